@@ -1,0 +1,139 @@
+// Forms: the top-level control that owns the controls of one window, keeps the focus and sees
+// keys first when KeyPreview is on.
+#ifndef OV_TOOLKIT_FORM_H_
+#define OV_TOOLKIT_FORM_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/component.h"
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter, poMainFormCenter };
+
+typedef std::function<void(TObject* sender, TCloseAction& action)> TCloseEvent;
+typedef std::function<void(TObject* sender, bool& can_close)> TCloseQueryEvent;
+
+class OV_TK_API TForm : public TWinControl {
+  OV_CLASS(TForm, TWinControl)
+
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Runs the form's creation event; called once right after construction (NewForm does it).
+  virtual void AfterConstruction();
+
+  // Control holding the focus, or null.
+  TWinControl* ActiveControl() const { return active_control_; }
+  // Moves the focus to `control` the way the platform does: ActiveControl becomes `control`
+  // first, then the old control's OnExit runs (so it sees where the focus goes), then the new
+  // control's OnEnter. When an OnExit handler moves the focus elsewhere, the move stops there.
+  // Returns false when `control` cannot take the focus.
+  bool FocusControl(TWinControl* control);
+  // Sets ActiveControl without running any event (designer default focus).
+  void SetActiveControl(TWinControl* control) { active_control_ = control; }
+  // Focus-taking controls of the form in tab order (depth first through containers).
+  std::vector<TWinControl*> TabList() const;
+  // Moves the focus to the next (or previous) focus-taking control after ActiveControl, wrapping.
+  void SelectNext(bool forward = true);
+
+  bool KeyPreview() const { return key_preview_; }
+  void SetKeyPreview(bool value) { key_preview_ = value; }
+  // A key typed into the form: delivered to ActiveControl (or the form itself without one).
+  void SendKey(WORD key, TShiftState shift = 0);
+  // A character typed into the form (KeyPress only).
+  void SendChar(char key);
+
+  int HelpContext() const { return help_context_; }
+  void SetHelpContext(int value) { help_context_ = value; }
+  const std::string& HelpFile() const { return help_file_; }
+  void SetHelpFile(const std::string& value) { help_file_ = value; }
+  int BorderWidth() const { return border_width_; }
+  void SetBorderWidth(int value) { border_width_ = value; }
+  // Border style as the platform numbers it (0 none .. 5 sizeable tool window); other values are
+  // kept as given.
+  int BorderStyle() const { return border_style_; }
+  void SetBorderStyle(int value) { border_style_ = value; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition value) { position_ = value; }
+
+  // Shows the form (OnShow runs on each hide-to-show change).
+  void Show();
+  void Hide();
+  // Runs CloseQuery, then OnClose; a modal form ends its modal state instead of hiding.
+  virtual void Close();
+  // Whether the form agrees to be closed (OnCloseQuery; true without a handler).
+  virtual bool CloseQuery();
+  // Shows the form modally through the desktop; returns the modal result.
+  int ShowModal();
+  bool Modal() const { return modal_; }
+  int ModalResult() const { return modal_result_; }
+  // On a modal form a non-zero result ends the modal state.
+  void SetModalResult(int value) { modal_result_ = value; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  LRESULT Perform(UINT message, WPARAM w, LPARAM l) override;
+  bool SetTextProperty(const std::string& property, const std::string& value) override;
+  std::string DescribeState() const override;
+
+ protected:
+  void Resized() override;
+
+ private:
+  friend class TDesktopModalAccess;
+  TWinControl* active_control_ = nullptr;
+  bool key_preview_ = false;
+  int help_context_ = 0;
+  std::string help_file_;
+  int border_width_ = 0;
+  int border_style_ = 2;
+  TPosition position_ = TPosition::poDesigned;
+  bool modal_ = false;
+  int modal_result_ = mrNone;
+  bool shown_before_ = false;
+};
+
+// Constructs a form and runs its creation (AfterConstruction). The caller owns the form unless
+// it has an owner.
+template <class T, class... Args>
+T* NewForm(Args&&... args) {
+  T* form = new T(std::forward<Args>(args)...);
+  try {
+    form->AfterConstruction();
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  return form;
+}
+
+// The process-wide application object: its window handle is the owner of the module's windows.
+class OV_TK_API TApplication {
+ public:
+  HWND Handle() const { return handle_; }
+  void SetHandle(HWND handle) { handle_ = handle; }
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+
+ private:
+  HWND handle_ = nullptr;
+  std::string title_;
+};
+OV_TK_API TApplication& Application();
+
+#endif  // OV_TOOLKIT_FORM_H_
