@@ -1,0 +1,108 @@
+#include "message/properties.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// A fresh directory per test, removed afterwards.
+class PropertiesFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ov_properties_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::remove(PathOf("props.ini").c_str());
+    std::remove(dir_.c_str());
+  }
+  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string dir_;
+};
+
+TEST(PropertiesTest, LoadFromStreamRules) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool ok;
+    std::string written;
+  } cases[] = {
+      {"line without equals fails", "A=1\r\nB\r\n", false, ""},
+      {"stray CR fails", "A=1\rB=2\n", false, ""},
+      {"first occurrence wins", "A=1\nA=2\n", true, "A=1\r\n"},
+      {"comments and empty lines", "#c\r\n\r\nB= 2 \r\nA=x=y", true, "A=x=y\r\nB= 2 \r\n"},
+      {"empty key allowed", "=v\n", true, "=v\r\n"},
+      {"empty text", "", true, ""},
+  };
+  for (const auto& c : cases) {
+    TProperties properties;
+    properties.AddProperty("OLD", "1");
+    EXPECT_EQ(properties.LoadFromStream(c.text.data(), static_cast<int>(c.text.size())), c.ok)
+        << c.name;
+    EXPECT_EQ(properties.ToString(), c.written) << c.name;
+  }
+}
+
+TEST(PropertiesTest, LengthMinusOneReadsToTheTerminatingZero) {
+  TProperties properties;
+  EXPECT_TRUE(properties.LoadFromStream("A=1\nB=2", -1));
+  EXPECT_EQ(properties.GetSize(), 2);
+  EXPECT_EQ(properties.GetProperty("B"), "2");
+}
+
+TEST(PropertiesTest, EntriesByKeyAndPosition) {
+  TProperties properties;
+  EXPECT_TRUE(properties.IsEmpty());
+  EXPECT_TRUE(properties.AddProperty("B", "2"));
+  EXPECT_TRUE(properties.AddProperty("A", "1"));
+  EXPECT_FALSE(properties.AddProperty("A", "9"));
+  EXPECT_FALSE(properties.ModifyProperty("C", "3"));
+  EXPECT_TRUE(properties.ModifyProperty("B", "22"));
+  EXPECT_EQ(properties.IndexOf("B"), 1);
+  EXPECT_EQ(properties.IndexOf("C"), -1);
+  EXPECT_EQ(properties.GetKey(0), "A");
+  EXPECT_EQ(properties.GetProperty(1), "22");
+  EXPECT_EQ(properties.GetProperty(2), "");
+  EXPECT_EQ(properties.GetKey("22"), "B");
+  properties["C"] = "3";
+  EXPECT_TRUE(properties.ContainsKey("C"));
+  EXPECT_TRUE(properties.RemoveProperty("A"));
+  EXPECT_FALSE(properties.RemoveProperty("A"));
+  EXPECT_EQ(properties.ToString(), "B=22\r\nC=3\r\n");
+  properties.Clear();
+  EXPECT_TRUE(properties.IsEmpty());
+}
+
+TEST_F(PropertiesFileTest, SaveThenLoad) {
+  TProperties saved;
+  saved.AddProperty("PATH", "C:\\日志");
+  saved.AddProperty("SIZE", "1024");
+  ASSERT_TRUE(saved.Save(PathOf("props.ini"), "settings"));
+  EXPECT_EQ(ReadFile("props.ini"), "#settings\r\nPATH=C:\\日志\r\nSIZE=1024\r\n");
+
+  TProperties loaded;
+  ASSERT_TRUE(loaded.Load(PathOf("props.ini"), false));
+  EXPECT_EQ(loaded.ToString(), saved.ToString());
+}
+
+TEST_F(PropertiesFileTest, MissingFileFailsUnlessCreated) {
+  TProperties properties;
+  properties.AddProperty("A", "1");
+  EXPECT_FALSE(properties.Load(PathOf("props.ini"), false));
+  EXPECT_TRUE(properties.IsEmpty());
+  EXPECT_TRUE(properties.Load(PathOf("props.ini"), true));
+  EXPECT_EQ(ReadFile("props.ini"), "");
+  EXPECT_FALSE(properties.Save(PathOf("no/such/dir"), ""));
+}
+
+}  // namespace
