@@ -1,0 +1,190 @@
+#include "body_text.h"
+
+#include <algorithm>
+
+namespace ovfin {
+namespace {
+
+const std::pair<const char*, const char*> kEscapes[] = {{"<+Rx7Ytsc/>", "\r\n"},
+                                                        {"<+Nx7Ytsc/>", "\n"}};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+std::string Escape(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r') {
+      out += kEscapes[0].first;
+      if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    } else if (value[i] == '\n') {
+      out += kEscapes[1].first;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+Record ParseLine(const std::string& line) {
+  Record record;
+  size_t start = 0;
+  for (;;) {
+    size_t sep = line.find(" ;", start);
+    std::string piece = line.substr(start, sep == std::string::npos ? sep : sep - start);
+    size_t eq = piece.find('=');
+    if (eq != std::string::npos) {
+      std::string value = piece.substr(eq + 1);
+      for (const auto& [token, text] : kEscapes) value = ReplaceAll(value, token, text);
+      record[piece.substr(0, eq)] = value;
+    }
+    if (sep == std::string::npos) break;
+    start = sep + 2;
+  }
+  return record;
+}
+
+std::string FormatLine(const Record& record) {
+  std::string line;
+  for (const auto& [key, value] : record) {
+    if (!line.empty()) line += " ;";
+    line += key + "=" + Escape(value);
+  }
+  return line;
+}
+
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
+}
+
+std::string CsvRow(const std::vector<std::string>& cells) {
+  std::string row;
+  for (size_t i = 0; i < cells.size(); ++i) row += (i ? "," : "") + CsvCell(cells[i]);
+  return row + "\r\n";
+}
+
+// Splits CSV text into rows of cells; answers false on an unterminated quote.
+bool ParseCsv(const std::string& csv, std::vector<std::vector<std::string>>* rows) {
+  std::vector<std::string> row;
+  std::string cell;
+  bool quoted = false, any = false;
+  for (size_t i = 0; i < csv.size(); ++i) {
+    char c = csv[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ',') {
+      row.push_back(cell);
+      cell.clear();
+      any = true;
+    } else if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') ++i;
+      if (any || !cell.empty()) row.push_back(cell);
+      rows->push_back(row);
+      row.clear();
+      cell.clear();
+      any = false;
+    } else {
+      cell += c;
+      any = true;
+    }
+  }
+  if (quoted) return false;
+  if (any || !cell.empty()) {
+    row.push_back(cell);
+    rows->push_back(row);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ParseBody(const std::string& text, Record* header, std::vector<Record>* records) {
+  header->clear();
+  records->clear();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      *header = ParseLine(line.substr(1));
+    } else {
+      records->push_back(ParseLine(line));
+    }
+  }
+}
+
+std::string FormatBody(const Record& header, const std::vector<Record>& records) {
+  std::string text = "#" + FormatLine(header) + "\r\n";
+  for (const Record& record : records) text += FormatLine(record) + "\r\n";
+  return text;
+}
+
+std::string BodyToCsv(const std::string& body) {
+  Record header;
+  std::vector<Record> records;
+  ParseBody(body, &header, &records);
+  std::vector<std::string> keys, values, columns;
+  for (const auto& [key, value] : header) {
+    keys.push_back(key);
+    values.push_back(value);
+  }
+  for (const Record& record : records) {
+    for (const auto& field : record) {
+      if (std::find(columns.begin(), columns.end(), field.first) == columns.end()) {
+        columns.push_back(field.first);
+      }
+    }
+  }
+  std::string csv = CsvRow(keys) + CsvRow(values) + "\r\n" + CsvRow(columns);
+  for (const Record& record : records) {
+    std::vector<std::string> cells;
+    for (const std::string& column : columns) {
+      auto it = record.find(column);
+      cells.push_back(it == record.end() ? "" : it->second);
+    }
+    csv += CsvRow(cells);
+  }
+  return csv;
+}
+
+bool CsvToBody(const std::string& csv, std::string* body) {
+  std::vector<std::vector<std::string>> rows;
+  if (!ParseCsv(csv, &rows) || rows.size() < 4 || rows[0].size() != rows[1].size() ||
+      !rows[2].empty()) {
+    return false;
+  }
+  Record header;
+  for (size_t i = 0; i < rows[0].size(); ++i) header[rows[0][i]] = rows[1][i];
+  const std::vector<std::string>& columns = rows[3];
+  std::vector<Record> records;
+  for (size_t r = 4; r < rows.size(); ++r) {
+    if (rows[r].size() > columns.size()) return false;
+    Record record;
+    for (size_t i = 0; i < rows[r].size(); ++i) {
+      if (!rows[r][i].empty()) record[columns[i]] = rows[r][i];
+    }
+    records.push_back(record);
+  }
+  *body = FormatBody(header, records);
+  return true;
+}
+
+}  // namespace ovfin

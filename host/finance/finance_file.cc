@@ -1,0 +1,352 @@
+#include "finance_file.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace ovfin {
+namespace {
+
+// Layout:
+//   "OVFIN/1" CRLF, then header lines "KEY=VALUE" CRLF, then an empty line (CRLF), then the
+//   payload. Header fields: "#VER", TYPE, MODE ("PLAIN" or "AES-256-GCM"), SIZE (body bytes);
+//   plain files add SUM (SHA-256 of the body, hex); sealed files add KDF, ITER, SALT and IV, and
+//   their payload is the ciphertext followed by the 16-byte GCM tag. The whole header is the
+//   additional authenticated data, so no header field of a sealed file can be changed unnoticed.
+constexpr char kMagic[] = "OVFIN/1\r\n";
+constexpr size_t kMaxHeader = 4096;
+constexpr char kModePlain[] = "PLAIN";
+constexpr char kModeGcm[] = "AES-256-GCM";
+constexpr char kKdf[] = "PBKDF2-SHA256";
+constexpr int kIterations = 20000;
+constexpr int kMinIterations = 1000;
+constexpr int kMaxIterations = 2000000;
+constexpr size_t kSaltBytes = 16;
+constexpr size_t kIvBytes = 12;
+constexpr size_t kTagBytes = 16;
+constexpr size_t kKeyBytes = 32;
+
+using Fields = std::map<std::string, std::string>;
+
+struct CipherCtxFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+Result Fail(Result result, const std::string& text, std::string* error) {
+  if (error) *error = text;
+  return result;
+}
+
+std::string Hex(const unsigned char* data, size_t size) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 15];
+  }
+  return out;
+}
+
+bool Unhex(const std::string& text, size_t expected, std::string* out) {
+  if (text.size() != expected * 2) return false;
+  out->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char pair[3] = {text[i], text[i + 1], 0};
+    char* end = nullptr;
+    long value = std::strtol(pair, &end, 16);
+    if (end != pair + 2) return false;
+    out->push_back(static_cast<char>(value));
+  }
+  return true;
+}
+
+std::string Sha256Hex(const std::string& data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr);
+  return Hex(digest, size);
+}
+
+bool DeriveKey(const std::string& key, const std::string& salt, int iterations,
+               unsigned char out[kKeyBytes]) {
+  return PKCS5_PBKDF2_HMAC(key.data(), static_cast<int>(key.size()),
+                           reinterpret_cast<const unsigned char*>(salt.data()),
+                           static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyBytes,
+                           out) == 1;
+}
+
+// Seals or opens `in` with AES-256-GCM; `tag` is written when sealing and checked when opening.
+bool Gcm(bool seal, const unsigned char* key, const std::string& iv, const std::string& aad,
+         const std::string& in, std::string* out, std::string* tag) {
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) return false;
+  int len = 0;
+  auto u = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, seal ? 1 : 0) !=
+          1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()),
+                          nullptr) != 1 ||
+      EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, key, u(iv), -1) != 1 ||
+      EVP_CipherUpdate(ctx.get(), nullptr, &len, u(aad), static_cast<int>(aad.size())) != 1) {
+    return false;
+  }
+  out->assign(in.size(), '\0');
+  if (!in.empty() &&
+      EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(&(*out)[0]), &len, u(in),
+                       static_cast<int>(in.size())) != 1) {
+    return false;
+  }
+  if (!seal && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes,
+                                   const_cast<char*>(tag->data())) != 1) {
+    return false;
+  }
+  unsigned char final_block[32];
+  if (EVP_CipherFinal_ex(ctx.get(), final_block, &len) != 1) return false;
+  if (seal) {
+    tag->assign(kTagBytes, '\0');
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, &(*tag)[0]) != 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string HeaderText(const Fields& fields) {
+  std::string text = kMagic;
+  // "#VER" first so a reader that only wants the version finds it on the second line.
+  auto version = fields.find("#VER");
+  if (version != fields.end()) text += "#VER=" + version->second + "\r\n";
+  for (const auto& [key, value] : fields) {
+    if (key != "#VER") text += key + "=" + value + "\r\n";
+  }
+  return text + "\r\n";
+}
+
+bool ValidFieldText(const std::string& text) {
+  return text.find_first_of("\r\n=") == std::string::npos;
+}
+
+bool ReadWhole(const std::string& path, std::string* data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return false;
+  *data = buffer.str();
+  return true;
+}
+
+// Splits `data` into header fields and payload. `header_text` receives the exact header bytes.
+Result ParseHeader(const std::string& data, Fields* fields, std::string* header_text,
+                   std::string* payload, std::string* error) {
+  const size_t magic_size = sizeof(kMagic) - 1;
+  if (data.compare(0, magic_size, kMagic) != 0) {
+    return Fail(Result::kNotFinanceFile, "不是有效的业务文件", error);
+  }
+  size_t end = data.find("\r\n\r\n", magic_size - 2);
+  if (end == std::string::npos || end + 4 > kMaxHeader) {
+    return Fail(data.size() < kMaxHeader ? Result::kTruncated : Result::kNotFinanceFile,
+                "业务文件头不完整", error);
+  }
+  fields->clear();
+  size_t pos = magic_size;
+  while (pos < end + 2) {
+    size_t eol = data.find("\r\n", pos);
+    std::string line = data.substr(pos, eol - pos);
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      return Fail(Result::kNotFinanceFile, "业务文件头格式错误", error);
+    }
+    (*fields)[line.substr(0, eq)] = line.substr(eq + 1);
+    pos = eol + 2;
+  }
+  *header_text = data.substr(0, end + 4);
+  *payload = data.substr(end + 4);
+  for (const char* required : {"#VER", "TYPE", "MODE", "SIZE"}) {
+    if (!fields->count(required)) {
+      return Fail(Result::kNotFinanceFile, std::string("业务文件头缺少字段 ") + required, error);
+    }
+  }
+  return Result::kOk;
+}
+
+Result ParseSize(const Fields& fields, size_t* size, std::string* error) {
+  const std::string& text = fields.at("SIZE");
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-') {
+    return Fail(Result::kNotFinanceFile, "业务文件头的长度字段无效", error);
+  }
+  *size = static_cast<size_t>(value);
+  return Result::kOk;
+}
+
+Result OpenSealed(const Fields& fields, const std::string& header_text, const std::string& payload,
+                  size_t size, const std::string& key, std::string* body, std::string* error) {
+  if (key.empty()) return Fail(Result::kKeyRequired, "加密文件需要密钥", error);
+  std::string salt, iv;
+  auto field = [&](const char* name) {
+    auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+  };
+  char* end = nullptr;
+  std::string iter_text = field("ITER");
+  long iterations = std::strtol(iter_text.c_str(), &end, 10);
+  if (field("KDF") != kKdf || iter_text.empty() || *end != '\0' || iterations < kMinIterations ||
+      iterations > kMaxIterations || !Unhex(field("SALT"), kSaltBytes, &salt) ||
+      !Unhex(field("IV"), kIvBytes, &iv)) {
+    return Fail(Result::kNotFinanceFile, "业务文件的加密参数无效", error);
+  }
+  if (payload.size() != size + kTagBytes) {
+    return Fail(Result::kTruncated, "文件不完整：已被截断或损坏", error);
+  }
+  unsigned char aes_key[kKeyBytes];
+  if (!DeriveKey(key, salt, static_cast<int>(iterations), aes_key)) {
+    return Fail(Result::kAuthFailed, "无法生成文件密钥", error);
+  }
+  std::string tag = payload.substr(size);
+  std::string plain;
+  bool opened = Gcm(false, aes_key, iv, header_text, payload.substr(0, size), &plain, &tag);
+  OPENSSL_cleanse(aes_key, sizeof aes_key);
+  if (!opened) {
+    return Fail(Result::kAuthFailed, "文件校验失败：内容已被修改或损坏，或密钥不正确", error);
+  }
+  *body = std::move(plain);
+  return Result::kOk;
+}
+
+Result WriteAtomically(const std::string& path, const std::string& data, std::string* error) {
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(&temp[0]);
+  if (fd < 0) return Fail(Result::kWriteFailed, std::string("写文件失败：") + strerror(errno), error);
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == data.size();
+  int saved_errno = ok ? 0 : (errno ? errno : EIO);
+  if (ok && fsync(fd) != 0) {
+    ok = false;
+    saved_errno = errno;
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved_errno = errno;
+  }
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    saved_errno = errno;
+    ok = false;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    return Fail(Result::kWriteFailed, std::string("写文件失败：") + strerror(saved_errno), error);
+  }
+  return Result::kOk;
+}
+
+}  // namespace
+
+const char* ResultCode(Result result) {
+  switch (result) {
+    case Result::kOk: return "000";
+    case Result::kBadArgument: return "101";
+    case Result::kOpenFailed: return "102";
+    case Result::kNotFinanceFile: return "103";
+    case Result::kTruncated: return "104";
+    case Result::kAuthFailed: return "105";
+    case Result::kKeyRequired: return "106";
+    case Result::kWriteFailed: return "107";
+  }
+  return "101";
+}
+
+Result SaveFile(const std::string& path, const SaveRequest& request, std::string* error) {
+  if (path.empty() || request.kind.empty() || request.version.empty() ||
+      !ValidFieldText(request.kind) || !ValidFieldText(request.version)) {
+    return Fail(Result::kBadArgument, "保存业务文件的参数无效", error);
+  }
+  Fields fields = {{"#VER", request.version},
+                   {"TYPE", request.kind},
+                   {"SIZE", std::to_string(request.body.size())}};
+  if (request.key.empty()) {
+    fields["MODE"] = kModePlain;
+    fields["SUM"] = Sha256Hex(request.body);
+    return WriteAtomically(path, HeaderText(fields) + request.body, error);
+  }
+  unsigned char salt[kSaltBytes], iv[kIvBytes];
+  if (RAND_bytes(salt, sizeof salt) != 1 || RAND_bytes(iv, sizeof iv) != 1) {
+    return Fail(Result::kWriteFailed, "无法生成随机数", error);
+  }
+  fields["MODE"] = kModeGcm;
+  fields["KDF"] = kKdf;
+  fields["ITER"] = std::to_string(kIterations);
+  fields["SALT"] = Hex(salt, sizeof salt);
+  fields["IV"] = Hex(iv, sizeof iv);
+  std::string header = HeaderText(fields);
+  unsigned char aes_key[kKeyBytes];
+  std::string sealed, tag;
+  bool ok = DeriveKey(request.key, std::string(reinterpret_cast<char*>(salt), sizeof salt),
+                      kIterations, aes_key) &&
+            Gcm(true, aes_key, std::string(reinterpret_cast<char*>(iv), sizeof iv), header,
+                request.body, &sealed, &tag);
+  OPENSSL_cleanse(aes_key, sizeof aes_key);
+  if (!ok) return Fail(Result::kWriteFailed, "加密失败", error);
+  return WriteAtomically(path, header + sealed + tag, error);
+}
+
+Result LoadFile(const std::string& path, const std::string& key, std::string* body,
+                std::string* error) {
+  body->clear();
+  std::string data;
+  if (path.empty()) return Fail(Result::kBadArgument, "文件名为空", error);
+  if (!ReadWhole(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
+  Fields fields;
+  std::string header_text, payload;
+  size_t size = 0;
+  Result result = ParseHeader(data, &fields, &header_text, &payload, error);
+  if (result == Result::kOk) result = ParseSize(fields, &size, error);
+  if (result != Result::kOk) return result;
+  const std::string& mode = fields["MODE"];
+  if (mode == kModeGcm) return OpenSealed(fields, header_text, payload, size, key, body, error);
+  if (mode != kModePlain) return Fail(Result::kNotFinanceFile, "未知的文件保护方式", error);
+  if (payload.size() != size) {
+    return Fail(Result::kTruncated, "文件不完整：已被截断或损坏", error);
+  }
+  if (Sha256Hex(payload) != fields["SUM"]) {
+    return Fail(Result::kAuthFailed, "文件校验失败：内容已被修改或损坏", error);
+  }
+  *body = std::move(payload);
+  return Result::kOk;
+}
+
+Result ReadHeaderField(const std::string& path, const std::string& field, std::string* value,
+                       std::string* error) {
+  value->clear();
+  std::string data;
+  if (path.empty()) return Fail(Result::kBadArgument, "文件名为空", error);
+  if (!ReadWhole(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
+  Fields fields;
+  std::string header_text, payload;
+  Result result = ParseHeader(data, &fields, &header_text, &payload, error);
+  if (result != Result::kOk) return result;
+  auto it = fields.find(field);
+  if (it == fields.end()) return Fail(Result::kNotFinanceFile, "文件头没有该字段", error);
+  *value = it->second;
+  return Result::kOk;
+}
+
+}  // namespace ovfin

@@ -1,0 +1,243 @@
+// Exported entry points of the finance library: ordinals through GetOrdinalProc, and the named
+// spreadsheet entries. Call shapes are listed in README.md beside this file.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "body_text.h"
+#include "finance_file.h"
+#include "native_path.h"
+#include "record_check.h"
+
+#define OV_FIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr size_t kErrorBufferSize = 256;
+
+void SetError(char* errbuf, const std::string& text) {
+  if (!errbuf) return;
+  size_t n = std::min(text.size(), kErrorBufferSize - 1);
+  std::memcpy(errbuf, text.data(), n);
+  errbuf[n] = '\0';
+}
+
+void SetResult(char* result, ovfin::Result value) {
+  if (result) std::memcpy(result, ovfin::ResultCode(value), 4);
+}
+
+char* NewBuffer(const std::string& data) {
+  char* buffer = static_cast<char*>(std::malloc(data.size() + 1));
+  if (!buffer) return nullptr;
+  std::memcpy(buffer, data.data(), data.size());
+  buffer[data.size()] = '\0';
+  return buffer;
+}
+
+// Resolves the client path or reports why it cannot be used.
+bool Native(const char* path, std::string* native, char* errbuf) {
+  *native = path ? ovfin::NativePath(path) : "";
+  if (native->empty()) SetError(errbuf, "文件名无效");
+  return !native->empty();
+}
+
+// 1: save a business file.
+int FinSaveFile(const char* path, const char* kind, const char* version, const char* data,
+                int length, const char* key, char* result, char* errbuf) {
+  std::string native, error;
+  if (!kind || !version || (!data && length > 0) || length < 0 || !Native(path, &native, errbuf)) {
+    SetResult(result, ovfin::Result::kBadArgument);
+    if (!path || !native.empty()) SetError(errbuf, "保存业务文件的参数无效");
+    return -1;
+  }
+  ovfin::SaveRequest request{kind, version, std::string(data ? data : "", length),
+                             key ? key : ""};
+  ovfin::Result outcome = ovfin::SaveFile(native, request, &error);
+  SetResult(result, outcome);
+  if (outcome != ovfin::Result::kOk) SetError(errbuf, error);
+  return outcome == ovfin::Result::kOk ? 0 : -1;
+}
+
+// 2: load a business file; the body goes to a buffer released with ordinal 3.
+int FinLoadFile(const char* path, const char* key, char** data, int* length, char* result,
+                char* errbuf) {
+  std::string native, body, error;
+  if (!data || !length || !Native(path, &native, errbuf)) {
+    SetResult(result, ovfin::Result::kBadArgument);
+    return -1;
+  }
+  *data = nullptr;
+  *length = 0;
+  ovfin::Result outcome = ovfin::LoadFile(native, key ? key : "", &body, &error);
+  SetResult(result, outcome);
+  if (outcome != ovfin::Result::kOk) {
+    SetError(errbuf, error);
+    return -1;
+  }
+  *data = NewBuffer(body);
+  *length = static_cast<int>(body.size());
+  return 0;
+}
+
+// 3: release a buffer handed out by this library.
+void FinFreeBuffer(char* data) { std::free(data); }
+
+// 4: record check. Answers 1 when all records are good, 0 when some are not (the report holds one
+// line of error text per record, CR LF terminated), -1 when the type is unknown.
+int FinCheckRecords(const char* type, const char* text, int length, char** report,
+                    int* report_length, char* errbuf) {
+  if (!type || (!text && length > 0) || length < 0 || !report || !report_length) {
+    SetError(errbuf, "参数无效");
+    return -1;
+  }
+  std::vector<std::string> errors;
+  bool good = ovfin::CheckRecords(type, std::string(text ? text : "", length), &errors);
+  if (!good && errors.empty()) {
+    SetError(errbuf, std::string("不支持的记录类型 ") + type);
+    return -1;
+  }
+  std::string lines;
+  for (const std::string& line : errors) lines += line + "\r\n";
+  *report = NewBuffer(lines);
+  *report_length = static_cast<int>(lines.size());
+  return good ? 1 : 0;
+}
+
+// 5: description of a result code.
+const char* FinResultText(const char* code) {
+  static const std::pair<const char*, const char*> kTexts[] = {
+      {"000", "成功"},           {"101", "参数无效"},     {"102", "无法读取文件"},
+      {"103", "不是有效的业务文件"}, {"104", "文件不完整"}, {"105", "文件校验失败"},
+      {"106", "缺少密钥"},       {"107", "写文件失败"}};
+  for (const auto& [key, text] : kTexts) {
+    if (code && std::strcmp(code, key) == 0) return text;
+  }
+  return "未知结果";
+}
+
+// 13: one header field of a file into `value` (at most size - 1 bytes).
+int FinGetHeadFld(const char* path, const char* field, char* value, int size, char* errbuf) {
+  std::string native, text, error;
+  if (!field || !value || size <= 0 || !Native(path, &native, errbuf)) return -1;
+  if (ovfin::ReadHeaderField(native, field, &text, &error) != ovfin::Result::kOk) {
+    SetError(errbuf, error);
+    return -1;
+  }
+  if (text.size() >= static_cast<size_t>(size)) {
+    SetError(errbuf, "缓冲区太小");
+    return -1;
+  }
+  std::memcpy(value, text.c_str(), text.size() + 1);
+  return 0;
+}
+
+// 6: the file kind (TYPE) of a file; 7: whether it is sealed (1), plain (0) or unreadable (-1).
+int FinGetFileKind(const char* path, char* kind, int size, char* errbuf) {
+  return FinGetHeadFld(path, "TYPE", kind, size, errbuf);
+}
+
+int FinIsSealed(const char* path, char* errbuf) {
+  char mode[32];
+  if (FinGetHeadFld(path, "MODE", mode, sizeof mode, errbuf) != 0) return -1;
+  return std::strcmp(mode, "PLAIN") == 0 ? 0 : 1;
+}
+
+// 8, 9, 12, 14: reserved; they do nothing and answer -1.
+int FinReserved() { return -1; }
+
+bool ReadWhole(const std::string& path, std::string* data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *data = buffer.str();
+  return !in.bad();
+}
+
+// Copies `data` into a caller buffer: with size too small only `needed` is set (answer 1).
+int CopyOut(const std::string& data, char* out, int size, int* needed) {
+  if (needed) *needed = static_cast<int>(data.size()) + 1;
+  if (!out || size <= static_cast<int>(data.size())) return 1;
+  std::memcpy(out, data.c_str(), data.size() + 1);
+  return 0;
+}
+
+int WriteText(const char* path, const std::string& data, char* errbuf) {
+  std::string native, error;
+  if (!Native(path, &native, errbuf)) return -1;
+  // A plain business file with no key would carry a header; spreadsheet text is written as is,
+  // still through a temporary file so that a failed write keeps the old file.
+  std::string temp = native + ".tmp";
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out || std::rename(temp.c_str(), native.c_str()) != 0) {
+    std::remove(temp.c_str());
+    SetError(errbuf, "写文件失败");
+    return -1;
+  }
+  return 0;
+}
+
+int ReadText(const char* path, std::string* data, char* errbuf) {
+  std::string native;
+  if (!Native(path, &native, errbuf)) return -1;
+  if (!ReadWhole(native, data)) {
+    SetError(errbuf, "无法读取文件");
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+OV_FIN_EXPORT void* GetOrdinalProc(unsigned ordinal) {
+  switch (ordinal) {
+    case 1: return reinterpret_cast<void*>(&FinSaveFile);
+    case 2: return reinterpret_cast<void*>(&FinLoadFile);
+    case 3: return reinterpret_cast<void*>(&FinFreeBuffer);
+    case 4: return reinterpret_cast<void*>(&FinCheckRecords);
+    case 5: return reinterpret_cast<void*>(&FinResultText);
+    case 6: return reinterpret_cast<void*>(&FinGetFileKind);
+    case 7: return reinterpret_cast<void*>(&FinIsSealed);
+    case 8:
+    case 9:
+    case 12:
+    case 14: return reinterpret_cast<void*>(&FinReserved);
+    case 13: return reinterpret_cast<void*>(&FinGetHeadFld);
+    default: return nullptr;
+  }
+}
+
+OV_FIN_EXPORT int InitDll(char* errbuf) {
+  SetError(errbuf, "");
+  return 0;
+}
+
+OV_FIN_EXPORT int Save(const char* path, const char* data, int length, char* errbuf) {
+  if ((!data && length > 0) || length < 0) return -1;
+  return WriteText(path, std::string(data ? data : "", length), errbuf);
+}
+
+OV_FIN_EXPORT int Load(const char* path, char* out, int size, int* needed, char* errbuf) {
+  std::string data;
+  if (ReadText(path, &data, errbuf) != 0) return -1;
+  return CopyOut(data, out, size, needed);
+}
+
+OV_FIN_EXPORT int SaveExcelFile(const char* path, const char* body, int length, char* errbuf) {
+  if ((!body && length > 0) || length < 0) return -1;
+  return WriteText(path, ovfin::BodyToCsv(std::string(body ? body : "", length)), errbuf);
+}
+
+OV_FIN_EXPORT int LoadExcelFile(const char* path, char* out, int size, int* needed,
+                                char* errbuf) {
+  std::string csv, body;
+  if (ReadText(path, &csv, errbuf) != 0) return -1;
+  if (!ovfin::CsvToBody(csv, &body)) {
+    SetError(errbuf, "不是有效的表格文件");
+    return -1;
+  }
+  return CopyOut(body, out, size, needed);
+}
