@@ -1,0 +1,82 @@
+// A thin owner of one SQLite connection for the bank simulator's state.
+//
+// Every failure raises BankError with SQLite's message. Values are bound as parameters, never
+// spliced into SQL text. Text columns hold the bytes they were given (GBK on the wire).
+#ifndef OV_BANK_SQLITE_DB_H_
+#define OV_BANK_SQLITE_DB_H_
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ovbank {
+
+// Failure of the simulator itself (database, seed file, configuration).
+class BankError : public std::runtime_error {
+ public:
+  explicit BankError(const std::string& message) : std::runtime_error(message) {}
+};
+
+class SqliteDb;
+
+// A prepared statement; parameters are 1-based, columns 0-based as in SQLite.
+class Statement {
+ public:
+  Statement(SqliteDb& db, const std::string& sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, const std::string& value);
+  Statement& Bind(int index, int64_t value);
+  // Binds each text in order from parameter 1.
+  Statement& BindAll(const std::vector<std::string>& values);
+  // Advances to the next row; false when done. Raises BankError on failure.
+  bool Step();
+  // Runs a statement that returns no rows.
+  void Run();
+  std::string Text(int column) const;
+  int64_t Int(int column) const;
+  void Reset();
+
+ private:
+  SqliteDb& db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteDb {
+ public:
+  // Opens (creating) the database file; ":memory:" gives a private in-memory database.
+  explicit SqliteDb(const std::string& path);
+  ~SqliteDb();
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+
+  // Runs one or more statements without parameters (schema, seed scripts).
+  void Exec(const std::string& sql);
+  sqlite3* handle() const { return db_; }
+  [[noreturn]] void Fail(const std::string& what) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Runs a block inside one transaction: committed when it returns, rolled back when it throws.
+template <typename Fn>
+void InTransaction(SqliteDb& db, Fn&& fn) {
+  db.Exec("BEGIN IMMEDIATE");
+  try {
+    fn();
+  } catch (...) {
+    db.Exec("ROLLBACK");
+    throw;
+  }
+  db.Exec("COMMIT");
+}
+
+}  // namespace ovbank
+
+#endif  // OV_BANK_SQLITE_DB_H_
