@@ -26,6 +26,7 @@ typedef char CHAR;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef uintptr_t UINT_PTR;
+typedef intptr_t INT_PTR;
 typedef uintptr_t DWORD_PTR;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
@@ -48,7 +49,8 @@ typedef HINSTANCE HMODULE;
 typedef HKEY__* HKEY;
 typedef HKEY* PHKEY;
 typedef LONG LSTATUS;
-typedef LONG_PTR (*FARPROC)();
+// An entry point of unknown type; void() so that casting it to the real type draws no warning.
+typedef void (*FARPROC)();
 
 #ifndef TRUE
 #define TRUE 1
@@ -69,11 +71,23 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 // Errors (GetLastError / registry results).
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
+#define ERROR_GEN_FAILURE 31L
+#define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_DISK_FULL 112L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_ALREADY_EXISTS 183L
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_CANNOT_FIND_WND_CLASS 1407L
+#define ERROR_CLASS_ALREADY_EXISTS 1410L
 
 // Registry.
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u)))
@@ -90,6 +104,8 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 #define REG_BINARY 3
 #define REG_DWORD 4
 #define REG_OPTION_NON_VOLATILE 0
+#define REG_CREATED_NEW_KEY 1
+#define REG_OPENED_EXISTING_KEY 2
 
 // Shell folders.
 #define CSIDL_APPDATA 0x001a
@@ -101,10 +117,12 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 
 // Window messages.
 #define WM_NULL 0x0000
+#define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_SIZE 0x0005
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_CLOSE 0x0010
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -124,6 +142,10 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_SHOW 5
+
+// ShellExecute error results (<= 32).
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
 
 // Message box styles and results.
 #define MB_OK 0x0
@@ -158,6 +180,22 @@ struct WNDCLASSA {
   HANDLE hbrBackground;
   LPCSTR lpszMenuName;
   LPCSTR lpszClassName;
+};
+
+// WM_CREATE carries a pointer to this; returning -1 from WM_CREATE cancels the creation.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HANDLE hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
 };
 
 struct MSG {
@@ -236,6 +274,7 @@ OV_WINAPI_EXPORT BOOL DeleteFileA(LPCSTR file_name);
 OV_WINAPI_EXPORT BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
 OV_WINAPI_EXPORT DWORD GetFileAttributesA(LPCSTR file_name);
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
+#define FILE_ATTRIBUTE_READONLY 0x01
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
 

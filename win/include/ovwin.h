@@ -1,0 +1,116 @@
+// Extras of the Linux platform layer that Windows itself does not have: code-page conversion and
+// path mapping, the root directory of the stand-in installation, the handlers through which the
+// host answers dialogs and shell requests, and a replaceable clock.
+//
+// Used by the host programs and by tests; the module sticks to windows.h except for the path and
+// text conversions at the file-system and browser boundaries.
+#ifndef OV_WIN_OVWIN_H_
+#define OV_WIN_OVWIN_H_
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// --- Text and paths ---
+
+// Converts text in the ANSI code page (GetACP()) to UTF-8. Bytes that do not form a character of
+// the code page become U+FFFD.
+OV_WINAPI_EXPORT std::string OvAnsiToUtf8(const std::string& ansi);
+// Converts UTF-8 to the ANSI code page. Characters the code page lacks, and invalid UTF-8, become
+// "?".
+OV_WINAPI_EXPORT std::string OvUtf8ToAnsi(const std::string& utf8);
+// Strict forms: false (and `out` untouched) when any byte or character does not convert.
+OV_WINAPI_EXPORT bool OvTryAnsiToUtf8(const std::string& ansi, std::string* out);
+OV_WINAPI_EXPORT bool OvTryUtf8ToAnsi(const std::string& utf8, std::string* out);
+
+// Maps a Windows-style ANSI path to the UTF-8 POSIX path the *A functions open.
+// The text is converted to UTF-8 first, so a "\" byte that is the trail byte of a double-byte
+// character stays part of that character; every remaining "\" becomes "/". A leading drive
+// ("C:", any letter) has no meaning here and is dropped, leaving "C:\x" as "/x" and "C:x" as "x".
+// Undecodable bytes become U+FFFD; use OvTryNativePath to refuse such names instead.
+OV_WINAPI_EXPORT std::string OvNativePath(const std::string& ansi_path);
+OV_WINAPI_EXPORT bool OvTryNativePath(const std::string& ansi_path, std::string* out);
+
+// --- Root of the stand-in installation ---
+
+// Sets the root directory (UTF-8). The registry file, AppData/ and Temp/ live under it. Cached
+// registry contents are dropped, so the next registry call reads the new root's file.
+OV_WINAPI_EXPORT void OvSetPlatformRoot(const std::string& utf8_dir);
+// The root (UTF-8, no trailing "/"): the last OvSetPlatformRoot, else the environment variable
+// OV_PLATFORM_ROOT, else the directory above the one holding the ovwin library (the staged
+// installation, whose Bin/ holds the libraries).
+OV_WINAPI_EXPORT std::string OvPlatformRoot();
+// The file that holds the registry values: <root>/registry.reg (UTF-8 text, see registry.cc).
+OV_WINAPI_EXPORT std::string OvRegistryFile();
+
+// Text of the last failed LoadLibraryA on this thread (from the dynamic loader), "" if none.
+OV_WINAPI_EXPORT std::string OvLastLibraryError();
+
+// --- Dialogs and the shell, answered by the host ---
+
+// What a common file dialog asks; texts are ANSI as the caller passed them.
+struct OvFileDialogRequest {
+  bool save = false;          // GetSaveFileNameA rather than GetOpenFileNameA
+  HWND owner = nullptr;
+  std::string title;          // lpstrTitle
+  std::string filter;         // lpstrFilter, pairs separated by "\0" up to the double "\0"
+  DWORD filter_index = 0;
+  std::string initial_dir;    // lpstrInitialDir
+  std::string proposed_file;  // lpstrFile on entry
+  std::string default_ext;    // lpstrDefExt
+  DWORD flags = 0;
+};
+
+// Answers a file dialog: fills `chosen` with the full ANSI path(s) picked and returns true, or
+// returns false when the person cancels. Several paths only with OFN_ALLOWMULTISELECT.
+using OvFileDialogHandler =
+    std::function<bool(const OvFileDialogRequest& request, std::vector<std::string>* chosen)>;
+// Answers MessageBoxA with IDOK, IDCANCEL, IDYES or IDNO. Texts are ANSI.
+using OvMessageBoxHandler =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
+// Carries out ShellExecuteA; answers a value above 32 on success, an error value (<= 32)
+// otherwise. Texts are ANSI as passed (null pointers become ""); OvNativePath maps `file`.
+using OvShellExecuteHandler = std::function<INT_PTR(
+    HWND owner, const std::string& operation, const std::string& file,
+    const std::string& parameters, const std::string& directory, INT show_cmd)>;
+
+// Install (or, with an empty function, remove) the handlers. Without one, a file dialog is
+// cancelled, MessageBoxA writes the text to stderr and answers IDOK, ShellExecuteA runs nothing
+// and answers SE_ERR_NOASSOC.
+OV_WINAPI_EXPORT void OvSetFileDialogHandler(OvFileDialogHandler handler);
+OV_WINAPI_EXPORT void OvSetMessageBoxHandler(OvMessageBoxHandler handler);
+OV_WINAPI_EXPORT void OvSetShellExecuteHandler(OvShellExecuteHandler handler);
+
+// --- Clock ---
+
+// The source of GetLocalTime, GetTickCount and Sleep.
+class OV_WINAPI_EXPORT OvClock {
+ public:
+  virtual ~OvClock();
+  virtual void LocalTime(SYSTEMTIME* time) = 0;
+  virtual DWORD TickCount() = 0;
+  virtual void Sleep(DWORD milliseconds) = 0;
+};
+
+// A clock that stands still until told: Sleep advances it instead of waiting.
+class OV_WINAPI_EXPORT OvManualClock : public OvClock {
+ public:
+  // Starts at the given local time (wDayOfWeek is recomputed) with the tick count at `ticks`.
+  explicit OvManualClock(const SYSTEMTIME& start, DWORD ticks = 0);
+  void LocalTime(SYSTEMTIME* time) override;
+  DWORD TickCount() override;
+  void Sleep(DWORD milliseconds) override;
+  // Moves local time and tick count forward.
+  void Advance(DWORD milliseconds);
+
+ private:
+  long long epoch_ms_;  // local time as milliseconds since 1970-01-01 00:00
+  DWORD ticks_;
+};
+
+// Installs `clock` (not owned; it must outlive its use); null restores the system clock.
+OV_WINAPI_EXPORT void OvSetClock(OvClock* clock);
+
+#endif  // OV_WIN_OVWIN_H_

@@ -1,0 +1,41 @@
+// Helpers shared by the platform layer's sources; not part of its interface.
+#ifndef OV_WIN_SRC_INTERNAL_H_
+#define OV_WIN_SRC_INTERNAL_H_
+
+#include <windows.h>
+
+#include <string>
+
+namespace ovwin {
+
+// Windows error code for an errno value of a failed file operation.
+DWORD ErrorFromErrno(int err);
+
+// Maps an ANSI path argument to its native form; false (last error ERROR_INVALID_NAME, or
+// ERROR_INVALID_PARAMETER for null) when the name is missing or does not decode.
+bool NativePathArg(LPCSTR ansi_path, std::string* native);
+
+// Copies `text` with its terminating zero into `buffer` of `size` bytes. Returns the length
+// without the zero; when the buffer is too small, returns the size needed including the zero and
+// writes nothing (the GetTempPathA convention).
+DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size);
+
+// Creates `dir` and any missing parents (mode 0777 less umask). False with errno on failure.
+bool MakeDirectories(const std::string& dir);
+
+// Directory (UTF-8) of the ovwin library itself.
+std::string OwnLibraryDir();
+
+// ASCII upper-case copy of UTF-8 text (multi-byte characters are left alone).
+std::string UpperAscii(const std::string& text);
+
+// Comparison key of a case-insensitive ANSI name (registry keys and values, window properties,
+// window classes): folded on its UTF-8 form, because a GBK trail byte may be an ASCII letter.
+std::string FoldName(const std::string& ansi);
+
+// Drops the cached registry contents (the root changed).
+void ResetRegistryCache();
+
+}  // namespace ovwin
+
+#endif  // OV_WIN_SRC_INTERNAL_H_

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <ovwin.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "temp_root.h"
+
+namespace {
+
+class FilesTest : public TempRootTest {
+ protected:
+  void WriteFile(const std::string& ansi_path, const std::string& content) {
+    std::ofstream(OvNativePath(ansi_path), std::ios::binary) << content;
+  }
+  std::string ReadFile(const std::string& ansi_path) {
+    std::ifstream in(OvNativePath(ansi_path), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(FilesTest, CopyAndMoveRespectExistingTargets) {
+  // A name whose GBK form carries a 0x5C trail byte ("乗").
+  std::string from = AnsiPath(u8"乗.lc");
+  std::string to = AnsiPath("copy.lc");
+  WriteFile(from, "draft");
+  WriteFile(to, "old");
+  EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadFile(to), "old");
+  EXPECT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(ReadFile(to), "draft");
+
+  EXPECT_FALSE(MoveFileA(from.c_str(), to.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  std::string moved = AnsiPath("moved.lc");
+  EXPECT_TRUE(MoveFileA(from.c_str(), moved.c_str()));
+  EXPECT_EQ(GetFileAttributesA(from.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA(moved.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(DeleteFileA(moved.c_str()));
+  EXPECT_FALSE(DeleteFileA(moved.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FilesTest, FoldersAndTemporaryNamesLiveUnderTheRoot) {
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_COMMON_APPDATA, TRUE));
+  EXPECT_EQ(OvNativePath(path), root_ + "/AppData");
+  EXPECT_EQ(GetFileAttributesA(path), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+
+  std::string sub = std::string(path) + "\\KVR";
+  EXPECT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryA(sub.c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+  char temp[MAX_PATH];
+  DWORD length = GetTempPathA(sizeof(temp), temp);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(temp[length - 1], '\\');
+  EXPECT_EQ(OvNativePath(temp), root_ + "/Temp/");
+  EXPECT_GT(GetTempPathA(3, temp), 3u);  // too small: the size needed
+
+  char first[MAX_PATH], second[MAX_PATH];
+  ASSERT_NE(GetTempFileNameA(temp, "ovc", 0, first), 0u);
+  ASSERT_NE(GetTempFileNameA(temp, "ovc", 0, second), 0u);
+  EXPECT_STRNE(first, second);
+  EXPECT_EQ(GetFileAttributesA(first), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+}
+
+}  // namespace
