@@ -177,7 +177,8 @@ void TIni::ParseVecPair(const std::string& body, Pairs& pairs) const {
     std::string::size_type first = start;
     while (first < end && IsBlankOrTab(body[first])) ++first;
     const bool comment = first < end && (body[first] == '#' || body[first] == ';');
-    if (!comment && end - first >= 2) pairs.push_back(ParsePairStr(body.substr(first, end - first)));
+    if (!comment && end - first >= 2)
+      pairs.push_back(ParsePairStr(body.substr(first, end - first)));
     start = next;
   }
 }

@@ -46,7 +46,9 @@ void AppendRecord(TextBuffer& out, const TIniPlus::Record& record, const std::st
 }  // namespace
 
 TIniPlus::TIniPlus()
-    : line_separator_("\r\n"), field_separator_(" ;"), crlf_token_(kCrLfToken),
+    : line_separator_("\r\n"),
+      field_separator_(" ;"),
+      crlf_token_(kCrLfToken),
       lf_token_(kLfToken) {}
 
 TIniPlus::~TIniPlus() = default;
@@ -57,8 +59,7 @@ void TIniPlus::LoadStream(const std::string& text, bool escapeBreaks) {
   std::string name;
   Records collected;
   for (const std::string& raw : SplitLines(source)) {
-    const std::string line =
-        ReplaceAll(ReplaceAll(raw, crlf_token_, "\r\n"), lf_token_, "\n");
+    const std::string line = ReplaceAll(ReplaceAll(raw, crlf_token_, "\r\n"), lf_token_, "\n");
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       // Records seen before any header are kept for the first named section.
@@ -187,8 +188,7 @@ void TIniPlus::ParseString(const std::string& text, const std::string& separator
   pieces.push_back(text.substr(start));
 }
 
-void TIniPlus::ParseString(const std::string& line, Record& record,
-                           const std::string& separator) {
+void TIniPlus::ParseString(const std::string& line, Record& record, const std::string& separator) {
   record.clear();
   std::vector<std::string> pieces;
   ParseString(line, separator, pieces);
@@ -215,8 +215,7 @@ std::string TIniPlus::ReplaceRetChar(const std::string& text, const std::string&
     }
     const bool crlf = c == '\r' && ByteIs(text, i + 1, '\n');
     const std::string::size_type width = crlf ? 2 : 1;
-    const bool keep =
-        last_other == ']' || ByteIs(text, i + width, '[') || EndsRecord(text, i);
+    const bool keep = last_other == ']' || ByteIs(text, i + width, '[') || EndsRecord(text, i);
     if (keep) {
       out.Append(text.data() + i, width);
     } else {

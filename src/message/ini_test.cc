@@ -25,7 +25,8 @@ TEST(IniTest, WorkedExampleWithLineParser) {
   EXPECT_EQ(ini.GetSection("SYSPARAM"), expected);
   EXPECT_EQ(ini.GetProperty("SYSPARAM", "MAXSIZE"), "1024");
   EXPECT_EQ(ini.GetSectionAsProperty("SYSPARAM")["MAXSIZE"], "2048");
-  EXPECT_EQ(ini.ToString(), "[SYSPARAM]\r\nLOGPATH=log\r\nMAXSIZE=1024\r\nMAXSIZE=2048\r\n=ERRTXT\r\n");
+  EXPECT_EQ(ini.ToString(),
+            "[SYSPARAM]\r\nLOGPATH=log\r\nMAXSIZE=1024\r\nMAXSIZE=2048\r\n=ERRTXT\r\n");
 }
 
 TEST(IniTest, WorkedExampleWithStrictParserKeepsLastBlock) {
@@ -50,8 +51,7 @@ TEST(IniTest, ParsersAgreeAndDifferAsDocumented) {
       {"cut at first equals", "[A]\r\nK=a=b\r\n", "[A]\r\nK=a=b\r\n", "[A]\r\nK=a=b\r\n"},
       {"lines before first header", "X=1\r\nY=2\r\n[A]\r\nK=V\r\n", "[A]\r\nK=V\r\n",
        "[A]\r\nK=V\r\n"},
-      {"header without lines", "[A]\r\n[B]\r\nK=V\r\n", "[B]\r\nK=V\r\n",
-       "[A]\r\n[B]\r\nK=V\r\n"},
+      {"header without lines", "[A]\r\n[B]\r\nK=V\r\n", "[B]\r\nK=V\r\n", "[A]\r\n[B]\r\nK=V\r\n"},
       {"repeated section", "[A]\r\nK=1\r\n[A]\r\nK=2\r\n", "[A]\r\nK=1\r\nK=2\r\n",
        "[A]\r\nK=2\r\n"},
       {"blanks around header name", "[ X ]\r\nK=V", "[X]\r\nK=V\r\n", "[ X ]\r\nK=V\r\n"},
@@ -60,14 +60,11 @@ TEST(IniTest, ParsersAgreeAndDifferAsDocumented) {
       {"comments", "[A]\r\n;c=1\r\n#d=2\r\n\t# e=3\r\nK=V\r\n", "[A]\r\n\t# e=3\r\nK=V\r\n",
        "[A]\r\nK=V\r\n"},
       {"empty text", "", "", ""},
-      {"last header without newline", "[A]\nK=V\n[B]", "[A]\r\nK=V\r\n",
-       "[A]\r\nK=V\r\n[B]\r\n"},
+      {"last header without newline", "[A]\nK=V\n[B]", "[A]\r\nK=V\r\n", "[A]\r\nK=V\r\n[B]\r\n"},
       {"single-byte last line", "[A]\nK=V\nX", "[A]\r\nK=V\r\n=X\r\n", "[A]\r\nK=V\r\n"},
-      {"trailing CR on unterminated last line", "[A]\nK=V\r", "[A]\r\nK=V\r\n",
-       "[A]\r\nK=V\r\r\n"},
+      {"trailing CR on unterminated last line", "[A]\nK=V\r", "[A]\r\nK=V\r\n", "[A]\r\nK=V\r\r\n"},
       {"text after closing bracket", "[A] x\nK=V\n", "", ""},
-      {"last bracket closes the header", "[A]b]\nK=V\n", "[A]b]\r\nK=V\r\n",
-       "[A]b]\r\nK=V\r\n"},
+      {"last bracket closes the header", "[A]b]\nK=V\n", "[A]b]\r\nK=V\r\n", "[A]b]\r\nK=V\r\n"},
       {"Chinese value", "[A]\r\nNAME = 中国银行 \r\n", "[A]\r\nNAME=中国银行\r\n",
        "[A]\r\nNAME=中国银行\r\n"},
   };

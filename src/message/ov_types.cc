@@ -32,6 +32,7 @@ void CopyFromIniPlus(const TIniPlus& from, OvIniPlus& to) {
   for (const auto& [name, records] : from.GetSections()) {
     OvIniPlus::Records& copied = to.GetSections()[name];
     copied.reserve(records.size());
-    for (const TIniPlus::Record& record : records) copied.emplace_back(record.begin(), record.end());
+    for (const TIniPlus::Record& record : records)
+      copied.emplace_back(record.begin(), record.end());
   }
 }

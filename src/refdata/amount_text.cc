@@ -1,0 +1,159 @@
+#include "refdata/amount_text.h"
+
+#include <cstdint>
+
+#include "base/ov_exception.h"
+
+namespace {
+
+constexpr std::size_t kMaxIntegerDigits = 13;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void RaiseNotANumber(const std::string& text) {
+  throw EOvException(text + " is not a valid number");
+}
+
+// Splits a normalised amount into sign, integer digits and the two fraction digits.
+struct AmountParts {
+  bool negative = false;
+  std::string integer;
+  std::string fraction;
+};
+
+AmountParts SplitNormalized(const std::string& normalized) {
+  AmountParts parts;
+  std::string body = normalized;
+  if (!body.empty() && body[0] == '-') {
+    parts.negative = true;
+    body.erase(0, 1);
+  }
+  const std::string::size_type dot = body.find('.');
+  parts.integer = body.substr(0, dot);
+  parts.fraction = dot == std::string::npos ? "00" : body.substr(dot + 1);
+  return parts;
+}
+
+const char* const kDigitWords[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
+
+// 1..9999 with the place words; one "零" stands for any run of inner zeros.
+std::string WordsBelowTenThousand(unsigned value) {
+  static const char* const kPlaces[] = {"仟", "佰", "拾", ""};
+  static const unsigned kDivisors[] = {1000, 100, 10, 1};
+  std::string words;
+  bool pending_zero = false;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned digit = value / kDivisors[i] % 10;
+    if (digit == 0) {
+      if (!words.empty()) pending_zero = true;
+      continue;
+    }
+    if (pending_zero) words += kDigitWords[0];
+    pending_zero = false;
+    words += kDigitWords[digit];
+    words += kPlaces[i];
+  }
+  return words;
+}
+
+// 1 .. 10^16-1 grouped by 万 and 亿; a lower group that does not fill its places starts with "零".
+std::string IntegerWords(std::uint64_t value) {
+  constexpr std::uint64_t kYi = 100000000;
+  constexpr std::uint64_t kWan = 10000;
+  if (value >= kYi) {
+    std::string words = IntegerWords(value / kYi) + "亿";
+    const std::uint64_t rest = value % kYi;
+    if (rest == 0) return words;
+    if (rest < kYi / 10) words += kDigitWords[0];
+    return words + IntegerWords(rest);
+  }
+  if (value >= kWan) {
+    std::string words = WordsBelowTenThousand(static_cast<unsigned>(value / kWan)) + "万";
+    const std::uint64_t rest = value % kWan;
+    if (rest == 0) return words;
+    if (rest < kWan / 10) words += kDigitWords[0];
+    return words + WordsBelowTenThousand(static_cast<unsigned>(rest));
+  }
+  return WordsBelowTenThousand(static_cast<unsigned>(value));
+}
+
+}  // namespace
+
+std::string NormalizeAmount(const std::string& text) {
+  if (text.empty()) return "0.00";
+  for (char c : text) {
+    if (!IsDigit(c) && c != ',' && c != ' ' && c != '-' && c != '.') RaiseNotANumber(text);
+  }
+  std::string result;
+  bool significant = false;
+  bool seen_dot = false;
+  int fraction_digits = 0;
+  for (char c : text) {
+    if (c == ',' || c == ' ') continue;
+    if (!significant) {
+      if (c == '0') continue;
+      if (c == '-') {
+        result += c;
+        continue;
+      }
+      significant = true;
+      if (c == '.') result += '0';
+    }
+    if (c == '.') {
+      if (seen_dot) continue;
+      seen_dot = true;
+      result += c;
+      continue;
+    }
+    result += c;
+    if (seen_dot && ++fraction_digits == 2) break;
+  }
+  if (!significant) return "0.00";
+  if (!seen_dot) {
+    result += ".00";
+  } else if (fraction_digits == 0) {
+    result += "00";
+  } else if (fraction_digits == 1) {
+    result += "0";
+  }
+  return result;
+}
+
+std::string FormatAmount(const std::string& text) {
+  const AmountParts parts = SplitNormalized(NormalizeAmount(text));
+  std::string grouped;
+  const std::size_t size = parts.integer.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i > 0 && (size - i) % 3 == 0) grouped += ',';
+    grouped += parts.integer[i];
+  }
+  return (parts.negative ? "-" : "") + grouped + "." + parts.fraction;
+}
+
+std::string AmountInWords(const std::string& text) {
+  const AmountParts parts = SplitNormalized(NormalizeAmount(text));
+  bool all_digits = parts.integer.size() <= kMaxIntegerDigits && parts.fraction.size() == 2;
+  for (char c : parts.integer + parts.fraction) all_digits = all_digits && IsDigit(c);
+  if (!all_digits) RaiseNotANumber(text);
+
+  const std::uint64_t yuan = std::stoull(parts.integer);
+  const int jiao = parts.fraction[0] - '0';
+  const int fen = parts.fraction[1] - '0';
+  if (yuan == 0 && jiao == 0 && fen == 0) return "零元整";
+
+  std::string words = parts.negative ? "负" : "";
+  if (yuan > 0) words += IntegerWords(yuan) + "元";
+  if (jiao > 0) {
+    words += kDigitWords[jiao];
+    words += "角";
+  } else if (fen > 0 && yuan > 0) {
+    words += kDigitWords[0];
+  }
+  if (fen > 0) {
+    words += kDigitWords[fen];
+    words += "分";
+  } else {
+    words += "整";
+  }
+  return words;
+}

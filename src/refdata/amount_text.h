@@ -1,0 +1,25 @@
+// Amount texts: the plain two-decimal form the module stores, the grouped display form and the
+// amount in Chinese capitals.
+#ifndef OV_REFDATA_AMOUNT_TEXT_H_
+#define OV_REFDATA_AMOUNT_TEXT_H_
+
+#include <string>
+
+// Turns what a user typed into a plain decimal with two places: "," and " " are ignored, leading
+// zeros dropped, a missing integer part becomes "0", later "." ignored, the fraction padded or
+// truncated to two digits ("1,234.5" -> "1234.50", "-0012" -> "-12.00", "" -> "0.00").
+// Raises EOvException(text + " is not a valid number") when the text holds any byte other than a
+// digit, ",", " ", "-" or ".".
+std::string NormalizeAmount(const std::string& text);
+
+// NormalizeAmount of `text` with the integer part grouped by "," every three digits, the sign in
+// front ("1234567.5" -> "1,234,567.50"). Raises as NormalizeAmount.
+std::string FormatAmount(const std::string& text);
+
+// The amount in Chinese capitals as written on payment documents (GBK): "壹拾万零壹佰元零伍分",
+// "零元整", a leading "负" for a negative amount. Whole amounts end with "整", as do amounts
+// without fen. Raises as NormalizeAmount, and with the same message when the integer part has
+// more than 13 digits.
+std::string AmountInWords(const std::string& text);
+
+#endif  // OV_REFDATA_AMOUNT_TEXT_H_
