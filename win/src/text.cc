@@ -29,13 +29,43 @@ const char* const* CharsetNames(UINT code_page) {
 }
 
 // Opens a converter; (iconv_t)-1 when neither charset name is known.
-iconv_t OpenConverter(bool to_utf8) {
-  for (const char* const* name = CharsetNames(GetACP()); *name != nullptr; ++name) {
+iconv_t OpenConverter(UINT code_page, bool to_utf8) {
+  for (const char* const* name = CharsetNames(code_page); *name != nullptr; ++name) {
     iconv_t cd = to_utf8 ? iconv_open("UTF-8", *name) : iconv_open(*name, "UTF-8");
     if (cd != reinterpret_cast<iconv_t>(-1)) return cd;
   }
   return reinterpret_cast<iconv_t>(-1);
 }
+
+// The converters of one thread, reopened when the code page changes.
+class Converters {
+ public:
+  ~Converters() { Close(); }
+  iconv_t Get(bool to_utf8) {
+    UINT code_page = GetACP();
+    if (code_page != code_page_) {
+      Close();
+      code_page_ = code_page;
+    }
+    iconv_t& cd = cd_[to_utf8 ? 1 : 0];
+    if (cd == kNone) cd = OpenConverter(code_page, to_utf8);
+    if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+    return cd;
+  }
+
+ private:
+  const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  void Close() {
+    for (iconv_t& cd : cd_) {
+      if (cd != kNone) iconv_close(cd);
+      cd = kNone;
+    }
+  }
+  UINT code_page_ = 0;
+  iconv_t cd_[2] = {kNone, kNone};
+};
+
+thread_local Converters t_converters;
 
 // Bytes of the UTF-8 character at `p` (1 for a stray byte), so that one unmappable character
 // gives one replacement.
@@ -52,7 +82,7 @@ size_t Utf8SequenceLength(const char* p, size_t left) {
 // Converts `in`; an undecodable byte or unmappable character is replaced by `replacement` (one
 // input byte skipped) or, with `replacement` null, fails the whole conversion.
 bool Convert(bool to_utf8, const std::string& in, const char* replacement, std::string* out) {
-  iconv_t cd = OpenConverter(to_utf8);
+  iconv_t cd = t_converters.Get(to_utf8);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string result;
   char* src = const_cast<char*>(in.data());
@@ -77,7 +107,6 @@ bool Convert(bool to_utf8, const std::string& in, const char* replacement, std::
     src += skip;
     src_left -= skip;
   }
-  iconv_close(cd);
   if (ok) *out = std::move(result);
   return ok;
 }
