@@ -1,0 +1,13 @@
+// The host spreadsheet library ("SYS:BASEDLL:EXCEL"), bound by ordinal. Its services are
+// placeholders: every ordinal answers an entry point that reports failure (-1).
+#define OV_HOST_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+int NotAvailable() { return -1; }
+
+}  // namespace
+
+OV_HOST_EXPORT void* GetOrdinalProc(unsigned ordinal) {
+  return ordinal >= 1 && ordinal <= 400 ? reinterpret_cast<void*>(&NotAvailable) : nullptr;
+}

@@ -1,0 +1,186 @@
+#include "plugin/plugin_entry.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/numeric_text.h"
+#include "base/ov_exception.h"
+#include "message/ini_plus.h"
+#include "plugin/base_library.h"
+#include "plugin/common.h"
+#include "plugin/form_factory.h"
+#include "plugin/log.h"
+#include "plugin/menu.h"
+#include "plugin/open_forms.h"
+#include "plugin/show_in_host.h"
+#include "plugin/sys_command.h"
+#include "plugin/sys_info.h"
+#include "plugin/template_form.h"
+#include "toolkit/form.h"
+
+namespace {
+
+HostLibraryHandles g_host_libraries;
+
+// The host's login window carries this property while it is up.
+const char kLoginFormProperty[] = "OrvaneLoginForm";
+constexpr intptr_t kLoginFormMark = 77778888;
+
+BOOL FindLoginForm(HWND window, LPARAM found) {
+  if (reinterpret_cast<intptr_t>(GetPropA(window, kLoginFormProperty)) == kLoginFormMark) {
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool LoginFormIsUp() {
+  bool found = false;
+  EnumWindows(&FindLoginForm, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+template <typename T>
+T HandleOf(const char* name) {
+  return reinterpret_cast<T>(g_SysInfo->Host().LibraryHandle(name));
+}
+
+// Process-wide service objects made by other parts of the module. Each is created here in this
+// order and destroyed in CleanUpServices; until a service's class is part of the module its slot
+// stays empty:
+//   TOvCrypt(crypt handle, application name)
+//   TOvCom(com handle)
+//   TSysProperty(application name)
+//   TFinance(finance handle, excel handle, application name)
+void CreateServices(const std::string& app_name) { (void)app_name; }
+
+// TFinance, TOvCom (then g_SysInfo, which the caller destroys), TSysProperty, TOvCrypt.
+void DestroyServicesBeforeSysInfo() {}
+void DestroyServicesAfterSysInfo() {}
+
+void StartModule(HMODULE command_library) {
+  SysCommand::Bind(command_library);
+  g_SysInfo = new TSysInfo;
+  std::string app_name = g_SysInfo->Base().AppName();
+
+  BaseLibrary::Bind(HandleOf<HMODULE>("OVBASE"));
+  g_host_libraries = HostLibraryHandles();
+  g_host_libraries.ovbase = HandleOf<HMODULE>("OVBASE");
+  g_host_libraries.ovcrypt = HandleOf<HMODULE>("OVCRYPT");
+  g_host_libraries.ovcom = HandleOf<HMODULE>("OVCOM");
+  g_host_libraries.finance = HandleOf<HMODULE>("FINANCE");
+  g_host_libraries.mainapp = HandleOf<HWND>("MAINAPP");
+  g_host_libraries.print = HandleOf<HMODULE>("PRINT");
+  g_host_libraries.excel = HandleOf<HMODULE>("EXCEL");
+
+  CreateServices(app_name);
+  OpenForms::Create();
+
+  // The module's windows belong to the host application once the login window is gone.
+  if (!LoginFormIsUp()) Application().SetHandle(g_host_libraries.mainapp);
+  // The print and attachment services bind their libraries from g_host_libraries on first use.
+}
+
+}  // namespace
+
+const HostLibraryHandles& HostLibraries() { return g_host_libraries; }
+
+void PluginCleanUp() {
+  OpenForms::Destroy();
+  DestroyServicesBeforeSysInfo();
+  delete g_SysInfo;
+  g_SysInfo = nullptr;
+  DestroyServicesAfterSysInfo();
+  BaseLibrary::Unbind();
+  g_host_libraries = HostLibraryHandles();
+}
+
+int32_t PluginInitModule(HMODULE command_library) {
+  try {
+    PluginCleanUp();
+    StartModule(command_library);
+  } catch (const EOvException& e) {
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+    return -1;
+  } catch (const std::exception& e) {
+    Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
+    return -1;
+  }
+  LogInfo("OvCredit.InitModule Done");
+  return 0;
+}
+
+void PluginGetConfig(char** text) {
+  if (!text) return;
+  std::string menu;
+  try {
+    menu = BuildMenuText();
+  } catch (const std::exception& e) {
+    Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
+    menu.clear();
+  }
+  if (!*text) {
+    *text = static_cast<char*>(std::malloc(menu.size() + 1));
+    if (!*text) return;
+  }
+  std::memset(*text, 0, menu.size() + 1);
+  std::memcpy(*text, menu.data(), menu.size());
+}
+
+std::string CrlnumOfParameter(const std::string& parameter) {
+  TIniPlus record_set;
+  record_set.LoadStream(parameter);
+  if (!record_set.IsSectionExist("data")) return "";
+  return record_set.GetField("data", "CRLNUM", 0);
+}
+
+int32_t PluginCallFunc(const char* command, const char* parameter) {
+  // Compared unsigned: 0, negative numbers and anything above 8 are not commands.
+  unsigned long number = static_cast<unsigned long>(TextToLong(command ? command : ""));
+  if (number == 0 || number > 8) return 2;
+  int command_number = static_cast<int>(number);
+  try {
+    if (OfferedCommands().count(command_number) == 0) {
+      Common::ShowMessageText("您没有使用该功能的权限", "", Common::MessageKind::kWarning);
+      return 0;
+    }
+    std::string crlnum;
+    if (command_number == 3 || command_number == 4) {
+      crlnum = CrlnumOfParameter(parameter ? parameter : "");
+    }
+    TBaseTemplateFrm* form = CreateCommandForm(command_number, crlnum);
+    if (!form) throw EOvException("OVFR036");
+    try {
+      ShowInHost(form);
+    } catch (...) {
+      if (!OpenForms::Contains(form)) delete form;
+      throw;
+    }
+  } catch (const EOvException& e) {
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+  } catch (const std::exception& e) {
+    Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
+  }
+  return 0;
+}
+
+void PluginShow(void* form) {
+  try {
+    TBaseTemplateFrm* known = static_cast<TBaseTemplateFrm*>(form);
+    if (OpenForms::Contains(known)) known->Show();
+  } catch (const std::exception& e) {
+    Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
+  }
+}
+
+bool PluginCloseQuery(void* form) {
+  try {
+    TBaseTemplateFrm* known = static_cast<TBaseTemplateFrm*>(form);
+    return OpenForms::Contains(known) ? known->CloseQuery() : true;
+  } catch (const std::exception& e) {
+    Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
+    return false;
+  }
+}
+
+void PluginFreeBuffer(void* buffer) { std::free(buffer); }
