@@ -1,0 +1,152 @@
+#include "beneficiary/local_info_store.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "base/ov_exception.h"
+#include "finance/finance.h"
+#include "plugin/common.h"
+#include "plugin/log.h"
+#include "plugin/sys_command.h"
+
+const char kLocalInfoFileName[] = "credit.einf";
+const char kLocalInfoBackupName[] = "info-bak.einf";
+
+namespace {
+
+// Set when an unreadable store file could not be moved aside: saving would destroy it.
+std::string g_refused_path;
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir + name;
+  return dir + "\\" + name;
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Timestamp() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
+// Renames the unreadable file to a free "credit-unreadable-<time>[-n].einf"; "" when it fails.
+std::string MoveAside(const std::string& data_dir, const std::string& path) {
+  std::string stem = "credit-unreadable-" + Timestamp();
+  for (int n = 0; n < 100; ++n) {
+    std::string name = stem + (n ? "-" + std::to_string(n) : "") + ".einf";
+    std::string target = JoinPath(data_dir, name);
+    if (FileExists(target)) continue;
+    return MoveFileA(path.c_str(), target.c_str()) ? name : "";
+  }
+  return "";
+}
+
+void ReportUnreadable(const std::string& path, const std::string& reason,
+                      const std::string& aside) {
+  std::string text = "本地信息文件无法读取：" + reason + "\r\n";
+  if (aside.empty()) {
+    text += "该文件无法移开，已保持原样；在问题解决前不会保存本地信息，以免覆盖该文件。";
+  } else {
+    text += "原文件已保留为“" + aside + "”，并已新建空的本地信息文件。上次保存前的备份为“" +
+            std::string(kLocalInfoBackupName) + "”。";
+  }
+  LogError("LoadLocalInfoStore", "unreadable store " + path + ": " + reason);
+  Common::ShowMessageText(text, "", Common::MessageKind::kWarning);
+}
+
+TFinance* ModuleFinance() {
+  if (!g_Finance) throw EOvException("OVMF116");
+  return g_Finance;
+}
+
+std::string ModuleDataDir() { return SysCommand::ReadText("SYS:LOCALFILE:SYSDATADIR"); }
+
+}  // namespace
+
+TIniPlus& LocalInfoStore() {
+  static TIniPlus store;
+  return store;
+}
+
+void ClearLocalInfoStore() {
+  LocalInfoStore().LoadStream("");
+  g_refused_path.clear();
+}
+
+bool LoadLocalInfoStore(TFinance& finance, const std::string& data_dir) {
+  ClearLocalInfoStore();
+  std::string path = JoinPath(data_dir, kLocalInfoFileName);
+  if (!FileExists(path)) return SaveLocalInfoStore(finance, data_dir);
+  try {
+    // A key that cannot be built is the host's problem, not the file's: keep the file as it is
+    // and refuse to save over it.
+    finance.GeneralFileKey();
+  } catch (const EOvException& e) {
+    g_refused_path = path;
+    LogError("LoadLocalInfoStore", "no file key: " + e.Message());
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+    return false;
+  }
+  try {
+    LocalInfoStore().LoadStream(finance.LoadLocalInfo(path), false);
+    return true;
+  } catch (const EOvException& e) {
+    LocalInfoStore().LoadStream("");
+    std::string aside = MoveAside(data_dir, path);
+    if (aside.empty()) {
+      g_refused_path = path;
+      ReportUnreadable(path, e.Message(), aside);
+      return false;
+    }
+    ReportUnreadable(path, e.Message(), aside);
+    return SaveLocalInfoStore(finance, data_dir);
+  }
+}
+
+bool SaveLocalInfoStore(TFinance& finance, const std::string& data_dir) {
+  std::string path = JoinPath(data_dir, kLocalInfoFileName);
+  if (!g_refused_path.empty() && g_refused_path == path) {
+    Common::ShowMessageText("本地信息文件无法读取且未能移开，为避免覆盖，本次未保存：" + path, "",
+                            Common::MessageKind::kError);
+    return false;
+  }
+  // The backup is the file as it was before this save; the save itself replaces the file only
+  // once the new one is complete.
+  if (FileExists(path) &&
+      !CopyFileA(path.c_str(), JoinPath(data_dir, kLocalInfoBackupName).c_str(), FALSE)) {
+    LogError("SaveLocalInfoStore", "backup copy failed: " + path);
+  }
+  try {
+    finance.SaveFile(path, LocalInfoStore().ToStream());
+    return true;
+  } catch (const EOvException& e) {
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+    return false;
+  }
+}
+
+bool LoadLocalInfoStore() {
+  try {
+    return LoadLocalInfoStore(*ModuleFinance(), ModuleDataDir());
+  } catch (const EOvException& e) {
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+    return false;
+  }
+}
+
+bool SaveLocalInfoStore() {
+  try {
+    return SaveLocalInfoStore(*ModuleFinance(), ModuleDataDir());
+  } catch (const EOvException& e) {
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+    return false;
+  }
+}

@@ -1,0 +1,316 @@
+#include "finance/finance.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "base/ov_exception.h"
+#include "message/ini_plus.h"
+#include "plugin/log.h"
+#include "plugin/sys_command.h"
+
+namespace {
+
+constexpr char kSysCode[] = "000000000000";
+// Library header version of the files this module writes; "021" marks certificate-keyed files.
+constexpr char kLibraryVersion[] = "020";
+constexpr char kCertificateVersion[] = "021";
+constexpr char kLocalInfoKind[] = "LOCALINFO";
+constexpr char kKeySuffixKey[] = "SYS:SECURITY:FILEKEYSUFFIX";
+// Default of the general file key's suffix when the host sets none.
+constexpr char kDefaultKeySuffix[] = "Kv5L0c2R";
+constexpr char kCrlfToken[] = "<+Rx7Ytsc/>";
+constexpr char kLfToken[] = "<+Nx7Ytsc/>";
+constexpr int kErrorSize = 256;
+
+struct KindEntry {
+  const char* plain;
+  const char* encrypted;
+  const char* kind;
+};
+
+const KindEntry kKinds[] = {
+    {"USE", "EUSE", "USAGE"},     {"DAC", "EDAC", "DBTACC"},
+    {"RCV", "ERCV", "RECV"},      {"ACT", "EACT", "ACCOUNT"},
+    {"PAM", "EPAM", "PAYMENT"},   {"PRT", "EPRT", "PAYRS"},
+    {"APY", "EAPY", "AGENTP"},    {"SRT", "ESRT", "AGENTPRS"},
+    {"ACL", "EACL", "AGENTC"},    {"CRT", "ECRT", "AGENTCRS"},
+    {"LOG", "ELOG", "LOCALLOG"},  {"LC", "ELC", "CREDIT"},
+    {"BEF", "EBEF", "BENEF"},     {"OREM", "EORE", "OVERSEAS REMIT"},
+    {"DREM", "EDRE", "DOMESTIC REMIT"}, {"ORD", "EORD", "ORDERSTATUS"},
+};
+
+std::string Extension(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = path.substr(dot + 1);
+  // Only ASCII letters change, so GBK bytes in a name stay as they are.
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return ext;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+TFinance::Record ParseLine(const std::string& line) {
+  TFinance::Record record;
+  TIniPlus::ParseString(line, record, " ;");
+  for (auto& field : record) {
+    field.second = ReplaceAll(ReplaceAll(field.second, kCrlfToken, "\r\n"), kLfToken, "\n");
+  }
+  return record;
+}
+
+std::string Today(bool with_time) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[32];
+  if (with_time) {
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
+  } else {
+    std::snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  }
+  return text;
+}
+
+std::string RegistryText(const std::string& sub_key, const std::string& name, bool* found) {
+  *found = false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub_key.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return "";
+  }
+  char value[512] = {0};
+  DWORD size = sizeof value - 1, type = 0;
+  LSTATUS status = RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                                    reinterpret_cast<LPBYTE>(value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return "";
+  *found = true;
+  value[size < sizeof value ? size : sizeof value - 1] = '\0';
+  return value;
+}
+
+template <typename Fn>
+Fn Entry(HMODULE library, LPCSTR name) {
+  return reinterpret_cast<Fn>(GetProcAddress(library, name));
+}
+
+}  // namespace
+
+TFinance* g_Finance = nullptr;
+
+TFinance::TFinance(HMODULE finance, HMODULE excel, const std::string& app_name)
+    : app_name_(app_name) {
+  if (!finance) throw EOvException("OVMF116");
+  bool found = false;
+  std::string version =
+      RegistryText("SOFTWARE\\KVR\\" + app_name_ + "\\Business", "FinVersion", &found);
+  if (found && version != "2.0" && version != "2.1") throw EOvException("OVMF108");
+  for (unsigned ordinal : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u}) {
+    if (!GetProcAddress(finance, MAKEINTRESOURCEA(ordinal))) throw EOvException("OVMF117");
+  }
+  save_file_ = Entry<SaveFileFn>(finance, MAKEINTRESOURCEA(1));
+  load_file_ = Entry<LoadFileFn>(finance, MAKEINTRESOURCEA(2));
+  free_buffer_ = Entry<FreeBufferFn>(finance, MAKEINTRESOURCEA(3));
+  check_records_ = Entry<CheckRecordsFn>(finance, MAKEINTRESOURCEA(4));
+  get_head_fld_ = Entry<GetHeadFldFn>(finance, MAKEINTRESOURCEA(13));
+  if (excel) {
+    for (const char* name : {"Save", "Load", "SaveExcelFile", "LoadExcelFile", "InitDll"}) {
+      if (!GetProcAddress(excel, name)) throw EOvException("OVMF117");
+    }
+    save_excel_ = Entry<SaveExcelFn>(excel, "SaveExcelFile");
+    char error[kErrorSize] = {0};
+    if (Entry<int (*)(char*)>(excel, "InitDll")(error) != 0) {
+      LogError("TFinance", std::string("InitDll failed: ") + error);
+    }
+  }
+}
+
+std::string TFinance::FileKind(const std::string& path) {
+  std::string ext = Extension(path);
+  if (ext == "XLS") return "XLS";
+  for (const KindEntry& entry : kKinds) {
+    if (ext == entry.plain || ext == entry.encrypted) return entry.kind;
+  }
+  return "";
+}
+
+bool TFinance::IsEncryptedKind(const std::string& path) {
+  std::string ext = Extension(path);
+  for (const KindEntry& entry : kKinds) {
+    if (ext == entry.encrypted) return true;
+  }
+  return false;
+}
+
+std::string TFinance::BuildBodyText(const Record& header, const Records& records) {
+  std::string text = "#" + TIniPlus::ToString(header, " ;", false) + "\r\n";
+  for (const Record& record : records) text += TIniPlus::ToString(record, " ;", false) + "\r\n";
+  return text;
+}
+
+void TFinance::ParseBodyText(const std::string& text, Record* header, Records* records) {
+  if (header) header->clear();
+  records->clear();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      if (header) *header = ParseLine(line.substr(1));
+    } else {
+      records->push_back(ParseLine(line));
+    }
+  }
+}
+
+std::string TFinance::GeneralFileKey() const {
+  bool found = false;
+  std::string global =
+      RegistryText("SOFTWARE\\KVR\\" + app_name_ + "\\Application", "GlobalKey", &found);
+  std::string suffix = kDefaultKeySuffix;
+  if (SysCommand::HasText(kKeySuffixKey)) suffix = SysCommand::ReadText(kKeySuffixKey);
+  return global + suffix;
+}
+
+std::string TFinance::GetKey(const std::string& path) {
+  char version[64] = {0};
+  char error[kErrorSize] = {0};
+  if (get_head_fld_(path.c_str(), "#VER", version, sizeof version, error) != 0) {
+    LogError("TFinance::GetKey", "pGetHeadFld failed");
+    throw EOvException(std::string(error) + "：" + path);
+  }
+  LogInfo(std::string("pGetHeadFld returned file version:") + version);
+  if (std::string(version) == kCertificateVersion) {
+    // Certificate-keyed files need the certificate's private key, which this client cannot use.
+    LogError("TFinance::GetKey", "g_OvCrypt->pPrivateKeyDecrypt failed");
+    return "";
+  }
+  return GeneralFileKey();
+}
+
+void TFinance::SaveBody(const std::string& path, const std::string& kind, const std::string& body,
+                        const std::string& key, const std::string& caller) {
+  char result[4] = {0};
+  char error[kErrorSize] = {0};
+  int rc = save_file_(path.c_str(), kind.c_str(), kLibraryVersion, body.data(),
+                      static_cast<int>(body.size()), key.c_str(), result, error);
+  if (rc != 0 || std::string(result) != "000") {
+    LogError(caller + "(" + path + ")", std::string(result) + " " + error);
+    throw EOvException("OVMF016");
+  }
+}
+
+std::string TFinance::LoadBody(const std::string& path, const std::string& key,
+                               const std::string& caller) {
+  char result[4] = {0};
+  char error[kErrorSize] = {0};
+  char* data = nullptr;
+  int length = 0;
+  int rc = load_file_(path.c_str(), key.c_str(), &data, &length, result, error);
+  std::string body = data && length > 0 ? std::string(data, length) : std::string();
+  if (data) free_buffer_(data);
+  if (rc != 0 || std::string(result) != "000") {
+    LogError(caller + "(" + path + ")", std::string(result) + " " + error);
+    throw EOvException(std::string(error[0] ? error : "文件读取失败") + "：" + path);
+  }
+  return body;
+}
+
+void TFinance::SaveToFile(const std::string& path, const Records& records,
+                          const std::string& version, const Record& header) {
+  std::string kind = FileKind(path);
+  if (kind.empty()) throw EOvException("OVFR012");
+  if (kind == "XLS") return SaveSpreadsheet(path, records, version, header);
+  Record fields = header;
+  fields["SYSCODE"] = kSysCode;
+  fields["VERSION"] = version;
+  fields["TYPE"] = kind;
+  fields["TOTAL"] = std::to_string(records.size());
+  if (fields["MAKEDATE"].empty()) fields["MAKEDATE"] = Today(false);
+  if (fields["OPERATOR"].empty()) fields["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
+  std::string key = IsEncryptedKind(path) ? GeneralFileKey() : "";
+  SaveBody(path, kind, BuildBodyText(fields, records), key, "TFinance::SaveToFile");
+}
+
+void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
+                               const std::string& version, Record header) {
+  if (!save_excel_) throw EOvException("OVFR012");
+  header["MAKETIME"] = Today(true);
+  if (header["RECORDCOUNT"].empty()) header["RECORDCOUNT"] = std::to_string(records.size());
+  header["VERSION"] = version;
+  if (header["OPERATOR"].empty()) header["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
+  if (header["CORPNAME"].empty()) {
+    std::vector<std::string> corps = SysCommand::ReadList("SYS:CORP:PROPCORPS");
+    if (!corps.empty()) header["CORPNAME"] = corps.front();
+  }
+  std::string body = BuildBodyText(header, records);
+  char error[kErrorSize] = {0};
+  if (save_excel_(path.c_str(), body.data(), static_cast<int>(body.size()), error) != 0) {
+    LogError("TFinance::SaveToFile(" + path + ")", error);
+    throw EOvException("OVMF016");
+  }
+}
+
+TFinance::Records TFinance::LoadFromFile(const std::string& path, Record* header) {
+  std::string key = IsEncryptedKind(path) ? GetKey(path) : "";
+  if (IsEncryptedKind(path) && key.empty()) {
+    LogError("TFinance::LoadFromFile", "Key is empty, file: " + path);
+    throw EOvException("文件密钥不可用，无法打开：" + path);
+  }
+  Records records;
+  ParseBodyText(LoadBody(path, key, "TFinance::LoadFromFile"), header, &records);
+  return records;
+}
+
+void TFinance::SaveFile(const std::string& path, const std::string& payload) {
+  LogInfo("Saving loacal info, size is " + std::to_string(payload.size()) + " byte(s).");
+  SaveBody(path, kLocalInfoKind, payload, GeneralFileKey(), "TFinance::SaveFile");
+}
+
+std::string TFinance::LoadLocalInfo(const std::string& path) {
+  LogInfo("Loading file " + path);
+  std::string key = GetKey(path);
+  if (key.empty()) {
+    LogError("TFinance::LoadLocalInfo", "Key is empty, file: " + path);
+    throw EOvException("文件密钥不可用，无法打开：" + path);
+  }
+  try {
+    return LoadBody(path, key, "TFinance::LoadLocalInfo");
+  } catch (const EOvException&) {
+    LogError("TFinance::LoadLocalInfo", "pLoadFile failed: " + path);
+    throw;
+  }
+}
+
+bool TFinance::CheckRecords(const std::string& type, const Records& records,
+                            std::vector<std::string>* errors) {
+  errors->clear();
+  std::string text = BuildBodyText(Record(), records);
+  char error[kErrorSize] = {0};
+  char* report = nullptr;
+  int length = 0;
+  int rc = check_records_(type.c_str(), text.data(), static_cast<int>(text.size()), &report,
+                          &length, error);
+  std::string lines = report && length > 0 ? std::string(report, length) : std::string();
+  if (report) free_buffer_(report);
+  if (rc < 0) throw EOvException(error[0] ? error : "记录检查失败");
+  if (rc == 1) return true;
+  for (size_t pos = 0; pos < lines.size();) {
+    size_t eol = lines.find("\r\n", pos);
+    if (eol == std::string::npos) eol = lines.size();
+    errors->push_back(lines.substr(pos, eol - pos));
+    pos = eol + 2;
+  }
+  return false;
+}

@@ -1,0 +1,106 @@
+// TFinance: the module's gateway to the host's business-file library.
+//
+// The library writes and reads the bytes on disk (header block, protection); this class fixes the
+// file kind, the header fields, the body text, the key of encrypted kinds and the messages around
+// each step. Every failure is raised as EOvException: message codes for binding and saving
+// ("OVMF108", "OVMF116", "OVMF117", "OVFR012", "OVMF016"), the library's reason followed by the
+// path for a file that cannot be read.
+#ifndef OV_FINANCE_FINANCE_H_
+#define OV_FINANCE_FINANCE_H_
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/export.h"
+
+class OV_EXPORT TFinance {
+ public:
+  using Record = std::map<std::string, std::string>;
+  using Records = std::vector<Record>;
+
+  // Binds the finance library by ordinal from `finance` and the spreadsheet entries by name from
+  // `excel` (null: spreadsheet files are refused when asked for), and checks the "FinVersion"
+  // registry value under "SOFTWARE\KVR\" + app_name + "\Business" (absent reads as "2.1").
+  // Raises "OVMF116" (no library handle), "OVMF117" (entry point missing) or "OVMF108" (the
+  // registry value cannot be read or names a version other than "2.0" and "2.1").
+  TFinance(HMODULE finance, HMODULE excel, const std::string& app_name);
+
+  // Kind of a file from the text after its last "." (ASCII case ignored): "CREDIT" for "LC" and
+  // "ELC", ..., "XLS" for spreadsheets; "" when the extension is not a business file.
+  static std::string FileKind(const std::string& path);
+  // True when the extension is the encrypted form of its kind ("ELC", "EBEF", ...).
+  static bool IsEncryptedKind(const std::string& path);
+
+  // Writes `records` to `path`: kind from the extension, the header completed with SYSCODE,
+  // VERSION (= `version`), TYPE, MAKEDATE, OPERATOR and TOTAL (fields already in `header` other
+  // than SYSCODE, TYPE and TOTAL are kept). Raises "OVFR012" for a path that is no business file,
+  // "OVMF016" when the library cannot write it (the previous file stays as it was).
+  void SaveToFile(const std::string& path, const Records& records, const std::string& version,
+                  const Record& header = Record());
+
+  // Reads `path` back: the header record into `header` (when given), the records as the result.
+  // Raises the library's reason followed by the path when the file cannot be read, is truncated,
+  // altered or needs another key.
+  Records LoadFromFile(const std::string& path, Record* header = nullptr);
+
+  // The local information store: `payload` (the store's record-set text) sealed under the general
+  // file key. SaveFile raises "OVMF016" on failure; LoadLocalInfo raises as LoadFromFile.
+  void SaveFile(const std::string& path, const std::string& payload);
+  std::string LoadLocalInfo(const std::string& path);
+
+  // The key of an existing file from its "#VER" header field: the general file key, or for
+  // version "021" the key kept for the certificate (not available here: "" is answered and
+  // logged). Raises when the header cannot be read.
+  std::string GetKey(const std::string& path);
+
+  // "GlobalKey" of "SOFTWARE\KVR\" + app name + "\Application" followed by the suffix from the
+  // context text key "SYS:SECURITY:FILEKEYSUFFIX" (absent: the built-in default).
+  std::string GeneralFileKey() const;
+
+  // The library's record check (type "RECV" for beneficiaries): answers whether every record is
+  // good; `errors` gets one text per record when some are not. Raises when the check itself fails.
+  bool CheckRecords(const std::string& type, const Records& records,
+                    std::vector<std::string>* errors);
+
+  // The body text handed to the library: "#" + header fields, then one line per record; fields
+  // in key order joined by " ;", line breaks in values as escape tokens, every line CR LF.
+  static std::string BuildBodyText(const Record& header, const Records& records);
+  // The inverse: the "#" line into `header`, every other non-empty line into a record.
+  static void ParseBodyText(const std::string& text, Record* header, Records* records);
+
+ private:
+  // Call shapes of the library entries (see the finance library's documentation).
+  using SaveFileFn = int (*)(const char* path, const char* kind, const char* version,
+                             const char* data, int length, const char* key, char* result,
+                             char* error);
+  using LoadFileFn = int (*)(const char* path, const char* key, char** data, int* length,
+                             char* result, char* error);
+  using FreeBufferFn = void (*)(char* data);
+  using CheckRecordsFn = int (*)(const char* type, const char* text, int length, char** report,
+                                 int* report_length, char* error);
+  using GetHeadFldFn = int (*)(const char* path, const char* field, char* value, int size,
+                               char* error);
+  using SaveExcelFn = int (*)(const char* path, const char* data, int length, char* error);
+
+  void SaveBody(const std::string& path, const std::string& kind, const std::string& body,
+                const std::string& key, const std::string& caller);
+  std::string LoadBody(const std::string& path, const std::string& key, const std::string& caller);
+  void SaveSpreadsheet(const std::string& path, const Records& records, const std::string& version,
+                       Record header);
+
+  std::string app_name_;
+  SaveFileFn save_file_ = nullptr;
+  LoadFileFn load_file_ = nullptr;
+  FreeBufferFn free_buffer_ = nullptr;
+  CheckRecordsFn check_records_ = nullptr;
+  GetHeadFldFn get_head_fld_ = nullptr;
+  SaveExcelFn save_excel_ = nullptr;
+};
+
+// The module's finance object, created and destroyed by module start-up and clean-up.
+extern TFinance* g_Finance;
+
+#endif  // OV_FINANCE_FINANCE_H_
