@@ -35,8 +35,9 @@ OV_WINAPI_EXPORT bool OvTryNativePath(const std::string& ansi_path, std::string*
 
 // --- Root of the stand-in installation ---
 
-// Sets the root directory (UTF-8). The registry file, AppData/ and Temp/ live under it. Cached
-// registry contents are dropped, so the next registry call reads the new root's file.
+// Sets the root directory (UTF-8); "" goes back to the default below. The registry file,
+// AppData/ and Temp/ live under it. Cached registry contents are dropped, so the next registry
+// call reads the new root's file.
 OV_WINAPI_EXPORT void OvSetPlatformRoot(const std::string& utf8_dir);
 // The root (UTF-8, no trailing "/"): the last OvSetPlatformRoot, else the environment variable
 // OV_PLATFORM_ROOT, else the directory above the one holding the ovwin library (the staged

@@ -150,7 +150,7 @@ std::string OwnLibraryDir() {
 void OvSetPlatformRoot(const std::string& utf8_dir) {
   {
     std::lock_guard<std::mutex> lock(g_root_mutex);
-    g_root = StripTrailingSlashes(utf8_dir.empty() ? "." : utf8_dir);
+    g_root = utf8_dir.empty() ? std::string() : StripTrailingSlashes(utf8_dir);
   }
   ovwin::ResetRegistryCache();
 }

@@ -38,6 +38,13 @@ TEST(LibraryTest, EntriesOfDependenciesDoNotCount) {
   FreeLibrary(module);
 }
 
+TEST(LibraryTest, BareNameFindsTheStagedLibraries) {
+  HMODULE module = LoadLibraryA("ovwin.dll");  // libovwin.so beside the loading code
+  ASSERT_NE(module, nullptr) << OvLastLibraryError();
+  EXPECT_NE(GetProcAddress(module, "GetACP"), nullptr);
+  FreeLibrary(module);
+}
+
 TEST(LibraryTest, MissingLibraryAndFreedHandle) {
   EXPECT_EQ(LoadLibraryA(DllName("no_such_library").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

@@ -17,7 +17,10 @@ class TempRootTest : public ::testing::Test {
     root_ = pattern;
     OvSetPlatformRoot(root_);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override {
+    OvSetPlatformRoot("");
+    std::filesystem::remove_all(root_);
+  }
 
   // Path of a file under the root, in the ANSI form the *A functions take.
   std::string AnsiPath(const std::string& utf8_relative) const {
