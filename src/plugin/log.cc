@@ -52,7 +52,7 @@ void TrimLog() {
 std::string TimeStamp() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof(text), "%04u:%02u:%02u: %02u:%02u:%02u", now.wYear, now.wMonth,
                 now.wDay, now.wHour, now.wMinute, now.wSecond);
   return text;
