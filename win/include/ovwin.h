@@ -53,10 +53,10 @@ OV_WINAPI_EXPORT std::string OvLastLibraryError();
 
 // What a common file dialog asks; texts are ANSI as the caller passed them.
 struct OvFileDialogRequest {
-  bool save = false;          // GetSaveFileNameA rather than GetOpenFileNameA
+  bool save = false;  // GetSaveFileNameA rather than GetOpenFileNameA
   HWND owner = nullptr;
-  std::string title;          // lpstrTitle
-  std::string filter;         // lpstrFilter, pairs separated by "\0" up to the double "\0"
+  std::string title;   // lpstrTitle
+  std::string filter;  // lpstrFilter, pairs separated by "\0" up to the double "\0"
   DWORD filter_index = 0;
   std::string initial_dir;    // lpstrInitialDir
   std::string proposed_file;  // lpstrFile on entry

@@ -64,15 +64,18 @@ bool CopyInto(int in, mode_t mode, const std::string& target, bool replace) {
     for (ssize_t done = 0; ok && done < n;) {
       ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w < 0) ok = false;
-      else done += w;
+      if (w < 0)
+        ok = false;
+      else
+        done += w;
     }
     if (!ok) break;
   }
   if (ok) ok = fchmod(out, mode & 07777) == 0;
   if (close(out) != 0) ok = false;
-  if (ok) ok = replace ? rename(temp.c_str(), target.c_str()) == 0
-                       : link(temp.c_str(), target.c_str()) == 0;
+  if (ok)
+    ok = replace ? rename(temp.c_str(), target.c_str()) == 0
+                 : link(temp.c_str(), target.c_str()) == 0;
   int saved = errno;
   unlink(temp.c_str());  // after link the temporary name is left over; after rename it is gone
   errno = saved;
@@ -106,19 +109,28 @@ namespace ovwin {
 
 DWORD ErrorFromErrno(int err) {
   switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+      return ERROR_SUCCESS;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case EEXIST:
+      return ERROR_FILE_EXISTS;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_INVALID_NAME;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_GEN_FAILURE;
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_INVALID_NAME;
+    case EINVAL:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return ERROR_GEN_FAILURE;
   }
 }
 
@@ -168,10 +180,18 @@ std::string OvPlatformRoot() {
 BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create) {
   const char* folder = nullptr;
   switch (csidl) {
-    case CSIDL_COMMON_APPDATA: folder = "AppData"; break;
-    case CSIDL_APPDATA: folder = "UserAppData"; break;
-    case CSIDL_PERSONAL: folder = "Documents"; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    case CSIDL_COMMON_APPDATA:
+      folder = "AppData";
+      break;
+    case CSIDL_APPDATA:
+      folder = "UserAppData";
+      break;
+    case CSIDL_PERSONAL:
+      folder = "Documents";
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
   }
   std::string ansi;
   if (path == nullptr || !RootFolder(folder, create != FALSE, &ansi)) return FALSE;

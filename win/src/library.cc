@@ -1,7 +1,7 @@
 // Dynamic libraries: LoadLibraryA over dlopen, binding by name and by ordinal.
 #include <dlfcn.h>
-#include <link.h>
 #include <limits.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

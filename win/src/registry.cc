@@ -71,11 +71,16 @@ ULONG_PTR g_next_handle = 0x1000;
 
 const char* HiveName(HKEY key) {
   switch (reinterpret_cast<ULONG_PTR>(key)) {
-    case 0x80000000u: return "HKEY_CLASSES_ROOT";
-    case 0x80000001u: return "HKEY_CURRENT_USER";
-    case 0x80000002u: return "HKEY_LOCAL_MACHINE";
-    case 0x80000003u: return "HKEY_USERS";
-    default: return nullptr;
+    case 0x80000000u:
+      return "HKEY_CLASSES_ROOT";
+    case 0x80000001u:
+      return "HKEY_CURRENT_USER";
+    case 0x80000002u:
+      return "HKEY_LOCAL_MACHINE";
+    case 0x80000003u:
+      return "HKEY_USERS";
+    default:
+      return nullptr;
   }
 }
 
@@ -87,7 +92,8 @@ FileStamp StampOf(const std::string& file) {
   stamp.dev = info.st_dev;
   stamp.ino = info.st_ino;
   stamp.size = info.st_size;
-  stamp.mtime_ns = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  stamp.mtime_ns =
+      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
   return stamp;
 }
 
@@ -97,12 +103,23 @@ std::string Quote(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -124,12 +141,21 @@ bool Unquote(const std::string& line, size_t* pos, std::string* text) {
     }
     if (++i >= line.size()) return false;
     switch (line[i]) {
-      case 'n': *text += '\n'; break;
-      case 'r': *text += '\r'; break;
-      case '0': *text += '\0'; break;
+      case 'n':
+        *text += '\n';
+        break;
+      case 'r':
+        *text += '\r';
+        break;
+      case '0':
+        *text += '\0';
+        break;
       case '"':
-      case '\\': *text += line[i]; break;
-      default: return false;
+      case '\\':
+        *text += line[i];
+        break;
+      default:
+        return false;
     }
   }
   return false;
@@ -185,7 +211,8 @@ bool ParseValue(const std::string& text, Value* value) {
   }
   if (text.compare(0, 6, "dword:") == 0) {
     std::string digits = text.substr(6);
-    if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (digits.size() != 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       return false;
     }
     uint32_t number = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
@@ -201,7 +228,8 @@ bool ParseValue(const std::string& text, Value* value) {
     size_t close = text.find("):");
     if (close == std::string::npos || close == 4) return false;
     std::string digits = text.substr(4, close - 4);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return false;
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+      return false;
     value->type = static_cast<DWORD>(std::stoul(digits));
     return ParseHexBytes(text.substr(close + 2), &value->data);
   }
@@ -289,8 +317,10 @@ bool WriteStore(const Store& store) {
   for (size_t done = 0; ok && done < text.size();) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n < 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   if (ok) ok = fsync(fd) == 0 && fchmod(fd, 0644) == 0;
   if (close(fd) != 0) ok = false;
@@ -443,7 +473,8 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, DWORD sam
     });
     if (status != ERROR_SUCCESS) return status;
   }
-  if (disposition != nullptr) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+  if (disposition != nullptr)
+    *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   *result = NewHandle(folded, sam);
   return ERROR_SUCCESS;
 }
@@ -520,5 +551,5 @@ LSTATUS RegCloseKey(HKEY key) {
   if (HiveName(key) != nullptr) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_handles.erase(reinterpret_cast<ULONG_PTR>(key)) != 0 ? ERROR_SUCCESS
-                                                                 : ERROR_INVALID_HANDLE;
+                                                                : ERROR_INVALID_HANDLE;
 }

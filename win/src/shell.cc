@@ -147,8 +147,8 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parame
   OvShellExecuteHandler handler = Current(g_shell_execute);
   INT_PTR result = SE_ERR_NOASSOC;
   if (handler) {
-    result = handler(owner, Text(operation), Text(file), Text(parameters), Text(directory),
-                     show_cmd);
+    result =
+        handler(owner, Text(operation), Text(file), Text(parameters), Text(directory), show_cmd);
   }
   return reinterpret_cast<HINSTANCE>(result);
 }

@@ -38,8 +38,7 @@ class SystemClock : public OvClock {
   }
   DWORD TickCount() override {
     auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
   }
   void Sleep(DWORD milliseconds) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -20,11 +20,16 @@ const char* const* CharsetNames(UINT code_page) {
   static const char* const k1252[] = {"CP1252", nullptr};
   static const char* const k65001[] = {"UTF-8", nullptr};
   switch (code_page) {
-    case 950: return k950;
-    case 437: return k437;
-    case 1252: return k1252;
-    case 65001: return k65001;
-    default: return k936;
+    case 950:
+      return k950;
+    case 437:
+      return k437;
+    case 1252:
+      return k1252;
+    case 65001:
+      return k65001;
+    default:
+      return k936;
   }
 }
 

@@ -30,9 +30,9 @@ struct Window {
 };
 
 std::mutex g_mutex;
-std::map<std::string, WNDPROC> g_classes;   // by folded class name
+std::map<std::string, WNDPROC> g_classes;                // by folded class name
 std::map<ULONG_PTR, std::shared_ptr<Window>> g_windows;  // by handle; creation order
-std::map<DWORD, std::deque<MSG>> g_queues;  // posted messages by thread
+std::map<DWORD, std::deque<MSG>> g_queues;               // posted messages by thread
 ULONG_PTR g_next_id = 0x10010;
 WORD g_next_atom = 0xC000;
 
@@ -97,8 +97,8 @@ WORD RegisterClassA(const WNDCLASSA* window_class) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  g_classes[name] = window_class->lpfnWndProc != nullptr ? window_class->lpfnWndProc
-                                                         : &DefWindowProcA;
+  g_classes[name] =
+      window_class->lpfnWndProc != nullptr ? window_class->lpfnWndProc : &DefWindowProcA;
   return g_next_atom++;
 }
 
@@ -128,9 +128,9 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     g_windows[window->id] = window;
   }
   HWND handle = HandleOf(window->id);
-  CREATESTRUCTA create = {param,  instance, menu,        parent,     height,  width,
-                          y,      x,        static_cast<LONG>(style), window_name, class_name,
-                          ex_style};
+  CREATESTRUCTA create = {
+      param,       instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
+      window_name, class_name, ex_style};
   if (window->proc(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -16,8 +16,7 @@ class RegistryTest : public TempRootTest {
  protected:
   HKEY CreateKey(const char* path, DWORD sam = KEY_ALL_ACCESS) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, sam, nullptr, &key,
-                              nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, sam, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     return key;
   }
@@ -64,9 +63,9 @@ TEST_F(RegistryTest, ValuesSurviveReloadFromFile) {
   HKEY again = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppKey, 0, KEY_READ, &again), ERROR_SUCCESS);
   DWORD number = 0, size = 4, type = 0;
-  EXPECT_EQ(RegQueryValueExA(again, "Count", nullptr, &type, reinterpret_cast<BYTE*>(&number),
-                             &size),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      RegQueryValueExA(again, "Count", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size),
+      ERROR_SUCCESS);
   EXPECT_EQ(number, 10u);
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   BYTE read[8];
@@ -90,9 +89,9 @@ TEST_F(RegistryTest, NamesIgnoreCase) {
   WriteText(key, "GLOBALKEY", "two");  // the same value
   RegCloseKey(key);
   HKEY lower = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\kvr\\ORVANE\\application", 0, KEY_READ,
-                          &lower),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\kvr\\ORVANE\\application", 0, KEY_READ, &lower),
+      ERROR_SUCCESS);
   RegCloseKey(lower);
   EXPECT_EQ(ReadText("globalkey"), "two");
 }

@@ -25,8 +25,8 @@ TEST_F(ShellTest, WithoutHandlersNothingHappens) {
   ofn.nMaxFile = sizeof(file);
   EXPECT_FALSE(GetOpenFileNameA(&ofn));
   EXPECT_FALSE(GetSaveFileNameA(&ofn));
-  EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "a.pdf", nullptr, nullptr,
-                                                    SW_SHOWNORMAL)),
+  EXPECT_LE(reinterpret_cast<INT_PTR>(
+                ShellExecuteA(nullptr, "open", "a.pdf", nullptr, nullptr, SW_SHOWNORMAL)),
             32);
   EXPECT_EQ(MessageBoxA(nullptr, "提示", "标题", MB_YESNO), IDOK);
 }
