@@ -44,6 +44,7 @@ class OvCryptTest : public ::testing::Test {
     g_OvCrypt = nullptr;
     crypt_.reset();
     if (library_ != nullptr) FreeLibrary(library_);
+    OvSetPlatformRoot("");
     fs::remove_all(dir_);
   }
 
