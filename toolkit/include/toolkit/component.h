@@ -17,14 +17,14 @@
 #define OV_TK_API __attribute__((visibility("default")))
 
 // Declares the class name and the class chain (root first) of a toolkit or form class.
-#define OV_CLASS(Name, Parent)                                                 \
- public:                                                                       \
-  const char* ClassName() const override { return #Name; }                    \
-  void AppendClassChain(std::vector<std::string>* chain) const override {     \
-    Parent::AppendClassChain(chain);                                           \
-    chain->push_back(#Name);                                                   \
-  }                                                                            \
-                                                                               \
+#define OV_CLASS(Name, Parent)                                            \
+ public:                                                                  \
+  const char* ClassName() const override { return #Name; }                \
+  void AppendClassChain(std::vector<std::string>* chain) const override { \
+    Parent::AppendClassChain(chain);                                      \
+    chain->push_back(#Name);                                              \
+  }                                                                       \
+                                                                          \
  private:
 
 class TComponent;
@@ -72,6 +72,9 @@ class OV_TK_API TComponent {
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
   TComponent* Owner() const { return owner_; }
+  // Display name of the control used in the form's messages (the "CtrlName" string).
+  const std::string& CtrlName() const { return ctrl_name_; }
+  void SetCtrlName(const std::string& value) { ctrl_name_ = value; }
 
   // Components owned by this one, in creation order.
   const std::vector<TComponent*>& Components() const { return components_; }
@@ -86,10 +89,15 @@ class OV_TK_API TComponent {
   // One-line state for DescribeTree ("Text='x' Enabled=0"); empty when nothing to say.
   virtual std::string DescribeState() const { return ""; }
 
+ protected:
+  // Deletes every owned component (newest first).
+  void DestroyComponents();
+
  private:
   void RemoveComponent(TComponent* component);
 
   std::string name_;
+  std::string ctrl_name_;
   int tag_ = 0;
   TComponent* owner_;
   std::vector<TComponent*> components_;
@@ -116,8 +124,9 @@ class OV_TK_API TControl : public TComponent {
   virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible) { visible_ = visible; }
-  // Visible and enabled with every parent visible and enabled.
+  // Visible with every parent below the top-level window visible.
   bool Showing() const;
+  // Enabled with every parent enabled.
   bool EnabledInTree() const;
 
   int Left() const { return left_; }
@@ -152,8 +161,11 @@ class OV_TK_API TControl : public TComponent {
  protected:
   // Notification that the control's size changed.
   virtual void Resized() {}
+  // Whether this control itself is shown (its parents aside).
+  virtual bool SelfShowing() const { return visible_; }
 
  private:
+  friend class TWinControl;
   TWinControl* parent_ = nullptr;
   std::string caption_;
   std::string hint_;
@@ -214,7 +226,8 @@ class OV_TK_API TWinControl : public TControl {
   friend class TControl;
   friend class TForm;
   // Default handling of a key nobody consumed.
-  virtual void DefaultKeyDown(WORD& /*key*/, TShiftState /*shift*/) {}
+  // Tab moves the focus to the next control (Shift+Tab back).
+  virtual void DefaultKeyDown(WORD& key, TShiftState shift);
   virtual void DefaultKeyPress(char& /*key*/) {}
   // Runs the class's own reaction to receiving or losing the focus, then the event.
   virtual void DoEnter();

@@ -40,7 +40,10 @@ class OV_TK_API TForm : public TWinControl {
   // Returns false when `control` cannot take the focus.
   bool FocusControl(TWinControl* control);
   // Sets ActiveControl without running any event (designer default focus).
-  void SetActiveControl(TWinControl* control) { active_control_ = control; }
+  void SetActiveControl(TWinControl* control) {
+    active_control_ = control;
+    entered_ = control;
+  }
   // Focus-taking controls of the form in tab order (depth first through containers).
   std::vector<TWinControl*> TabList() const;
   // Moves the focus to the next (or previous) focus-taking control after ActiveControl, wrapping.
@@ -93,10 +96,16 @@ class OV_TK_API TForm : public TWinControl {
 
  protected:
   void Resized() override;
+  void DefaultKeyDown(WORD& key, TShiftState shift) override;
 
  private:
-  friend class TDesktopModalAccess;
+  friend class TWinControl;
+  // A control of the form is going away: forget it as the focus.
+  void ControlDestroyed(TWinControl* control);
+
   TWinControl* active_control_ = nullptr;
+  // The control that last received OnEnter (it gets OnExit when the focus leaves).
+  TWinControl* entered_ = nullptr;
   bool key_preview_ = false;
   int help_context_ = 0;
   std::string help_file_;

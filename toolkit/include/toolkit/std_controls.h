@@ -36,6 +36,10 @@ class OV_TK_API TCustomEdit : public TWinControl {
   bool SetTextProperty(const std::string& property, const std::string& value) override;
   std::string DescribeState() const override;
 
+ protected:
+  // A typed character goes into the text.
+  void DefaultKeyPress(char& key) override;
+
  private:
   std::string text_;
   int max_length_ = 0;
@@ -244,7 +248,7 @@ class OV_TK_API TOvRadioButton : public TWinControl {
 class OV_TK_API TOvGroupBox : public TWinControl {
   OV_CLASS(TOvGroupBox, TWinControl)
  public:
-  explicit TOvGroupBox(TComponent* owner) : TWinControl(owner) {}
+  explicit TOvGroupBox(TComponent* owner) : TWinControl(owner) { SetTabStop(false); }
 };
 class OV_TK_API TOvPanel : public TWinControl {
   OV_CLASS(TOvPanel, TWinControl)

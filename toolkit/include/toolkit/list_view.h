@@ -1,0 +1,120 @@
+// The report-style list view: columns, rows with a caption and sub-items, selection (single or
+// multi), check boxes, sorting and header clicks.
+#ifndef OV_TOOLKIT_LIST_VIEW_H_
+#define OV_TOOLKIT_LIST_VIEW_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/component.h"
+
+class TOvListView;
+
+struct OV_TK_API TListColumn {
+  std::string caption;
+  int width = 64;
+};
+
+// One row. Owned by its list view; pointers stay valid until the row is deleted or the list
+// cleared. Data is a value the form attaches (not owned).
+class OV_TK_API TListItem {
+ public:
+  explicit TListItem(TOvListView* owner) : owner_(owner) {}
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption) { caption_ = caption; }
+  std::vector<std::string>& SubItems() { return sub_items_; }
+  const std::vector<std::string>& SubItems() const { return sub_items_; }
+  // Text in column `column` (0 the caption); empty when the row has no such sub-item.
+  std::string ColumnText(int column) const;
+  bool Selected() const { return selected_; }
+  // Selects or deselects the row; fires the list's OnSelectItem when it changes.
+  void SetSelected(bool value);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool value) { checked_ = value; }
+  void* Data() const { return data_; }
+  void SetData(void* data) { data_ = data; }
+  int Index() const;
+  TOvListView* ListView() const { return owner_; }
+
+ private:
+  friend class TOvListView;
+  TOvListView* owner_;
+  std::string caption_;
+  std::vector<std::string> sub_items_;
+  bool selected_ = false;
+  bool checked_ = false;
+  void* data_ = nullptr;
+};
+
+typedef std::function<void(TObject* sender, TListItem* item, bool selected)> TSelectItemEvent;
+typedef std::function<void(TObject* sender, int column)> TColumnClickEvent;
+// Negative, zero or positive as the first row sorts before, with or after the second.
+typedef std::function<int(const TListItem& a, const TListItem& b)> TListCompare;
+
+class OV_TK_API TOvListView : public TWinControl {
+  OV_CLASS(TOvListView, TWinControl)
+
+ public:
+  explicit TOvListView(TComponent* owner);
+  ~TOvListView() override;
+
+  std::vector<TListColumn>& Columns() { return columns_; }
+  const std::vector<TListColumn>& Columns() const { return columns_; }
+  void AddColumn(const std::string& caption, int width = 64);
+
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  TListItem* Item(int index) const;
+  // Appends a row with the caption and sub-items.
+  TListItem* AddItem(const std::string& caption, const std::vector<std::string>& sub_items = {});
+  void DeleteItem(int index);
+  // Removes every row (no selection events).
+  void Clear();
+  void BeginUpdate() { ++update_count_; }
+  void EndUpdate() {
+    if (update_count_ > 0) --update_count_;
+  }
+
+  bool MultiSelect() const { return multi_select_; }
+  void SetMultiSelect(bool value) { multi_select_ = value; }
+  bool Checkboxes() const { return checkboxes_; }
+  void SetCheckboxes(bool value) { checkboxes_ = value; }
+  bool RowSelect() const { return row_select_; }
+  void SetRowSelect(bool value) { row_select_ = value; }
+
+  // First selected row, or null.
+  TListItem* Selected() const;
+  int SelCount() const;
+  // Index of the first selected row, -1 without one; setting it selects that row alone.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  // The person clicks a row: selects it alone (or toggles it with Ctrl on a multi-select list),
+  // firing OnSelectItem for each change, then OnClick.
+  void ClickItem(int index, TShiftState shift = 0);
+  void ClearSelection();
+  // The person clicks a column header: fires OnColumnClick.
+  void ClickColumn(int column);
+  // Stable sort of the rows by `compare`.
+  void CustomSort(const TListCompare& compare);
+
+  TSelectItemEvent OnSelectItem;
+  TColumnClickEvent OnColumnClick;
+  TNotifyEvent OnDblClick;
+
+  std::string DescribeState() const override;
+
+ private:
+  friend class TListItem;
+  void Changed(TListItem* item, bool selected);
+
+  std::vector<TListColumn> columns_;
+  std::vector<std::unique_ptr<TListItem>> items_;
+  bool multi_select_ = false;
+  bool checkboxes_ = false;
+  bool row_select_ = true;
+  int update_count_ = 0;
+};
+
+#endif  // OV_TOOLKIT_LIST_VIEW_H_

@@ -1,0 +1,202 @@
+#include "toolkit/form.h"
+
+#include "toolkit/desktop.h"
+
+namespace {
+
+void AppendTabList(const TWinControl& parent, std::vector<TWinControl*>* list) {
+  for (TControl* control : parent.Controls()) {
+    auto* win = dynamic_cast<TWinControl*>(control);
+    if (win == nullptr || !win->Visible() || !win->Enabled()) continue;
+    if (win->TabStop() && win->CanFocus()) list->push_back(win);
+    AppendTabList(*win, list);
+  }
+}
+
+// The character a key produces, 0 for keys that produce none.
+char KeyChar(WORD key, TShiftState shift) {
+  if (shift & (kCtrlKey | kAltKey)) return 0;
+  if (key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE) return static_cast<char>(key);
+  if (key == ' ' || (key >= '0' && key <= '9')) return static_cast<char>(key);
+  if (key >= 'A' && key <= 'Z') return static_cast<char>((shift & kShiftKey) ? key : key + 32);
+  return 0;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  SetVisible(false);
+  SetBounds(0, 0, 640, 480);
+}
+
+TForm::~TForm() = default;
+
+void TForm::AfterConstruction() {
+  if (OnCreate) OnCreate(this);
+}
+
+bool TForm::FocusControl(TWinControl* control) {
+  if (control == nullptr || control->ParentForm() != this || !control->CanFocus()) return false;
+  if (control == active_control_ && entered_ == control) return true;
+  TWinControl* old = entered_;
+  active_control_ = control;
+  entered_ = nullptr;
+  if (old != nullptr) {
+    old->DoExit();
+    // The exit handler moved the focus somewhere else (a check putting it back): stop here.
+    if (active_control_ != control) return false;
+  }
+  entered_ = control;
+  control->DoEnter();
+  return true;
+}
+
+void TForm::ControlDestroyed(TWinControl* control) {
+  if (active_control_ == control) active_control_ = nullptr;
+  if (entered_ == control) entered_ = nullptr;
+}
+
+std::vector<TWinControl*> TForm::TabList() const {
+  std::vector<TWinControl*> list;
+  AppendTabList(*this, &list);
+  return list;
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<TWinControl*> list = TabList();
+  if (list.empty()) return;
+  int count = static_cast<int>(list.size());
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    if (list[i] == active_control_) current = i;
+  }
+  int next;
+  if (current < 0) {
+    next = forward ? 0 : count - 1;
+  } else {
+    next = (current + (forward ? 1 : count - 1)) % count;
+  }
+  FocusControl(list[next]);
+}
+
+void TForm::SendKey(WORD key, TShiftState shift) {
+  TWinControl* target = active_control_ != nullptr ? active_control_ : this;
+  char ch = KeyChar(key, shift);
+  target->KeyDown(key, shift);
+  if (key == 0 || ch == 0) return;
+  // The character goes to whichever control holds the focus after the key went down.
+  target = active_control_ != nullptr ? active_control_ : this;
+  target->KeyPress(ch);
+}
+
+void TForm::SendChar(char key) {
+  TWinControl* target = active_control_ != nullptr ? active_control_ : this;
+  target->KeyPress(key);
+}
+
+void TWinControl::DefaultKeyDown(WORD& key, TShiftState shift) {
+  if (key != VK_TAB) return;
+  if (TForm* form = ParentForm()) {
+    form->SelectNext((shift & kShiftKey) == 0);
+    key = 0;
+  }
+}
+
+void TForm::DefaultKeyDown(WORD& key, TShiftState shift) {
+  if (key != VK_TAB) return;
+  SelectNext((shift & kShiftKey) == 0);
+  key = 0;
+}
+
+void TForm::Show() {
+  if (Visible()) return;
+  SetVisible(true);
+  if (OnShow) OnShow(this);
+  if (active_control_ == nullptr) {
+    std::vector<TWinControl*> list = TabList();
+    if (!list.empty()) FocusControl(list.front());
+  }
+}
+
+void TForm::Hide() {
+  if (!Visible()) return;
+  SetVisible(false);
+  if (OnHide) OnHide(this);
+}
+
+bool TForm::CloseQuery() {
+  bool can_close = true;
+  if (OnCloseQuery) OnCloseQuery(this, can_close);
+  return can_close;
+}
+
+void TForm::Close() {
+  if (modal_) {
+    if (!CloseQuery()) return;
+    if (modal_result_ == mrNone) modal_result_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  if (action != TCloseAction::caNone) Hide();
+}
+
+int TForm::ShowModal() {
+  modal_ = true;
+  modal_result_ = mrNone;
+  Show();
+  int result = mrCancel;
+  try {
+    result = Desktop().ShowModal(this);
+  } catch (...) {
+    modal_ = false;
+    Hide();
+    throw;
+  }
+  modal_ = false;
+  Hide();
+  modal_result_ = result;
+  return result;
+}
+
+LRESULT TForm::Perform(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_KEYDOWN:
+      SendKey(static_cast<WORD>(w));
+      return 0;
+    case WM_CHAR:
+      SendChar(static_cast<char>(w));
+      return 0;
+    case WM_SIZE:
+      SetBounds(Left(), Top(), static_cast<int>(l & 0xFFFF), static_cast<int>((l >> 16) & 0xFFFF));
+      return 0;
+    default:
+      return TWinControl::Perform(message, w, l);
+  }
+}
+
+bool TForm::SetTextProperty(const std::string& property, const std::string& value) {
+  return TWinControl::SetTextProperty(property, value);
+}
+
+std::string TForm::DescribeState() const {
+  std::string state;
+  if (active_control_ != nullptr) state += " ActiveControl=" + active_control_->Name();
+  if (help_context_ != 0) state += " HelpContext=" + std::to_string(help_context_);
+  if (!Visible()) state += " Visible=0";
+  if (!Enabled()) state += " Enabled=0";
+  return state;
+}
+
+void TForm::Resized() {
+  if (OnResize) OnResize(this);
+}
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}

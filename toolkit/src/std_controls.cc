@@ -1,0 +1,218 @@
+#include "toolkit/std_controls.h"
+
+#include "toolkit/form.h"
+
+namespace {
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+std::string Quoted(const std::string& name, const std::string& value) {
+  return " " + name + "='" + value + "'";
+}
+
+}  // namespace
+
+// --- edits ---
+
+void TCustomEdit::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::TypeText(const std::string& text) {
+  if (read_only_ || !EnabledInTree()) return;
+  std::string result = text_;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    if (max_length_ > 0 && result.size() + width > static_cast<size_t>(max_length_)) break;
+    result.append(text, i, width);
+    i += width;
+  }
+  SetText(result);
+}
+
+void TCustomEdit::DefaultKeyPress(char& key) {
+  if (static_cast<unsigned char>(key) >= 0x20) TypeText(std::string(1, key));
+}
+
+bool TCustomEdit::SetTextProperty(const std::string& property, const std::string& value) {
+  if (property == "Text") {
+    SetText(value);
+    return true;
+  }
+  return TWinControl::SetTextProperty(property, value);
+}
+
+std::string TCustomEdit::DescribeState() const {
+  std::string state = Quoted("Text", text_);
+  if (read_only_) state += " ReadOnly=1";
+  return state + TWinControl::DescribeState();
+}
+
+bool TOvEdit::SetTextProperty(const std::string& property, const std::string& value) {
+  if (property == "TipMsg") {
+    tip_msg_ = value;
+    return true;
+  }
+  return TEdit::SetTextProperty(property, value);
+}
+
+std::vector<std::string> TCustomMemo::Lines() const {
+  std::vector<std::string> lines;
+  const std::string& text = Text();
+  if (text.empty()) return lines;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+    if (start == text.size()) break;
+  }
+  return lines;
+}
+
+void TCustomMemo::SetLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += lines[i];
+  }
+  SetText(text);
+}
+
+void TCustomMemo::AddLine(const std::string& line) {
+  std::vector<std::string> lines = Lines();
+  lines.push_back(line);
+  SetLines(lines);
+}
+
+void TCustomMemo::DefaultKeyPress(char& key) {
+  if (key == '\r') {
+    if (!ReadOnly() && EnabledInTree()) SetText(Text() + "\r\n");
+    return;
+  }
+  if (static_cast<unsigned char>(key) >= 0x20) TypeText(std::string(1, key));
+}
+
+// --- combo boxes ---
+
+void TCustomCombo::SetItems(const std::vector<std::string>& items) {
+  items_ = items;
+  item_index_ = -1;
+}
+
+void TCustomCombo::ClearItems() {
+  items_.clear();
+  item_index_ = -1;
+  text_.clear();
+}
+
+void TCustomCombo::SetItemIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) {
+    item_index_ = -1;
+    text_.clear();
+    return;
+  }
+  item_index_ = index;
+  text_ = items_[index];
+}
+
+void TCustomCombo::SetText(const std::string& text) {
+  text_ = text;
+  item_index_ = IndexOf(text);
+}
+
+int TCustomCombo::IndexOf(const std::string& item) const {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i] == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TCustomCombo::SelectItem(int index) {
+  if (!EnabledInTree() || index < 0 || index >= static_cast<int>(items_.size())) return;
+  SetItemIndex(index);
+  if (OnChange) OnChange(this);
+  if (OnSelect) OnSelect(this);
+}
+
+bool TCustomCombo::SetTextProperty(const std::string& property, const std::string& value) {
+  if (property == "Text") {
+    SetText(value);
+    return true;
+  }
+  return TWinControl::SetTextProperty(property, value);
+}
+
+std::string TCustomCombo::DescribeState() const {
+  return Quoted("Text", text_) + " ItemIndex=" + std::to_string(item_index_) +
+         " Items=" + std::to_string(items_.size()) + TWinControl::DescribeState();
+}
+
+// --- buttons ---
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) { SetHeight(25); }
+
+void TButton::Click() {
+  if (modal_result_ != mrNone) {
+    if (TForm* form = ParentForm()) form->SetModalResult(modal_result_);
+  }
+  TWinControl::Click();
+}
+
+void TOvCheckBox::SetChecked(bool value) {
+  if (value == checked_) return;
+  checked_ = value;
+  if (OnClick) OnClick(this);
+}
+
+void TOvCheckBox::Click() { SetChecked(!checked_); }
+
+std::string TOvCheckBox::DescribeState() const {
+  return std::string(" Checked=") + (checked_ ? "1" : "0") + TWinControl::DescribeState();
+}
+
+void TOvRadioButton::SetChecked(bool value) {
+  if (value == checked_) return;
+  checked_ = value;
+  if (checked_ && Parent() != nullptr) {
+    for (TControl* sibling : Parent()->Controls()) {
+      auto* radio = dynamic_cast<TOvRadioButton*>(sibling);
+      if (radio != nullptr && radio != this) radio->SetChecked(false);
+    }
+  }
+  if (checked_ && OnClick) OnClick(this);
+}
+
+void TOvRadioButton::Click() { SetChecked(true); }
+
+std::string TOvRadioButton::DescribeState() const {
+  return std::string(" Checked=") + (checked_ ? "1" : "0") + TWinControl::DescribeState();
+}
+
+void TOvRadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  if (index == item_index_) return;
+  item_index_ = index;
+  if (OnClick) OnClick(this);
+}
+
+std::string TOvRadioGroup::DescribeState() const {
+  return " ItemIndex=" + std::to_string(item_index_) + TWinControl::DescribeState();
+}
+
+void TOvDateTimePicker::SetDate(const std::string& yyyymmdd) {
+  if (yyyymmdd == date_) return;
+  date_ = yyyymmdd;
+  if (OnChange) OnChange(this);
+}
+
+std::string TOvDateTimePicker::DescribeState() const {
+  return Quoted("Date", date_) + (checked_ ? "" : " Checked=0") + TWinControl::DescribeState();
+}
