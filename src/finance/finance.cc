@@ -97,8 +97,8 @@ std::string RegistryText(const std::string& sub_key, const std::string& name, bo
 }
 
 template <typename Fn>
-Fn Entry(HMODULE library, LPCSTR name) {
-  return reinterpret_cast<Fn>(GetProcAddress(library, name));
+Fn Entry(HMODULE library, unsigned ordinal) {
+  return reinterpret_cast<Fn>(GetProcAddress(library, MAKEINTRESOURCEA(ordinal)));
 }
 
 }  // namespace
@@ -115,20 +115,24 @@ TFinance::TFinance(HMODULE finance, HMODULE excel, const std::string& app_name)
   for (unsigned ordinal : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u}) {
     if (!GetProcAddress(finance, MAKEINTRESOURCEA(ordinal))) throw EOvException("OVMF117");
   }
-  save_file_ = Entry<SaveFileFn>(finance, MAKEINTRESOURCEA(1));
-  load_file_ = Entry<LoadFileFn>(finance, MAKEINTRESOURCEA(2));
-  free_buffer_ = Entry<FreeBufferFn>(finance, MAKEINTRESOURCEA(3));
-  check_records_ = Entry<CheckRecordsFn>(finance, MAKEINTRESOURCEA(4));
-  get_head_fld_ = Entry<GetHeadFldFn>(finance, MAKEINTRESOURCEA(13));
-  if (excel) {
-    for (const char* name : {"Save", "Load", "SaveExcelFile", "LoadExcelFile", "InitDll"}) {
-      if (!GetProcAddress(excel, name)) throw EOvException("OVMF117");
-    }
-    save_excel_ = Entry<SaveExcelFn>(excel, "SaveExcelFile");
-    char error[kErrorSize] = {0};
-    if (Entry<int (*)(char*)>(excel, "InitDll")(error) != 0) {
-      LogError("TFinance", std::string("InitDll failed: ") + error);
-    }
+  save_file_ = Entry<SaveFileFn>(finance, 1);
+  load_file_ = Entry<LoadFileFn>(finance, 2);
+  free_buffer_ = Entry<FreeBufferFn>(finance, 3);
+  check_records_ = Entry<CheckRecordsFn>(finance, 4);
+  get_head_fld_ = Entry<GetHeadFldFn>(finance, 13);
+  // The spreadsheet entries are looked up in the spreadsheet library first, then in the finance
+  // library, which carries them as well.
+  auto named = [&](const char* name) {
+    FARPROC entry = excel ? GetProcAddress(excel, name) : nullptr;
+    entry = entry ? entry : GetProcAddress(finance, name);
+    if (!entry) throw EOvException("OVMF117");
+    return entry;
+  };
+  for (const char* name : {"Save", "Load", "LoadExcelFile"}) named(name);
+  save_excel_ = reinterpret_cast<SaveExcelFn>(named("SaveExcelFile"));
+  char error[kErrorSize] = {0};
+  if (reinterpret_cast<int (*)(char*)>(named("InitDll"))(error) != 0) {
+    LogError("TFinance", std::string("InitDll failed: ") + error);
   }
 }
 

@@ -22,7 +22,7 @@ class OV_EXPORT TFinance {
   using Records = std::vector<Record>;
 
   // Binds the finance library by ordinal from `finance` and the spreadsheet entries by name from
-  // `excel` (null: spreadsheet files are refused when asked for), and checks the "FinVersion"
+  // `excel`, or from `finance` where `excel` is null or lacks them, and checks the "FinVersion"
   // registry value under "SOFTWARE\KVR\" + app_name + "\Business" (absent reads as "2.1").
   // Raises "OVMF116" (no library handle), "OVMF117" (entry point missing) or "OVMF108" (the
   // registry value cannot be read or names a version other than "2.0" and "2.1").

@@ -1,0 +1,178 @@
+#include "finance/finance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "base/ov_exception.h"
+#include "host_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FinanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.SetUser("lcuser");
+    library_ = host_.LoadLibrary(HostEnv::StageBin() + "/Finance.so");
+    finance_ = std::make_unique<TFinance>(library_, nullptr, "OvCredit");
+    fs::create_directories(host_.PathInRoot("files"));
+  }
+
+  std::string FileAt(const std::string& name) { return host_.PathInRoot("files/" + name); }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static void SetRegistry(const std::string& sub_key, const std::string& name,
+                          const std::string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, sub_key.c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+  }
+  // The message of the exception `action` raises, or "" when it raises none.
+  template <typename Action>
+  static std::string RaisedBy(Action action) {
+    try {
+      action();
+    } catch (const EOvException& e) {
+      return e.Message();
+    }
+    return "";
+  }
+
+  HostEnv host_;
+  HMODULE library_ = nullptr;
+  std::unique_ptr<TFinance> finance_;
+};
+
+TEST_F(FinanceTest, KindComesFromTheExtension) {
+  const struct {
+    const char* path;
+    const char* kind;
+    bool encrypted;
+  } kCases[] = {
+      {"x.ELC", "CREDIT", true},          {"x.LC", "CREDIT", false},
+      {"dir\\y.elc", "CREDIT", true},     {"b.EBEF", "BENEF", true},
+      {"b.bef", "BENEF", false},          {"r.OREM", "OVERSEAS REMIT", false},
+      {"r.EORE", "OVERSEAS REMIT", true}, {"a.b.ORD", "ORDERSTATUS", false},
+      {"s.XLS", "XLS", false},            {"credit.einf", "", false},
+      {"no_extension", "", false},        {"x.LC.txt", "", false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(TFinance::FileKind(c.path), c.kind) << c.path;
+    EXPECT_EQ(TFinance::IsEncryptedKind(c.path), c.encrypted) << c.path;
+  }
+}
+
+TEST_F(FinanceTest, EncryptedAndPlainFilesOfOneKindLoadTheSameRecords) {
+  TFinance::Records records = {{{"CRTNAM", "甲公司"}, {"CRTACC", "1"}},
+                               {{"CRTNAM", "B"}, {"CRTACC", "2"}},
+                               {{"CRTNAM", "C"}, {"CRTACC", "3"}}};
+  for (const char* name : {"x.ELC", "x.LC"}) {
+    SCOPED_TRACE(name);
+    std::string path = FileAt(name);
+    finance_->SaveToFile(path, records, "1.0");
+    bool plain_on_disk = Bytes(path).find("CRTACC=1") != std::string::npos;
+    EXPECT_EQ(plain_on_disk, std::string(name) == "x.LC");
+    TFinance::Record header;
+    EXPECT_EQ(finance_->LoadFromFile(path, &header), records);
+    EXPECT_EQ(header["TOTAL"], "3");
+    EXPECT_EQ(header["SYSCODE"], "000000000000");
+    EXPECT_EQ(header["TYPE"], "CREDIT");
+    EXPECT_EQ(header["VERSION"], "1.0");
+    EXPECT_EQ(header["OPERATOR"], "lcuser");
+    EXPECT_EQ(header["MAKEDATE"].size(), 8u);
+  }
+}
+
+TEST_F(FinanceTest, LineBreaksInValuesSurviveSaveAndLoad) {
+  TFinance::Records records = {{{"REMARK", "line one\r\nline two\nthree"}, {"N", "1"}}};
+  finance_->SaveToFile(FileAt("b.EBEF"), records, "1");
+  EXPECT_EQ(finance_->LoadFromFile(FileAt("b.EBEF")), records);
+}
+
+TEST_F(FinanceTest, BodyTextHasHeaderLineThenRecordsInKeyOrder) {
+  EXPECT_EQ(TFinance::BuildBodyText({{"TOTAL", "1"}, {"SYSCODE", "000000000000"}},
+                                    {{{"B", "2"}, {"A", "x\r\ny"}}}),
+            "#SYSCODE=000000000000 ;TOTAL=1\r\nA=x<+Rx7Ytsc/>y ;B=2\r\n");
+}
+
+TEST_F(FinanceTest, DamagedEncryptedFileIsRefusedAndLeftAsItIs) {
+  std::string path = FileAt("d.ELC");
+  finance_->SaveToFile(path, {{{"A", "1"}}, {{"A", "2"}}}, "1");
+  const std::string whole = Bytes(path);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kCases[] = {
+      {"truncated", whole.substr(0, whole.size() - 5)},
+      {"tampered", whole.substr(0, whole.size() - 20) + "X" + whole.substr(whole.size() - 19)},
+      {"cut in header", whole.substr(0, 20)},
+  };
+  for (const auto& c : kCases) {
+    Put(path, c.bytes);
+    std::string message = RaisedBy([&] { finance_->LoadFromFile(path); });
+    EXPECT_NE(message.find(path), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(Bytes(path), c.bytes) << c.name;
+  }
+}
+
+TEST_F(FinanceTest, ChangedKeySuffixSettingRefusesOldFiles) {
+  std::string path = FileAt("k.ELC");
+  finance_->SaveToFile(path, {{{"A", "1"}}}, "1");
+  host_.SetText("SYS:SECURITY:FILEKEYSUFFIX", "another!");
+  EXPECT_NE(RaisedBy([&] { finance_->LoadFromFile(path); }), "");
+  finance_->SaveToFile(path, {{{"A", "2"}}}, "1");
+  EXPECT_EQ(finance_->LoadFromFile(path), (TFinance::Records{{{"A", "2"}}}));
+}
+
+TEST_F(FinanceTest, PathThatIsNoBusinessFileIsNotSaved) {
+  EXPECT_EQ(RaisedBy([&] { finance_->SaveToFile(FileAt("x.txt"), {}, "1"); }), "OVFR012");
+  EXPECT_FALSE(fs::exists(FileAt("x.txt")));
+  EXPECT_EQ(RaisedBy([&] { finance_->SaveToFile(FileAt("none/x.LC"), {}, "1"); }), "OVMF016");
+}
+
+TEST_F(FinanceTest, LocalInfoRoundTripsUnderTheGeneralKey) {
+  std::string path = FileAt("credit.einf");
+  finance_->SaveFile(path, "[BENEFINFO]\r\nCRTSQN=1 ;\r\n");
+  EXPECT_EQ(finance_->LoadLocalInfo(path), "[BENEFINFO]\r\nCRTSQN=1 ;\r\n");
+  EXPECT_EQ(Bytes(path).find("CRTSQN"), std::string::npos);
+}
+
+TEST_F(FinanceTest, BindingFailuresNameTheirCause) {
+  EXPECT_EQ(RaisedBy([] { TFinance(nullptr, nullptr, "OvCredit"); }), "OVMF116");
+  // The command library answers ordinals, but not the finance library's.
+  EXPECT_EQ(RaisedBy([&] { TFinance(host_.CommandLibrary(), nullptr, "OvCredit"); }), "OVMF117");
+  SetRegistry("SOFTWARE\\KVR\\OvCredit\\Business", "FinVersion", "3.0");
+  EXPECT_EQ(RaisedBy([&] { TFinance(library_, nullptr, "OvCredit"); }), "OVMF108");
+  SetRegistry("SOFTWARE\\KVR\\OvCredit\\Business", "FinVersion", "2.0");
+  EXPECT_EQ(RaisedBy([&] { TFinance(library_, nullptr, "OvCredit"); }), "");
+}
+
+TEST_F(FinanceTest, RecordCheckReportsEachBadRecord) {
+  std::vector<std::string> errors;
+  TFinance::Records good = {{{"CRTSQN", "1"}, {"CRTNAM", "A"}, {"CRTACC", "1"}, {"CRTBNK", "B"}}};
+  EXPECT_TRUE(finance_->CheckRecords("RECV", good, &errors));
+  TFinance::Records bad = good;
+  bad.push_back({{"CRTSQN", "2"}});
+  EXPECT_FALSE(finance_->CheckRecords("RECV", bad, &errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "");
+  EXPECT_NE(errors[1], "");
+}
+
+}  // namespace
