@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "bank/bank.h"
+#include "bank/paging.h"
+#include "base/ov_exception.h"
+#include "comm/ov_com.h"
+#include "host_env.h"
+
+namespace {
+
+// TOvCom over the staged communication library, whose embedded bank starts empty and in memory
+// for each test.
+class CommTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HMODULE library = host_.LoadLibrary(HostEnv::StageBin() + "/OvCom.so");
+    ASSERT_NE(library, nullptr);
+    com_ = std::make_unique<TOvCom>(library);
+    com_->InitCom("DATABASE=:memory:\nSEED=\n");
+    auto bank_of = reinterpret_cast<void* (*)()>(GetProcAddress(library, "OvComBank"));
+    ASSERT_NE(bank_of, nullptr);
+    bank_ = static_cast<ovbank::Bank*>(bank_of());
+    g_OvCom = com_.get();
+  }
+  void TearDown() override { g_OvCom = nullptr; }
+
+  // Sends `transaction` with one field and answers the raised text, or "" when it succeeded.
+  std::string SendExpectingRefusal(const std::string& transaction) {
+    TIniPlus request, answer;
+    request.PutField(transaction + "X1", "KEY", "1", 0);
+    try {
+      com_->Comm(2002, transaction, request, answer);
+    } catch (const EOvException& e) {
+      return e.Message();
+    }
+    return "";
+  }
+
+  size_t ExchangeNotices() const { return host_.WindowMessages(0x04EC).size(); }
+
+  HostEnv host_;
+  std::unique_ptr<TOvCom> com_;
+  ovbank::Bank* bank_ = nullptr;
+};
+
+TEST_F(CommTest, MissingEntryPointFailsBinding) {
+  try {
+    TOvCom unbound(nullptr);
+    FAIL() << "bound without a library";
+  } catch (const EOvException& e) {
+    EXPECT_EQ(e.Message(), "OVFR036");
+  }
+}
+
+TEST_F(CommTest, AnswerComesBackAndTheMainFormHears) {
+  TIniPlus scripted;
+  scripted.PutField("NTQRYRVLZ", "CRTNAM", "甲公司", 0);
+  bank_->QueueAnswer("NTQRYRVL", scripted);
+  TIniPlus request, answer;
+  request.PutField("NTQRYRVLY", "CLTFLG", "N", 0);
+  com_->Comm(2002, "NTQRYRVL", request, answer);
+
+  EXPECT_EQ(answer.GetField("NTQRYRVLZ", "CRTNAM", 0), "甲公司");
+  auto sent = bank_->RequestsOf("NTQRYRVL");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].channel, 2002);
+  EXPECT_EQ(sent[0].Parsed().GetField("NTQRYRVLY", "CLTFLG", 0), "N");
+  EXPECT_EQ(ExchangeNotices(), 1u);
+}
+
+TEST_F(CommTest, RefusalRaisesTheBanksErrorText) {
+  bank_->RefuseNext("NTOPRLCA", "CSAC034 账户不存在");
+  EXPECT_EQ(SendExpectingRefusal("NTOPRLCA"), "CSAC034 账户不存在");
+  EXPECT_EQ(ExchangeNotices(), 1u);
+  // An ordinary refusal does not end the session.
+  bank_->QueueAnswer("NTOPRLCA", "[NTLCARTNZ]\r\nREQNBR=1 ;\r\n");
+  EXPECT_EQ(SendExpectingRefusal("NTOPRLCA"), "");
+}
+
+TEST_F(CommTest, SessionTimeOutLatchesAndLaterExchangesStopBeforeTheLibrary) {
+  for (const char* code : {"FSSC019", "FSSC020"}) {
+    SCOPED_TRACE(code);
+    host_.SetBool("SessionOutOfTime", false);
+    bank_->RefuseNext("", std::string(code) + " 会话已超时");
+    EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), std::string(code) + " 会话已超时");
+    size_t reached = bank_->Requests().size();
+    size_t notices = ExchangeNotices();
+
+    EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), "会话超时，请重新登录");
+    EXPECT_EQ(bank_->Requests().size(), reached);
+    EXPECT_EQ(ExchangeNotices(), notices);
+  }
+}
+
+TEST_F(CommTest, RequestCheckRefusesBadValuesBeforeSending) {
+  struct Case {
+    const char* name;
+    std::string value;
+    bool passes;
+  } cases[] = {
+      {"plain text", "ABC 123-=;", true},
+      {"complete GBK character", "甲乙", true},
+      {"tab, LF, FF and CR", "a\tb\nc\fd\re", true},
+      {"empty", "", true},
+      {"bar", "A|B", false},
+      {"control byte", std::string("A\x01", 2), false},
+      {"NUL", std::string("A\0B", 3), false},
+      {"DEL", "A\x7F", false},
+      {"lone lead byte at the end", "A\xB0", false},
+      {"lead byte with a bad trail", "\xB0\x20", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bank_->ClearRequests();
+    bank_->QueueAnswer("NTCHECK", "[NTCHECKZ]\r\nOK=Y ;\r\n");
+    OvIniPlus request, answer;
+    request.GetSections()["NTCHECKX"].push_back({{"GOOD", "x"}, {"VALUE", c.value}});
+    try {
+      com_->Comm(2002, OvString("NTCHECK"), request, answer);
+      EXPECT_TRUE(c.passes);
+      EXPECT_EQ(answer.GetSections().at("NTCHECKZ").at(0).at("OK"), "Y");
+    } catch (const EOvException& e) {
+      EXPECT_FALSE(c.passes) << e.Message();
+      // The exception's text ends at a NUL byte.
+      std::string expected = "请求消息包含非法字符(不支持非可见字符及|):" + c.value;
+      EXPECT_EQ(e.Message(), expected.c_str());
+      EXPECT_TRUE(bank_->Requests().empty());
+      bank_->ResetScripting();
+    }
+  }
+}
+
+TEST_F(CommTest, EscapeBreaksKeepsRawLineBreaksInsideOneRecord) {
+  const std::string raw = "[NTLCAINFZ1]\r\nGDS=钢材\r\n一批 ;REQNBR=1 ;\r\nGDS=b ;REQNBR=2 ;\r\n";
+  bank_->QueueAnswer("NTLCAINF", raw);
+  TIniPlus request, answer;
+  request.PutField("NTLCAINFX1", "REQNBR", "1", 0);
+  com_->Comm(2002, "NTLCAINF", request, answer, true);
+  ASSERT_EQ(answer.GetSectionSize("NTLCAINFZ1"), 2);
+  EXPECT_EQ(answer.GetField("NTLCAINFZ1", "GDS", 0), "钢材\r\n一批");
+  EXPECT_EQ(answer.GetField("NTLCAINFZ1", "REQNBR", 1), "2");
+  EXPECT_TRUE(bank_->RequestsOf("NTLCAINF").at(0).escape_breaks);
+}
+
+TEST_F(CommTest, SpeedText) {
+  EXPECT_EQ(com_->GetSpeed(), "0.0KB");
+  struct Case {
+    int speed;
+    const char* text;
+  } cases[] = {{12345, "12.3KB"}, {999, "0.9KB"}, {0, "0.0KB"}, {1000, "1.0KB"}, {-1, ""}};
+  for (const Case& c : cases) EXPECT_EQ(TOvCom::SpeedText(c.speed), c.text) << c.speed;
+}
+
+TEST_F(CommTest, AllPagesAreJoinedWhileTheBankSaysMore) {
+  bank_->SetPageSize(2);
+  bank_->registry().Register("NTQACLST", [](TIniPlus& request, ovbank::BankCall& call,
+                                             TIniPlus& answer) {
+    ovbank::Records rows;
+    for (int i = 0; i < 5; ++i) rows.push_back({{"ACCNBR", std::to_string(i)}});
+    ovbank::AnswerPage(request, rows, {"NTQACLSTX1", "NTQACLSTZ1", call.page_size, true}, answer);
+  });
+  TIniPlus request, result;
+  request.PutField("NTQACLSTX1", "BUSMOD", "00001", 0);
+  CommAllPages(request, result, "NTQACLST");
+
+  ASSERT_EQ(result.GetSectionSize("NTQACLSTZ1"), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(result.GetField("NTQACLSTZ1", "ACCNBR", i), std::to_string(i));
+  }
+  auto sent = bank_->RequestsOf("NTQACLST");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].Parsed().GetField("NTQACLSTX1", "BUSMOD", 0), "00001");
+}
+
+TEST_F(CommTest, PagingStopsWhenTheBankRepeatsItself) {
+  const std::string stuck = "[CLTDALCOD]\r\nDALCOD=Y ;\r\n[NTLOOPX1]\r\nCTNDTA=A ;\r\n";
+  for (int i = 0; i < 3; ++i) bank_->QueueAnswer("NTLOOP", stuck);
+  TIniPlus request, result;
+  request.PutField("NTLOOPX1", "CTNDTA", "", 0);
+  EXPECT_THROW(CommAllPages(request, result, "NTLOOP"), EOvException);
+  EXPECT_LE(bank_->RequestsOf("NTLOOP").size(), 3u);
+}
+
+TEST(CompleteUrlTest, SchemeIsAddedWhenMissing) {
+  struct Case {
+    const char* address;
+    const char* url;
+  } cases[] = {
+      {"bank.example:443/x", "https://bank.example/x"},
+      {"bank.example/x", "http://bank.example/x"},
+      {"HTTP://bank.example", "HTTP://bank.example"},
+      {"https://bank.example:443/x", "https://bank.example:443/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TOvCom::CompleteUrl(c.address), c.url) << c.address;
+}
+
+}  // namespace
