@@ -18,7 +18,8 @@ the TEXT type, the way the module reads them as 8-bit text.
 A conversion table cell holds the character of the other code page, or two zero bytes when the
 cell is not a character of the source code page or has no counterpart in the target one; the
 module copies such a pair unchanged. The simplified/traditional pairs come from OpenCC's character
-dictionaries (STCharacters, TSCharacters), dumped with opencc_dict.
+dictionaries (STCharacters, TSCharacters, with the Taiwan variants of TWVariants and
+TWVariantsRev), dumped with opencc_dict.
 
 Every file is written to a temporary name beside its target and renamed over it.
 """
@@ -224,14 +225,14 @@ def load_opencc_characters(opencc_dir, name, work):
     return mapping
 
 
-def convert_cell(raw, source_codec, target_codec, mapping):
+def convert_cell(raw, source_codec, target_codec, candidates_of):
     try:
         char = raw.decode(source_codec)
     except UnicodeDecodeError:
         return b"\0\0"
     if len(char) != 1:
         return b"\0\0"
-    for candidate in mapping.get(char, []) + [char]:
+    for candidate in candidates_of(char) + [char]:
         if len(candidate) != 1:
             continue
         try:
@@ -243,11 +244,12 @@ def convert_cell(raw, source_codec, target_codec, mapping):
     return b"\0\0"
 
 
-def build_table(target, leads, trails, source_codec, target_codec, mapping):
+def build_table(target, leads, trails, source_codec, target_codec, candidates_of):
     cells = bytearray()
     for lead in leads:
         for trail in trails:
-            cells += convert_cell(bytes((lead, trail)), source_codec, target_codec, mapping)
+            cells += convert_cell(bytes((lead, trail)), source_codec, target_codec,
+                                  candidates_of)
 
     def write(temp):
         with open(temp, "wb") as handle:
@@ -260,13 +262,29 @@ def build_conversion_tables(opencc_dir, out):
     with tempfile.TemporaryDirectory() as work:
         to_traditional = load_opencc_characters(opencc_dir, "STCharacters", work)
         to_simplified = load_opencc_characters(opencc_dir, "TSCharacters", work)
+        # Big5 is the code page of Taiwan: prefer the variants written there (為 rather than 爲).
+        to_taiwan = load_opencc_characters(opencc_dir, "TWVariants", work)
+        from_taiwan = load_opencc_characters(opencc_dir, "TWVariantsRev", work)
+
+    def traditional_candidates(char):
+        result = []
+        for candidate in to_traditional.get(char, []):
+            result += to_taiwan.get(candidate, []) + [candidate]
+        return result
+
+    def simplified_candidates(char):
+        result = list(to_simplified.get(char, []))
+        for standard in from_taiwan.get(char, []):
+            result += to_simplified.get(standard, []) + [standard]
+        return result
+
     gb_trails = [b for b in range(0x40, 0xFF) if b != 0x7F]
     size = build_table(os.path.join(out, "GBToBig5.dat"), range(0x81, 0xFF), gb_trails,
-                       "gbk", "cp950", to_traditional)
+                       "gbk", "cp950", traditional_candidates)
     assert size == 47880, size
     big5_trails = list(range(0x40, 0x7F)) + list(range(0xA1, 0xFF))
     size = build_table(os.path.join(out, "Big5ToGB.dat"), range(0xA1, 0xFA), big5_trails,
-                       "cp950", "gbk", to_simplified)
+                       "cp950", "gbk", simplified_candidates)
     assert size == 27946, size
 
 
