@@ -1,0 +1,123 @@
+#include "beneficiary/local_info_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "finance/finance.h"
+#include "host_env.h"
+#include "plugin/sys_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalInfoStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    finance_ = std::make_unique<TFinance>(
+        host_.LoadLibrary(HostEnv::StageBin() + "/Finance.so"), nullptr, "OvCredit");
+    data_dir_ = SysCommand::ReadText("SYS:LOCALFILE:SYSDATADIR");
+    ClearLocalInfoStore();
+  }
+  void TearDown() override {
+    ClearLocalInfoStore();
+    g_Finance = nullptr;
+  }
+
+  std::string Native(const std::string& name) { return host_.PathInRoot("client/SysData/" + name); }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  bool Load() { return LoadLocalInfoStore(*finance_, data_dir_); }
+  bool Save() { return SaveLocalInfoStore(*finance_, data_dir_); }
+  void AddBeneficiary(const std::string& number) {
+    LocalInfoStore().PutProperty("BENEFINFO", {{"CRTSQN", number}, {"CRTNAM", "受益人"}}, 1 << 20);
+  }
+  int Beneficiaries() { return LocalInfoStore().GetSectionSize("BENEFINFO"); }
+  std::vector<std::string> AsideFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Native(""))) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("credit-unreadable-", 0) == 0) names.push_back(name);
+    }
+    return names;
+  }
+
+  HostEnv host_;
+  std::unique_ptr<TFinance> finance_;
+  std::string data_dir_;
+};
+
+TEST_F(LocalInfoStoreTest, MissingFileGivesFreshEmptyStoreFile) {
+  ASSERT_FALSE(fs::exists(Native("credit.einf")));
+  EXPECT_TRUE(Load());
+  EXPECT_TRUE(fs::exists(Native("credit.einf")));
+  EXPECT_TRUE(LocalInfoStore().ListSectionName().empty());
+  EXPECT_TRUE(Load()) << "the fresh file must be readable";
+  EXPECT_TRUE(host_.ShownMessages().empty());
+}
+
+TEST_F(LocalInfoStoreTest, SavedStoreComesBackAndPreviousFileBecomesBackup) {
+  ASSERT_TRUE(Load());
+  AddBeneficiary("KVR0000001");
+  ASSERT_TRUE(Save());
+  const std::string first = Bytes(Native("credit.einf"));
+  AddBeneficiary("KVR0000002");
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(Bytes(Native("info-bak.einf")), first);
+  ClearLocalInfoStore();
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Beneficiaries(), 2);
+  EXPECT_EQ(LocalInfoStore().GetField("BENEFINFO", "CRTNAM", 1), "受益人");
+}
+
+TEST_F(LocalInfoStoreTest, UnreadableFileIsMovedAsideNotOverwritten) {
+  ASSERT_TRUE(Load());
+  AddBeneficiary("KVR0000001");
+  ASSERT_TRUE(Save());
+  const std::string good = Bytes(Native("credit.einf"));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kCases[] = {
+      {"garbage", "not a business file at all"},
+      {"truncated", good.substr(0, good.size() - 1)},
+      {"tampered", good.substr(0, good.size() - 1) + static_cast<char>(good.back() ^ 0x40)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : AsideFiles()) fs::remove(Native(name));
+    host_.ClearShownMessages();
+    Put(Native("credit.einf"), c.bytes);
+    Load();
+    std::vector<std::string> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Bytes(Native(aside[0])), c.bytes);
+    ASSERT_EQ(host_.ShownMessages().size(), 1u);
+    EXPECT_NE(host_.ShownMessages()[0].text.find(aside[0]), std::string::npos);
+    EXPECT_EQ(Beneficiaries(), 0);
+    EXPECT_TRUE(Load()) << "a fresh readable store replaces the one set aside";
+  }
+}
+
+TEST_F(LocalInfoStoreTest, StartUpStepUsesModuleFinanceAndContextDirectory) {
+  g_Finance = finance_.get();
+  EXPECT_TRUE(LoadLocalInfoStore());
+  AddBeneficiary("KVR0000009");
+  EXPECT_TRUE(SaveLocalInfoStore());
+  ClearLocalInfoStore();
+  EXPECT_TRUE(LoadLocalInfoStore());
+  EXPECT_EQ(Beneficiaries(), 1);
+}
+
+}  // namespace
