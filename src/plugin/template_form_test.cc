@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host_env.h"
 #include "plugin/form_factory.h"
 #include "toolkit/desktop.h"
 #include "toolkit/list_view.h"
@@ -215,6 +216,48 @@ TEST(FormFactoryTest, EachCommandOpensItsForm) {
   }
   EXPECT_EQ(CreateCommandForm(0, ""), nullptr);
   EXPECT_EQ(CreateCommandForm(9, ""), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class TemplateFormHostTest : public ::testing::Test {
+ protected:
+  TemplateFormHostTest() : form(NewForm<SampleFrm>()) { form->Show(); }
+  ~TemplateFormHostTest() override { delete form; }
+
+  HostEnv host;
+  TScriptedDesktop desktop;
+  SampleFrm* form;
+};
+
+TEST_F(TemplateFormHostTest, EnterMovesToTheNextFieldOnlyWithSimulateTab) {
+  form->AmountEd->SetText("1.00");  // lets the amount check pass
+  for (bool simulate : {false, true}) {
+    host.SetBool("SYS:BASE:SIMULATETAB", simulate);
+    form->NameEd->SetFocus();
+    form->SendKey(VK_RETURN);
+    EXPECT_EQ(form->ActiveControl(), simulate ? form->AmountEd : form->NameEd)
+        << "SIMULATETAB " << simulate;
+  }
+  form->NoteMemo->SetFocus();
+  form->SendKey(VK_RETURN);
+  EXPECT_EQ(form->ActiveControl(), form->NoteMemo) << "a memo keeps its Enter";
+}
+
+TEST_F(TemplateFormHostTest, HelpAndResizeNotifyTheHostMainWindow) {
+  form->SendKey(VK_F1);
+  EXPECT_EQ(host.WindowMessages(WM_USER + 205).size(), 1u);
+  delete form;
+  form = NewForm<SampleFrm>();
+  form->SetResizeHook(true);
+  form->Show();
+  form->SetBounds(0, 0, 800, 600);
+  auto resized = host.WindowMessages(WM_USER + 208);
+  ASSERT_EQ(resized.size(), 1u);
+  EXPECT_EQ(resized[0].wparam, 800u);
+  EXPECT_EQ(resized[0].lparam, 600);
 }
 
 }  // namespace
