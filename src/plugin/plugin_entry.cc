@@ -5,6 +5,9 @@
 
 #include "base/numeric_text.h"
 #include "base/ov_exception.h"
+#include "comm/ov_com.h"
+#include "crypto/ov_crypt.h"
+#include "finance/finance.h"
 #include "message/ini_plus.h"
 #include "plugin/base_library.h"
 #include "plugin/common.h"
@@ -16,6 +19,8 @@
 #include "plugin/sys_command.h"
 #include "plugin/sys_info.h"
 #include "plugin/template_form.h"
+#include "refdata/sys_property.h"
+#include "resources/charset_convert.h"
 #include "toolkit/form.h"
 
 namespace {
@@ -45,18 +50,19 @@ T HandleOf(const char* name) {
   return reinterpret_cast<T>(g_SysInfo->Host().LibraryHandle(name));
 }
 
-// Process-wide service objects made by other parts of the module. Each is created here in this
-// order and destroyed in CleanUpServices; until a service's class is part of the module its slot
-// stays empty:
-//   TOvCrypt(crypt handle, application name)
-//   TOvCom(com handle)
-//   TSysProperty(application name)
-//   TFinance(finance handle, excel handle, application name)
-void CreateServices(const std::string& app_name) { (void)app_name; }
+// The process-wide service objects, in their creation order.
+void CreateServices(const std::string& app_name) {
+  g_OvCrypt = new TOvCrypt(g_host_libraries.ovcrypt, app_name);
+  g_OvCom = new TOvCom(g_host_libraries.ovcom);
+  g_SysProperty = new TSysProperty(app_name);
+  g_Finance = new TFinance(g_host_libraries.finance, g_host_libraries.excel, app_name);
+}
 
-// TFinance, TOvCom (then g_SysInfo, which the caller destroys), TSysProperty, TOvCrypt.
-void DestroyServicesBeforeSysInfo() {}
-void DestroyServicesAfterSysInfo() {}
+template <typename T>
+void DestroyObject(T*& object) {
+  delete object;
+  object = nullptr;
+}
 
 void StartModule(HMODULE command_library) {
   SysCommand::Bind(command_library);
@@ -87,10 +93,12 @@ const HostLibraryHandles& HostLibraries() { return g_host_libraries; }
 
 void PluginCleanUp() {
   OpenForms::Destroy();
-  DestroyServicesBeforeSysInfo();
-  delete g_SysInfo;
-  g_SysInfo = nullptr;
-  DestroyServicesAfterSysInfo();
+  DestroyObject(g_Finance);
+  DestroyObject(g_OvCom);
+  DestroyObject(g_SysInfo);
+  DestroyObject(g_SysProperty);
+  DestroyObject(g_OvCrypt);
+  ResetConversionTables();
   BaseLibrary::Unbind();
   g_host_libraries = HostLibraryHandles();
 }

@@ -43,6 +43,10 @@ std::string HostEnv::StageBin() {
 #endif
 }
 
+std::string HostEnv::TestLibrary(const std::string& file) {
+  return std::string(OV_HOST_TEST_LIB_DIR) + "/" + file;
+}
+
 template <typename Fn>
 Fn HostEnv::Named(HMODULE library, const char* name) const {
   FARPROC entry = GetProcAddress(library, name);

@@ -61,6 +61,9 @@ class HostEnv {
   HWND MainForm() const { return main_form_; }
   // Directory of the staged host installation's Bin/.
   static std::string StageBin();
+  // Path of a host library built for tests only: "OvCmdMissing204.so" (the command library
+  // without ordinal 204), "OvBaseNoLogin.so" (the base library without Login).
+  static std::string TestLibrary(const std::string& file);
 
   // --- User and rights ---
   void SetUser(const std::string& login_name, const std::string& user_no = "0001");
