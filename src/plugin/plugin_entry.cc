@@ -5,6 +5,7 @@
 
 #include "base/numeric_text.h"
 #include "base/ov_exception.h"
+#include "beneficiary/local_info_store.h"
 #include "comm/ov_com.h"
 #include "crypto/ov_crypt.h"
 #include "finance/finance.h"
@@ -114,6 +115,8 @@ int32_t PluginInitModule(HMODULE command_library) {
     Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
     return -1;
   }
+  // The beneficiary book and the other local information; its outcome does not change the result.
+  LoadLocalInfoStore();
   LogInfo("OvCredit.InitModule Done");
   return 0;
 }
