@@ -1,6 +1,10 @@
 #include "refdata/sys_property.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "base/ov_exception.h"
 #include "host_env.h"
@@ -98,6 +102,67 @@ TEST_F(SysPropertyTest, RecordSetSections) {
 
 TEST_F(SysPropertyTest, TableTheHostDoesNotHoldRaises) {
   EXPECT_THROW(property_.GetRepDescript(), EOvException);
+}
+
+// The parameter tables shipped for the host, as the host holds them (GBK).
+class ShippedTablesTest : public ::testing::Test {
+ protected:
+  static std::string Gbk(const std::string& name) {
+    std::ifstream in(std::string(OV_PARAMS_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream utf8;
+    utf8 << in.rdbuf();
+    std::string text = utf8.str(), out(text.size() * 2 + 1, '\0');
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    char* in_ptr = &text[0];
+    char* out_ptr = &out[0];
+    size_t in_left = text.size(), out_left = out.size();
+    size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    iconv_close(cd);
+    EXPECT_NE(rc, static_cast<size_t>(-1)) << name << " is not GBK-clean";
+    EXPECT_FALSE(text.empty()) << name;
+    out.resize(out.size() - out_left);
+    return out;
+  }
+  void SetUp() override {
+    host_.SetTable("SYSPARAM", Gbk("sysparam.ini"));
+    host_.SetTable("NEWHOSTPARAM", Gbk("newhostparam.ini"));
+    host_.SetTable("CITY", Gbk("city.ini"));
+    host_.SetTable("NEWCITY", Gbk("city.ini"));
+    host_.SetRecordSet("LC", Gbk("lc.txt"));
+    host_.SetRecordSet("REPDESCRIPT", Gbk("repdescript.txt"));
+  }
+
+  HostEnv host_;
+  TSysProperty property_{"OvCredit"};
+};
+
+TEST_F(ShippedTablesTest, AnswerTheLookupsTheFormsMake) {
+  EXPECT_EQ(property_.GetC_ReqSts("AUT"), "等待审批");
+  EXPECT_EQ(property_.GetC_RtnFlg("C"), "撤消");
+  EXPECT_EQ(property_.GetC_CcyNbr("10"), "人民币");
+  EXPECT_EQ(property_.GetC_BbkNbr("75"), "深圳分行");
+  EXPECT_EQ(property_.GetCcyIco("10"), "￥");
+  EXPECT_EQ(property_.CcyNbrToCod("10"), "CNY");
+  EXPECT_EQ(property_.GetMaxPackageOpr(), 50);
+  EXPECT_GT(property_.GetMaxPackageAuth(), 0);
+  EXPECT_EQ(property_.GetFilter("LCCONT"), "XML 文件 (*.xml)|*.xml");
+  EXPECT_EQ(property_.GetCtyCod("广东省", "深圳市", false), "4403");
+  EXPECT_EQ(property_.GetCtyCod("北京市", "北京市", true), "1101");
+  EXPECT_EQ(property_.GetCityName("4201"), "武汉市");
+  EXPECT_FALSE(property_.GetRepDescript().ListSectionName().empty());
+}
+
+TEST_F(ShippedTablesTest, EveryProvinceHasItsCities) {
+  TSysProperty::NameMap provinces = property_.GetProvince(false);
+  EXPECT_EQ(provinces.size(), 34u);
+  EXPECT_EQ(property_.GetProvince(true), provinces);
+  for (const auto& [code, name] : provinces) {
+    TSysProperty::NameMap cities = property_.GetCities(name, false);
+    EXPECT_FALSE(cities.empty()) << code;
+    for (const auto& city : cities) {
+      EXPECT_EQ(city.first.compare(0, 2, code), 0) << city.first << " under " << code;
+    }
+  }
 }
 
 }  // namespace
