@@ -1,0 +1,249 @@
+#include "host_config.h"
+
+#include <ovwin.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "message/ini.h"
+
+namespace ovhost {
+namespace {
+
+using Kind = ContextEntry::Kind;
+
+// Keys of each plain section: the context key family and the kind of each value.
+struct KeySpec {
+  const char* section;
+  const char* key;
+  Kind kind;
+  bool path;  // a directory or file name, relative to the configuration file
+};
+
+const KeySpec kKeys[] = {
+    {"BASE", "APPNAM", Kind::kText, false},
+    {"BASE", "SERVERTIMEDIFFERENT", Kind::kText, false},
+    {"BASE", "SIMULATETAB", Kind::kBool, false},
+    {"BASE", "ALIGN", Kind::kInt, false},
+    {"BASE", "DPI", Kind::kReal, false},
+    {"USER", "USERNO", Kind::kText, false},
+    {"USER", "LOGINNAME", Kind::kText, false},
+    {"USER", "ICNO", Kind::kText, false},
+    {"USER", "CERT", Kind::kText, false},
+    {"USER", "ADMTYPE", Kind::kText, false},
+    {"USER", "CERTLOGIN", Kind::kBool, false},
+    {"USER", "STATUS", Kind::kInt, false},
+    {"CORP", "RELNBR", Kind::kText, false},
+    {"CORP", "GRPRELNBR", Kind::kText, false},
+    {"CORP", "CORPTYPE", Kind::kText, false},
+    {"CORP", "ADMTYP", Kind::kText, false},
+    {"CORP", "PROPCORPS", Kind::kList, false},
+    {"LOCALFILE", "ROOTDIR", Kind::kText, true},
+    {"LOCALFILE", "DATADIR", Kind::kText, true},
+    {"LOCALFILE", "SYSDATADIR", Kind::kText, true},
+    {"LOCALFILE", "ABSSYSDIR", Kind::kText, true},
+    {"LOCALFILE", "PROPDIR", Kind::kText, true},
+    {"LOCALFILE", "TEMPDIR", Kind::kText, true},
+    {"LOCALFILE", "PAYDIR", Kind::kText, true},
+    {"LOCALFILE", "HELPFILE", Kind::kText, true},
+    {"LOCALFILE", "CSHELP", Kind::kText, true},
+    {"LOCALFILE", "LOCALINFO", Kind::kText, true},
+    {"LOCALINFO", "RCVLMT", Kind::kBool, false},
+    {"LOCALINFO", "BENEFLMT", Kind::kBool, false},
+};
+
+const char* const kLogFields[] = {"LOGPATH", "MAXSIZE", "ID", "PASSWORD"};
+const char* const kDirectoryKeys[] = {"ROOTDIR", "DATADIR", "SYSDATADIR", "ABSSYSDIR",
+                                      "PROPDIR", "TEMPDIR", "PAYDIR"};
+
+[[noreturn]] void Bad(const std::string& section, const std::string& key,
+                      const std::string& why) {
+  throw std::runtime_error("[" + section + "] " + key + ": " + why);
+}
+
+std::string ToGbk(const std::string& section, const std::string& key, const std::string& utf8) {
+  std::string gbk;
+  if (!OvTryUtf8ToAnsi(utf8, &gbk)) Bad(section, key, "text is not UTF-8 or has no GBK form");
+  return gbk;
+}
+
+std::string Resolve(const std::string& base_dir, const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  return base_dir + "/" + path;
+}
+
+bool IsDirectoryKey(const std::string& key) {
+  for (const char* name : kDirectoryKeys) {
+    if (key == name) return true;
+  }
+  return false;
+}
+
+void CheckValue(const std::string& section, const std::string& key, Kind kind,
+                const std::string& value) {
+  const char* text = value.c_str();
+  char* end = nullptr;
+  errno = 0;
+  if (kind == Kind::kInt) {
+    long n = std::strtol(text, &end, 10);
+    if (value.empty() || *end || errno || n < INT32_MIN || n > INT32_MAX) {
+      Bad(section, key, "not an integer: " + value);
+    }
+  } else if (kind == Kind::kReal) {
+    std::strtod(text, &end);
+    if (value.empty() || *end || errno) Bad(section, key, "not a number: " + value);
+  } else if (kind == Kind::kBool && value != "0" && value != "1") {
+    Bad(section, key, "not 0 or 1: " + value);
+  }
+}
+
+// Replaces the entry of the same key (and field), or appends it.
+void Put(HostConfig* config, const ContextEntry& entry) {
+  for (ContextEntry& existing : config->context) {
+    if (existing.key == entry.key && existing.field == entry.field) {
+      existing = entry;
+      return;
+    }
+  }
+  config->context.push_back(entry);
+}
+
+void PutRegistry(HostConfig* config, const RegistryEntry& entry) {
+  for (RegistryEntry& existing : config->registry) {
+    if (existing.key == entry.key && existing.name == entry.name) {
+      existing = entry;
+      return;
+    }
+  }
+  config->registry.push_back(entry);
+}
+
+std::string AppName(const HostConfig& config) {
+  for (const ContextEntry& entry : config.context) {
+    if (entry.key == "SYS:BASE:APPNAM") return entry.value;
+  }
+  return "OvCredit";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void ApplyPlainSection(const std::string& section, const TIni::Pairs& pairs,
+                       const std::string& base_dir, HostConfig* config) {
+  for (const TIni::Pair& pair : pairs) {
+    const KeySpec* spec = nullptr;
+    for (const KeySpec& candidate : kKeys) {
+      if (section == candidate.section && pair.first == candidate.key) spec = &candidate;
+    }
+    if (!spec) Bad(section, pair.first, "unknown key");
+    std::string value = spec->path ? Resolve(base_dir, pair.second) : pair.second;
+    CheckValue(section, pair.first, spec->kind, value);
+    if (spec->path && IsDirectoryKey(pair.first) && !value.empty()) {
+      config->directories.push_back(value);
+      if (value.back() != '/') value += "/";
+    }
+    ContextEntry entry;
+    entry.kind = spec->kind;
+    entry.key = "SYS:" + section + ":" + pair.first;
+    entry.value = ToGbk(section, pair.first, value);
+    Put(config, entry);
+  }
+}
+
+}  // namespace
+
+HostConfig DefaultHostConfig(const std::string& client_dir) {
+  HostConfig config;
+  std::string defaults =
+      "[BASE]\nAPPNAM=OvCredit\nSERVERTIMEDIFFERENT=0\nSIMULATETAB=0\nALIGN=1\nDPI=1.0\n"
+      "[USER]\nUSERNO=0001\nLOGINNAME=demo\nICNO=\nCERT=\nADMTYPE=\nCERTLOGIN=0\nSTATUS=1\n"
+      "[RIGHTS]\nN05010=BUSOPR\nN05010=BUSAUT\n"
+      "[CORP]\nRELNBR=0000000001\nGRPRELNBR=\nCORPTYPE=C\nADMTYP=\nPROPCORPS=\n"
+      "[LOCALFILE]\nROOTDIR=.\nDATADIR=Data\nSYSDATADIR=SysData\nABSSYSDIR=Sys\nPROPDIR=Prop\n"
+      "TEMPDIR=Temp\nPAYDIR=Pay\nHELPFILE=Help/OvHelp.chm\nCSHELP=Help/OvCsHelp.chm\n"
+      "LOCALINFO=LocalInfo\n"
+      "[LOCALINFO]\nRCVLMT=0\nBENEFLMT=0\n"
+      "[LOG]\nLOGPATH=Log/\nMAXSIZE=1048576\nID=OvCredit\nPASSWORD=\n";
+  ApplyHostConfig(defaults, client_dir, &config);
+  return config;
+}
+
+void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostConfig* config) {
+  TIni ini;
+  ini.LoadFromStream(text);
+  for (const std::string& section : ini.ListSection()) {
+    TIni::Pairs pairs = ini.GetSection(section);
+    if (section == "RIGHTS") {
+      std::string records;
+      for (const TIni::Pair& pair : pairs) {
+        if (pair.second != "BUSOPR" && pair.second != "BUSAUT" && pair.second != "BUSQRY") {
+          Bad(section, pair.first, "right must be BUSOPR, BUSAUT or BUSQRY");
+        }
+        records += "BUSCOD=" + ToGbk(section, pair.first, pair.first) + " ;OPRSTP=" +
+                   pair.second + " ;\r\n";
+      }
+      Put(config, {Kind::kRecordList, "SYS:USER:VPAUTY", "", records});
+    } else if (section == "LOG") {
+      for (const TIni::Pair& pair : pairs) {
+        bool known = false;
+        for (const char* field : kLogFields) known = known || pair.first == field;
+        if (!known) Bad(section, pair.first, "unknown key");
+        std::string value = pair.first == "LOGPATH" ? Resolve(base_dir, pair.second)
+                                                    : pair.second;
+        if (pair.first == "LOGPATH" && !value.empty()) config->directories.push_back(value);
+        if (pair.first == "MAXSIZE") CheckValue(section, pair.first, Kind::kInt, value);
+        Put(config, {Kind::kKeyedText, "SYS:BASE:LOGCFG", pair.first,
+                     ToGbk(section, pair.first, value)});
+      }
+    } else if (section == "SECURITY") {
+      for (const TIni::Pair& pair : pairs) {
+        std::string app = AppName(*config);
+        if (pair.first == "GLOBALKEY") {
+          PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Application", "GlobalKey",
+                               ToGbk(section, pair.first, pair.second)});
+        } else if (pair.first == "FINVERSION") {
+          PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Business", "FinVersion",
+                               ToGbk(section, pair.first, pair.second)});
+        } else {
+          Bad(section, pair.first, "unknown key");
+        }
+      }
+    } else if (section == "LANGUAGE") {
+      for (const TIni::Pair& pair : pairs) {
+        if (pair.first != "NAME") Bad(section, pair.first, "unknown key");
+        PutRegistry(config, {"SOFTWARE\\KVR\\" + AppName(*config) + "\\Application",
+                             "Language", ToGbk(section, pair.first, pair.second)});
+      }
+    } else if (section == "PROP") {
+      for (const TIni::Pair& pair : pairs) {
+        if (pair.first.empty()) Bad(section, pair.second, "line without a table name");
+        std::string path = Resolve(base_dir, pair.second);
+        std::string content;
+        try {
+          content = ReadWholeFile(path);
+        } catch (const std::runtime_error& e) {
+          Bad(section, pair.first, e.what());
+        }
+        Put(config, {Kind::kTable, "SYS:PROP:" + pair.first, "",
+                     ToGbk(section, pair.first, content)});
+      }
+    } else if (section == "BASE" || section == "USER" || section == "CORP" ||
+               section == "LOCALFILE" || section == "LOCALINFO") {
+      ApplyPlainSection(section, pairs, base_dir, config);
+    } else {
+      Bad(section, "", "unknown section");
+    }
+  }
+}
+
+}  // namespace ovhost
