@@ -226,7 +226,82 @@ Result OpenSealed(const Fields& fields, const std::string& header_text, const st
   return Result::kOk;
 }
 
-Result WriteAtomically(const std::string& path, const std::string& data, std::string* error) {
+}  // namespace
+
+const char* ResultCode(Result result) {
+  switch (result) {
+    case Result::kOk: return "000";
+    case Result::kBadArgument: return "101";
+    case Result::kOpenFailed: return "102";
+    case Result::kNotFinanceFile: return "103";
+    case Result::kTruncated: return "104";
+    case Result::kAuthFailed: return "105";
+    case Result::kKeyRequired: return "106";
+    case Result::kWriteFailed: return "107";
+  }
+  return "101";
+}
+
+Result SaveFile(const std::string& path, const SaveRequest& request, std::string* error) {
+  if (path.empty() || request.kind.empty() || request.version.empty() ||
+      !ValidFieldText(request.kind) || !ValidFieldText(request.version)) {
+    return Fail(Result::kBadArgument, "保存业务文件的参数无效", error);
+  }
+  Fields fields = {{"#VER", request.version},
+                   {"TYPE", request.kind},
+                   {"SIZE", std::to_string(request.body.size())}};
+  if (request.key.empty()) {
+    fields["MODE"] = kModePlain;
+    fields["SUM"] = Sha256Hex(request.body);
+    return WriteFileAtomically(path, HeaderText(fields) + request.body, error);
+  }
+  unsigned char salt[kSaltBytes], iv[kIvBytes];
+  if (RAND_bytes(salt, sizeof salt) != 1 || RAND_bytes(iv, sizeof iv) != 1) {
+    return Fail(Result::kWriteFailed, "无法生成随机数", error);
+  }
+  fields["MODE"] = kModeGcm;
+  fields["KDF"] = kKdf;
+  fields["ITER"] = std::to_string(kIterations);
+  fields["SALT"] = Hex(salt, sizeof salt);
+  fields["IV"] = Hex(iv, sizeof iv);
+  std::string header = HeaderText(fields);
+  unsigned char aes_key[kKeyBytes];
+  std::string sealed, tag;
+  bool ok = DeriveKey(request.key, std::string(reinterpret_cast<char*>(salt), sizeof salt),
+                      kIterations, aes_key) &&
+            Gcm(true, aes_key, std::string(reinterpret_cast<char*>(iv), sizeof iv), header,
+                request.body, &sealed, &tag);
+  OPENSSL_cleanse(aes_key, sizeof aes_key);
+  if (!ok) return Fail(Result::kWriteFailed, "加密失败", error);
+  return WriteFileAtomically(path, header + sealed + tag, error);
+}
+
+Result LoadFile(const std::string& path, const std::string& key, std::string* body,
+                std::string* error) {
+  body->clear();
+  std::string data;
+  if (path.empty()) return Fail(Result::kBadArgument, "文件名为空", error);
+  if (!ReadWhole(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
+  Fields fields;
+  std::string header_text, payload;
+  size_t size = 0;
+  Result result = ParseHeader(data, &fields, &header_text, &payload, error);
+  if (result == Result::kOk) result = ParseSize(fields, &size, error);
+  if (result != Result::kOk) return result;
+  const std::string& mode = fields["MODE"];
+  if (mode == kModeGcm) return OpenSealed(fields, header_text, payload, size, key, body, error);
+  if (mode != kModePlain) return Fail(Result::kNotFinanceFile, "未知的文件保护方式", error);
+  if (payload.size() != size) {
+    return Fail(Result::kTruncated, "文件不完整：已被截断或损坏", error);
+  }
+  if (Sha256Hex(payload) != fields["SUM"]) {
+    return Fail(Result::kAuthFailed, "文件校验失败：内容已被修改或损坏", error);
+  }
+  *body = std::move(payload);
+  return Result::kOk;
+}
+
+Result WriteFileAtomically(const std::string& path, const std::string& data, std::string* error) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(&temp[0]);
   if (fd < 0) return Fail(Result::kWriteFailed, std::string("写文件失败：") + strerror(errno), error);
@@ -255,81 +330,6 @@ Result WriteAtomically(const std::string& path, const std::string& data, std::st
     unlink(temp.c_str());
     return Fail(Result::kWriteFailed, std::string("写文件失败：") + strerror(saved_errno), error);
   }
-  return Result::kOk;
-}
-
-}  // namespace
-
-const char* ResultCode(Result result) {
-  switch (result) {
-    case Result::kOk: return "000";
-    case Result::kBadArgument: return "101";
-    case Result::kOpenFailed: return "102";
-    case Result::kNotFinanceFile: return "103";
-    case Result::kTruncated: return "104";
-    case Result::kAuthFailed: return "105";
-    case Result::kKeyRequired: return "106";
-    case Result::kWriteFailed: return "107";
-  }
-  return "101";
-}
-
-Result SaveFile(const std::string& path, const SaveRequest& request, std::string* error) {
-  if (path.empty() || request.kind.empty() || request.version.empty() ||
-      !ValidFieldText(request.kind) || !ValidFieldText(request.version)) {
-    return Fail(Result::kBadArgument, "保存业务文件的参数无效", error);
-  }
-  Fields fields = {{"#VER", request.version},
-                   {"TYPE", request.kind},
-                   {"SIZE", std::to_string(request.body.size())}};
-  if (request.key.empty()) {
-    fields["MODE"] = kModePlain;
-    fields["SUM"] = Sha256Hex(request.body);
-    return WriteAtomically(path, HeaderText(fields) + request.body, error);
-  }
-  unsigned char salt[kSaltBytes], iv[kIvBytes];
-  if (RAND_bytes(salt, sizeof salt) != 1 || RAND_bytes(iv, sizeof iv) != 1) {
-    return Fail(Result::kWriteFailed, "无法生成随机数", error);
-  }
-  fields["MODE"] = kModeGcm;
-  fields["KDF"] = kKdf;
-  fields["ITER"] = std::to_string(kIterations);
-  fields["SALT"] = Hex(salt, sizeof salt);
-  fields["IV"] = Hex(iv, sizeof iv);
-  std::string header = HeaderText(fields);
-  unsigned char aes_key[kKeyBytes];
-  std::string sealed, tag;
-  bool ok = DeriveKey(request.key, std::string(reinterpret_cast<char*>(salt), sizeof salt),
-                      kIterations, aes_key) &&
-            Gcm(true, aes_key, std::string(reinterpret_cast<char*>(iv), sizeof iv), header,
-                request.body, &sealed, &tag);
-  OPENSSL_cleanse(aes_key, sizeof aes_key);
-  if (!ok) return Fail(Result::kWriteFailed, "加密失败", error);
-  return WriteAtomically(path, header + sealed + tag, error);
-}
-
-Result LoadFile(const std::string& path, const std::string& key, std::string* body,
-                std::string* error) {
-  body->clear();
-  std::string data;
-  if (path.empty()) return Fail(Result::kBadArgument, "文件名为空", error);
-  if (!ReadWhole(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
-  Fields fields;
-  std::string header_text, payload;
-  size_t size = 0;
-  Result result = ParseHeader(data, &fields, &header_text, &payload, error);
-  if (result == Result::kOk) result = ParseSize(fields, &size, error);
-  if (result != Result::kOk) return result;
-  const std::string& mode = fields["MODE"];
-  if (mode == kModeGcm) return OpenSealed(fields, header_text, payload, size, key, body, error);
-  if (mode != kModePlain) return Fail(Result::kNotFinanceFile, "未知的文件保护方式", error);
-  if (payload.size() != size) {
-    return Fail(Result::kTruncated, "文件不完整：已被截断或损坏", error);
-  }
-  if (Sha256Hex(payload) != fields["SUM"]) {
-    return Fail(Result::kAuthFailed, "文件校验失败：内容已被修改或损坏", error);
-  }
-  *body = std::move(payload);
   return Result::kOk;
 }
 

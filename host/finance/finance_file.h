@@ -42,6 +42,10 @@ Result SaveFile(const std::string& path, const SaveRequest& request, std::string
 Result LoadFile(const std::string& path, const std::string& key, std::string* body,
                 std::string* error);
 
+// Writes `data` as the whole content of `path`: a temporary file beside it, flushed, then renamed
+// over it. A failure leaves the previous file and no temporary file.
+Result WriteFileAtomically(const std::string& path, const std::string& data, std::string* error);
+
 // Reads one header field ("#VER", "TYPE", "MODE", ...) without the key.
 Result ReadHeaderField(const std::string& path, const std::string& field, std::string* value,
                        std::string* error);

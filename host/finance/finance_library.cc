@@ -46,9 +46,13 @@ bool Native(const char* path, std::string* native, char* errbuf) {
 int FinSaveFile(const char* path, const char* kind, const char* version, const char* data,
                 int length, const char* key, char* result, char* errbuf) {
   std::string native, error;
-  if (!kind || !version || (!data && length > 0) || length < 0 || !Native(path, &native, errbuf)) {
+  if (!kind || !version || (!data && length > 0) || length < 0) {
     SetResult(result, ovfin::Result::kBadArgument);
-    if (!path || !native.empty()) SetError(errbuf, "保存业务文件的参数无效");
+    SetError(errbuf, "保存业务文件的参数无效");
+    return -1;
+  }
+  if (!Native(path, &native, errbuf)) {
+    SetResult(result, ovfin::Result::kBadArgument);
     return -1;
   }
   ovfin::SaveRequest request{kind, version, std::string(data ? data : "", length),
@@ -63,7 +67,12 @@ int FinSaveFile(const char* path, const char* kind, const char* version, const c
 int FinLoadFile(const char* path, const char* key, char** data, int* length, char* result,
                 char* errbuf) {
   std::string native, body, error;
-  if (!data || !length || !Native(path, &native, errbuf)) {
+  if (!data || !length) {
+    SetResult(result, ovfin::Result::kBadArgument);
+    SetError(errbuf, "参数无效");
+    return -1;
+  }
+  if (!Native(path, &native, errbuf)) {
     SetResult(result, ovfin::Result::kBadArgument);
     return -1;
   }
@@ -119,7 +128,11 @@ const char* FinResultText(const char* code) {
 // 13: one header field of a file into `value` (at most size - 1 bytes).
 int FinGetHeadFld(const char* path, const char* field, char* value, int size, char* errbuf) {
   std::string native, text, error;
-  if (!field || !value || size <= 0 || !Native(path, &native, errbuf)) return -1;
+  if (!field || !value || size <= 0) {
+    SetError(errbuf, "参数无效");
+    return -1;
+  }
+  if (!Native(path, &native, errbuf)) return -1;
   if (ovfin::ReadHeaderField(native, field, &text, &error) != ovfin::Result::kOk) {
     SetError(errbuf, error);
     return -1;
@@ -166,15 +179,8 @@ int CopyOut(const std::string& data, char* out, int size, int* needed) {
 int WriteText(const char* path, const std::string& data, char* errbuf) {
   std::string native, error;
   if (!Native(path, &native, errbuf)) return -1;
-  // A plain business file with no key would carry a header; spreadsheet text is written as is,
-  // still through a temporary file so that a failed write keeps the old file.
-  std::string temp = native + ".tmp";
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  out.close();
-  if (!out || std::rename(temp.c_str(), native.c_str()) != 0) {
-    std::remove(temp.c_str());
-    SetError(errbuf, "写文件失败");
+  if (ovfin::WriteFileAtomically(native, data, &error) != ovfin::Result::kOk) {
+    SetError(errbuf, error);
     return -1;
   }
   return 0;
@@ -216,7 +222,10 @@ OV_FIN_EXPORT int InitDll(char* errbuf) {
 }
 
 OV_FIN_EXPORT int Save(const char* path, const char* data, int length, char* errbuf) {
-  if ((!data && length > 0) || length < 0) return -1;
+  if ((!data && length > 0) || length < 0) {
+    SetError(errbuf, "参数无效");
+    return -1;
+  }
   return WriteText(path, std::string(data ? data : "", length), errbuf);
 }
 
@@ -227,7 +236,10 @@ OV_FIN_EXPORT int Load(const char* path, char* out, int size, int* needed, char*
 }
 
 OV_FIN_EXPORT int SaveExcelFile(const char* path, const char* body, int length, char* errbuf) {
-  if ((!body && length > 0) || length < 0) return -1;
+  if ((!body && length > 0) || length < 0) {
+    SetError(errbuf, "参数无效");
+    return -1;
+  }
   return WriteText(path, ovfin::BodyToCsv(std::string(body ? body : "", length)), errbuf);
 }
 
