@@ -49,14 +49,16 @@ std::string MoveAside(const std::string& data_dir, const std::string& path) {
   return "";
 }
 
-void ReportUnreadable(const std::string& path, const std::string& reason,
-                      const std::string& aside) {
+void ReportUnreadable(const std::string& data_dir, const std::string& path,
+                      const std::string& reason, const std::string& aside) {
   std::string text = "本地信息文件无法读取：" + reason + "\r\n";
   if (aside.empty()) {
     text += "该文件无法移开，已保持原样；在问题解决前不会保存本地信息，以免覆盖该文件。";
   } else {
-    text += "原文件已保留为“" + aside + "”，并已新建空的本地信息文件。上次保存前的备份为“" +
-            std::string(kLocalInfoBackupName) + "”。";
+    text += "原文件已保留为“" + aside + "”，并已新建空的本地信息文件。";
+    if (FileExists(JoinPath(data_dir, kLocalInfoBackupName))) {
+      text += "上次保存前的备份为“" + std::string(kLocalInfoBackupName) + "”。";
+    }
   }
   LogError("LoadLocalInfoStore", "unreadable store " + path + ": " + reason);
   Common::ShowMessageText(text, "", Common::MessageKind::kWarning);
@@ -103,10 +105,10 @@ bool LoadLocalInfoStore(TFinance& finance, const std::string& data_dir) {
     std::string aside = MoveAside(data_dir, path);
     if (aside.empty()) {
       g_refused_path = path;
-      ReportUnreadable(path, e.Message(), aside);
+      ReportUnreadable(data_dir, path, e.Message(), aside);
       return false;
     }
-    ReportUnreadable(path, e.Message(), aside);
+    ReportUnreadable(data_dir, path, e.Message(), aside);
     return SaveLocalInfoStore(finance, data_dir);
   }
 }
