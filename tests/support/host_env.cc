@@ -63,7 +63,8 @@ Fn HostEnv::Ordinal(unsigned ordinal) const {
 
 HostEnv::HostEnv() : root_(MakeTempRoot()) {
   OvSetPlatformRoot(root_);
-  command_library_ = LoadLibraryA((StageBin() + "/OvCmd.so").c_str());
+  static HMODULE command_library = LoadLibraryA((StageBin() + "/OvCmd.so").c_str());
+  command_library_ = command_library;
   if (!command_library_) {
     throw std::runtime_error("cannot load the host command library: " + OvLastLibraryError());
   }
@@ -71,7 +72,8 @@ HostEnv::HostEnv() : root_(MakeTempRoot()) {
   SysCommand::Unbind();
   SysCommand::Bind(command_library_);
 
-  main_app_library_ = LoadLibraryA((StageBin() + "/OvMainApp.so").c_str());
+  static HMODULE main_app_library = LoadLibraryA((StageBin() + "/OvMainApp.so").c_str());
+  main_app_library_ = main_app_library;
   if (!main_app_library_) {
     throw std::runtime_error("cannot load the host main window: " + OvLastLibraryError());
   }
@@ -92,8 +94,8 @@ HostEnv::~HostEnv() {
   Named<OvCmdResetContextFn>(command_library_, "OvCmdResetContext")();
   SysCommand::Unbind();
   for (HMODULE library : loaded_) FreeLibrary(library);
-  FreeLibrary(main_app_library_);
-  FreeLibrary(command_library_);
+  // The command and main-window libraries stay loaded for the process: the main window's class
+  // keeps the address of its window procedure from the first registration.
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

@@ -1,0 +1,101 @@
+// The host configuration file: values reach the right context keys in GBK; bad entries are
+// refused with the section and key named.
+#include "host_config.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ovhost::ContextEntry;
+using ovhost::HostConfig;
+
+const ContextEntry* Find(const HostConfig& config, const std::string& key,
+                         const std::string& field = "") {
+  for (const ContextEntry& entry : config.context) {
+    if (entry.key == key && entry.field == field) return &entry;
+  }
+  return nullptr;
+}
+
+class HostConfigTest : public ::testing::Test {
+ protected:
+  HostConfigTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ovhost-config-XXXXXX");
+    dir_ = mkdtemp(&pattern[0]);
+  }
+  ~HostConfigTest() override { std::filesystem::remove_all(dir_); }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+  }
+
+  HostConfig Apply(const std::string& text) {
+    HostConfig config = ovhost::DefaultHostConfig(dir_ + "/client");
+    ovhost::ApplyHostConfig(text, dir_, &config);
+    return config;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(HostConfigTest, FileOverridesDefaultsWithTypedGbkValues) {
+  // The file and the configuration are UTF-8; the context gets GBK.
+  WriteFile("city.ini", u8"[320000]\n320100=南京市\n");
+  HostConfig config = Apply(
+      u8"[USER]\nLOGINNAME=张三\nSTATUS=2\n[RIGHTS]\nN05010=BUSAUT\n"
+      "[PROP]\nCITY=city.ini\n[LOG]\nMAXSIZE=2048\n[LOCALFILE]\nDATADIR=mydata\n");
+  EXPECT_EQ(Find(config, "SYS:USER:LOGINNAME")->value, "张三");
+  EXPECT_EQ(Find(config, "SYS:USER:STATUS")->kind, ContextEntry::Kind::kInt);
+  EXPECT_EQ(Find(config, "SYS:USER:STATUS")->value, "2");
+  EXPECT_EQ(Find(config, "SYS:USER:VPAUTY")->value, "BUSCOD=N05010 ;OPRSTP=BUSAUT ;\r\n");
+  EXPECT_EQ(Find(config, "SYS:PROP:CITY")->value, "[320000]\n320100=南京市\n");
+  EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "MAXSIZE")->value, "2048");
+  EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "ID")->value, "OvCredit");
+  EXPECT_EQ(Find(config, "SYS:LOCALFILE:DATADIR")->value, dir_ + "/mydata/");
+  EXPECT_EQ(Find(config, "SYS:BASE:APPNAM")->value, "OvCredit");
+}
+
+TEST_F(HostConfigTest, SecuritySettingsGoToTheApplicationRegistryKey) {
+  HostConfig config = Apply("[BASE]\nAPPNAM=Demo\n[SECURITY]\nGLOBALKEY=k1\n");
+  ASSERT_EQ(config.registry.size(), 1u);
+  EXPECT_EQ(config.registry[0].key, "SOFTWARE\\KVR\\Demo\\Application");
+  EXPECT_EQ(config.registry[0].name, "GlobalKey");
+  EXPECT_EQ(config.registry[0].value, "k1");
+}
+
+TEST_F(HostConfigTest, BadEntriesNameTheirSectionAndKey) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"[USERS]\nX=1\n", "[USERS]"},
+      {"[USER]\nNICKNAME=x\n", "[USER] NICKNAME: unknown key"},
+      {"[USER]\nSTATUS=one\n", "[USER] STATUS: not an integer"},
+      {"[USER]\nSTATUS=99999999999\n", "[USER] STATUS: not an integer"},
+      {"[BASE]\nDPI=1.x\n", "[BASE] DPI: not a number"},
+      {"[USER]\nCERTLOGIN=yes\n", "[USER] CERTLOGIN: not 0 or 1"},
+      {"[RIGHTS]\nN05010=ADMIN\n", "[RIGHTS] N05010"},
+      {"[USER]\nLOGINNAME=\xF0\x9F\x98\x80\n", "[USER] LOGINNAME: text is not UTF-8"},
+      {"[USER]\nLOGINNAME=\xC3\n", "[USER] LOGINNAME"},
+      {"[PROP]\nCITY=missing.ini\n", "[PROP] CITY: cannot read"},
+      {"[LOG]\nLEVEL=3\n", "[LOG] LEVEL: unknown key"},
+      {"[SECURITY]\nPASSWORD=x\n", "[SECURITY] PASSWORD: unknown key"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Apply(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.expected)) << c.text;
+    }
+  }
+}
+
+}  // namespace
