@@ -1,0 +1,61 @@
+#include "beneficiary/permitted_list.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+#include "base/ov_exception.h"
+#include "beneficiary/local_info_store.h"
+#include "comm/ov_com.h"
+#include "plugin/common.h"
+#include "plugin/log.h"
+#include "plugin/sys_command.h"
+
+const char kPermittedSection[] = "BENEFINFOLMT";
+const char kBeneficiarySection[] = "BENEFINFO";
+
+namespace {
+
+const char kTransaction[] = "NTQRYRVL";
+
+TIniPlus::Records SectionRecords(const std::string& section) {
+  const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
+  auto found = sections.find(section);
+  return found == sections.end() ? TIniPlus::Records() : found->second;
+}
+
+}  // namespace
+
+std::string PermittedListChecksum(const TIniPlus::Records& records) {
+  uint32_t sum = 0;
+  for (unsigned char byte : TIniPlus::ToString(records, " ;", "\r\n")) sum += byte;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08" PRIX32, sum);
+  return hex;
+}
+
+bool PermittedListMatches(const std::string& chksum) {
+  return PermittedListChecksum(SectionRecords(kPermittedSection)) == chksum;
+}
+
+bool DownloadPermittedBeneficiaries() {
+  TIniPlus answer;
+  try {
+    if (g_OvCom == nullptr) throw EOvException("OVFR036");
+    TIniPlus request;
+    request.PutField("NTQRYRVLY", "CLTFLG", "N", 0);
+    g_OvCom->Comm(2002, kTransaction, request, answer);
+  } catch (const EOvException& e) {
+    LogError("DownloadPermittedBeneficiaries", e.Message());
+    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+    return false;
+  }
+  TIniPlus::Records list;
+  if (answer.IsSectionExist("NTRVLINFY")) list = answer.GetSections().at("NTRVLINFY");
+  LocalInfoStore().SetVecProperty(kPermittedSection, list);
+  return SaveLocalInfoStore();
+}
+
+std::string ActiveBeneficiaryList() {
+  return SysCommand::ReadBool("SYS:LOCALINFO:BENEFLMT") ? kPermittedSection : kBeneficiarySection;
+}

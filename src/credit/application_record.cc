@@ -1,0 +1,87 @@
+#include "credit/application_record.h"
+
+const char kLcBusCod[] = "N05010";
+
+// In the order in which the application form fills them.
+const ApplicationField kApplicationFields[] = {
+    {"FCLNBR", "credit facility (授信) number", "edFCLNBR", 25},
+    {"YURREF", "business reference of the applicant; key of the application in answers, attachments and drafts", "YurRefEd", 0},
+    {"EPRDAT", "expiry date of the L/C (有效期)", "ValidDateEd", 8},
+    {"PLCPST", "place of expiry (有效地点)", "ValidAddrEd", 29},
+    {"ACCNBR", "applicant's debit account", "AAccountCbx", 0},
+    {"CCYNBR", "currency code of the debit account", "AAccountCbx", 0},
+    {"ACCBBK", "branch code of the debit account", "AAccountCbx", 0},
+    {"APPADR", "applicant address", "AAddrEd", 70},
+    {"APPPST", "applicant post code", "APostEd", 6},
+    {"BNFNAM", "beneficiary name", "BNameEd", 48},
+    {"BNFSQN", "beneficiary number in the offline book", "RVSNEd", 12},
+    {"BNFPVC", "beneficiary province", "BPvcCbx", 20},
+    {"BNFCTY", "beneficiary city", "BCtyCbx", 20},
+    {"BNFDTR", "beneficiary district", "BDtrEd", 20},
+    {"BNFPST", "beneficiary post code", "BPostEd", 6},
+    {"BNFADR", "beneficiary address", "", 0},
+    {"BNFACC", "beneficiary account", "BAccountEd", 35},
+    {"BNFBNK", "beneficiary's bank", "BBankEd", 46},
+    {"CTYCOD", "city code of the beneficiary", "", 0},
+    {"EPTDAT", "expected processing date (期望日)", "EptDatEd", 8},
+    {"EPTTIM", "expected processing hour", "EptTimEd", 2},
+    {"SHPFRM", "place of dispatch (起运地)", "BeginAddrEd", 65},
+    {"TRNSPT", "destination (目的地)", "EndAddrEd", 65},
+    {"LTTSHP", "latest shipment date (最迟装运日)", "LastDateEd", 8},
+    {"CTRNBR", "contract number", "ConNoEd", 30},
+    {"GDS", "description of goods", "DescribleMo", 6500},
+    {"PRDPRS", "latest presentation date (最迟交单期)", "BillDateEd", 8},
+    {"TRSAMT", "L/C amount (开证金额)", "AMTSEd", 14},
+    {"MGLAMT", "margin (开证保证金)", "SEAMEd", 14},
+    {"PRTSHP", "partial shipment allowed", "AgreeBatchChk", 0},
+    {"TRNSHP", "transhipment allowed", "AgreeTransferChk", 0},
+    {"DRFTIM", "payment kind", "CheckBoxyf", 0},
+    {"AVLTYP", "availability", "CheckBoxyf", 0},
+    {"DFRTYP", "deferral basis (written with \"NG\" and \"US\" only)", "BillDelayDateRbtn", 0},
+    {"DRFDAY", "deferral days", "BillDelayEd", 3},
+    {"SPCDAT", "fixed payment date", "SpecialDateEd", 8},
+    {"INVOICE", "invoice must show L/C and contract numbers", "CheckBox1", 0},
+    {"SEA", "full set of bills of lading: kind", "CheckBox2", 0},
+    {"LADINGORIGINAL", "bill of lading originals", "LadingOriginalEd", 2},
+    {"LADINGDUPLICATE", "bill of lading copies", "LadingDuplicateEd", 2},
+    {"LADINGCONSIGNEE", "bill of lading consignee", "LadingConsigneeEd", 50},
+    {"LADINGFEE", "freight marked", "RadioButton203", 0},
+    {"AIR", "air waybill, consignee", "CheckBox3", 50},
+    {"AIRFEE", "air freight marked", "RadioButton301", 0},
+    {"RAIL", "land waybill kind", "CheckBox4", 0},
+    {"RAILCONSIGNEE", "land waybill consignee", "RailConsigneeEd", 50},
+    {"RAILFEE", "land freight marked", "RadioButton403", 0},
+    {"POSTAL", "postal receipt, consignee", "CheckBox5", 50},
+    {"POSTALANCE", "postal receipt originals", "edOriginaMail", 2},
+    {"POSTALDUP", "postal receipt copies", "edDuplicateMail", 2},
+    {"CARGO", "cargo receipt, consignee", "CheckBox6", 50},
+    {"CARGOANCE", "cargo receipt originals", "edOriginaCargo", 2},
+    {"CARGODUP", "cargo receipt copies", "edDuplicateCargo", 2},
+    {"INSURANCE", "insurance policy originals", "CheckBox7", 2},
+    {"INSURDUP", "insurance policy copies", "insuranceDuplicateEd", 2},
+    {"INSURAMT", "insured amount", "insuranceAmtEd", 14},
+    {"INSURTRYE", "insurance risks covered (投保险别)", "insuranceTypeEd", 14},
+    {"ENCASEMENT", "packing list copies", "CheckBox8", 2},
+    {"OTHERBILL", "other documents", "CheckBox9", 200},
+    {"ATDDAYS", "documents to be presented within this many days of the transport document date", "CheckBox10", 3},
+    {"CARGOFLAG", "quantity of goods may vary", "CheckBox11", 0},
+    {"CRTAMTFLAG", "L/C amount may vary", "OvCheckBox1", 0},
+    {"UPDOWNFLOAT", "± tolerance of the goods quantity, percent", "FloatEd", 5},
+    {"UPFLOAT", "upward tolerance of the L/C amount, percent", "edUpFloat", 5},
+    {"ATDFLOAT", "downward tolerance of the L/C amount, percent", "edDownFloat", 5},
+    {"INVOICEFLAG", "invoices above the allowed amount acceptable", "OvCheckBox2", 0},
+    {"NTC", "remarks (备注)", "CheckBox12", 2000},
+    {"CTTNAM", "contact person", "PersonEd", 20},
+    {"CTTTEL", "contact telephone", "TelEd", 15},
+    {"NTFCH1", "e-mail for notices", "CrtEmlEd", 36},
+    {"NTFCH2", "mobile phone for notices", "CrtMobEd", 0},
+};
+
+const size_t kApplicationFieldCount = sizeof kApplicationFields / sizeof kApplicationFields[0];
+
+const ApplicationField* FindApplicationField(const std::string& key) {
+  for (const ApplicationField& field : kApplicationFields) {
+    if (key == field.key) return &field;
+  }
+  return nullptr;
+}

@@ -1,0 +1,39 @@
+// A host for the L/C tests: HostEnv with the resource databases, the staged communication
+// library with its embedded bank (in memory, empty), the parameter tables and the finance
+// library, installed as the module-wide objects the routines use.
+#ifndef OV_CREDIT_CREDIT_TEST_ENV_H_
+#define OV_CREDIT_CREDIT_TEST_ENV_H_
+
+#include <memory>
+#include <string>
+
+#include "bank/bank.h"
+#include "host_env.h"
+
+class TFinance;
+class TOvCom;
+class TSysProperty;
+
+class CreditTestEnv {
+ public:
+  CreditTestEnv();
+  ~CreditTestEnv();
+
+  HostEnv& host() { return host_; }
+  ovbank::Bank& bank() { return *bank_; }
+
+  // Seeds the bank with one mode "M1" (restricted when `restricted`) debiting two accounts, and a
+  // permitted beneficiary.
+  void SeedModes(bool restricted);
+  // An application waiting for approval; returns its request number.
+  std::string SubmitWaiting(const std::string& yurref, const std::string& amount = "1000.00");
+
+ private:
+  HostEnv host_;
+  std::unique_ptr<TOvCom> com_;
+  std::unique_ptr<TSysProperty> property_;
+  std::unique_ptr<TFinance> finance_;
+  ovbank::Bank* bank_ = nullptr;
+};
+
+#endif  // OV_CREDIT_CREDIT_TEST_ENV_H_

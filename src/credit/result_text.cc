@@ -1,0 +1,79 @@
+#include "credit/result_text.h"
+
+#include "base/ov_exception.h"
+#include "credit/message_text.h"
+#include "refdata/sys_property.h"
+#include "resources/localize.h"
+
+const char kResultKindOpr[] = "OPR";
+const char kResultKindQuery[] = "QUERY";
+const char kResultKindCancel[] = "CANCEL";
+const char kResultKindAuth[] = "AUTH";
+
+namespace {
+
+const char kSuccessCode[] = "SUC0000";
+
+std::string Field(const std::map<std::string, std::string>& record, const char* key) {
+  auto found = record.find(key);
+  return found == record.end() ? "" : found->second;
+}
+
+TSysProperty& Tables() {
+  if (g_SysProperty == nullptr) throw EOvException("OVFR036");
+  return *g_SysProperty;
+}
+
+// The bank writes its error texts in simplified Chinese; other languages get them translated.
+std::string ErrorTextForUser(const std::string& text) {
+  int charset = 936;
+  try {
+    charset = GetCurrentCharset();
+  } catch (const EOvException&) {
+  }
+  if (charset == 936) return text;
+  try {
+    return Localize(text, charset, true);
+  } catch (const EOvException&) {
+    return text;
+  }
+}
+
+}  // namespace
+
+std::string MakeResultText(const std::map<std::string, std::string>& record,
+                           const std::string& extra, const std::string& kind_argument) {
+  std::string kind = kind_argument.empty() ? Field(record, "OPRSQN") : kind_argument;
+  std::string status = Field(record, "REQSTS");
+  if (status.empty()) status = Field(record, "REQSTA");
+  std::string errcod = Field(record, "ERRCOD");
+  std::string errtxt = Field(record, "ERRTXT");
+  std::string oprals = Field(record, "OPRALS");
+  std::string rtnflg = Field(record, "RTNFLG");
+
+  if (errtxt.empty() && !errcod.empty() && errcod != kSuccessCode) errtxt = MessageText(errcod);
+
+  if (!errtxt.empty() && errcod != kSuccessCode) {
+    std::string text;
+    if (kind == kResultKindOpr || kind == kResultKindQuery || kind == kResultKindCancel) {
+      text = MessageText("OVMF142");
+    }
+    return text + ErrorTextForUser(errtxt);
+  }
+
+  std::string text;
+  if (kind == kResultKindOpr) text = MessageText("OVMF143");
+  if (kind == kResultKindCancel) text = MessageText("OVMF144");
+  if (status.empty()) return text;
+  if (!text.empty()) text += ":";
+  text += Tables().GetC_ReqSts(status);
+  if (status == "AUT" && !oprals.empty()) text += "(" + oprals + ")";
+  if (status == "FIN" && !rtnflg.empty()) text += "(" + Tables().GetC_RtnFlg(rtnflg) + ")";
+  if (!extra.empty()) text += extra;
+  return text;
+}
+
+bool IsFailureRecord(const std::map<std::string, std::string>& record) {
+  std::string errcod = Field(record, "ERRCOD");
+  return errcod != kSuccessCode && (!errcod.empty() || !Field(record, "ERRTXT").empty());
+}
