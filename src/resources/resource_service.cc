@@ -6,7 +6,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <utility>
 
 #include "base/ov_exception.h"
 #include "plugin/sys_command.h"
@@ -25,19 +24,9 @@ const char* const kDatabases[] = {"resource.db", "resource.cli", "resource.svr",
 std::atomic<int> g_charset{0};
 std::mutex g_init_mutex;
 
-std::mutex g_state_mutex;  // guards the folder, the connections and the reader
+std::mutex g_state_mutex;  // guards the folder and the connections
 std::string g_resource_dir;
 std::map<std::string, sqlite3*> g_connections;  // thread id + file name -> connection
-ResourceContextReader g_reader;
-
-std::string ReadContext(const std::string& key) {
-  ResourceContextReader reader;
-  {
-    std::lock_guard<std::mutex> lock(g_state_mutex);
-    reader = g_reader;
-  }
-  return reader ? reader(key) : SysCommand::ReadText(key);
-}
 
 bool IsDirectory(const std::string& ansi_path) {
   DWORD attributes = GetFileAttributesA(ansi_path.c_str());
@@ -79,7 +68,7 @@ void ResetCachedState() {
 void LoadEngine() {
   std::string root;
   try {
-    root = ReadContext("SYS:LOCALFILE:ROOTDIR");
+    root = SysCommand::ReadText("SYS:LOCALFILE:ROOTDIR");
   } catch (const EOvException&) {
     root.clear();  // no host root: the engine comes from the system
   }
@@ -87,7 +76,7 @@ void LoadEngine() {
 }
 
 std::string ReadLanguageName() {
-  std::string key = "SOFTWARE\\KVR\\" + ReadContext("SYS:BASE:APPNAM") + "\\Application";
+  std::string key = "SOFTWARE\\KVR\\" + SysCommand::ReadText("SYS:BASE:APPNAM") + "\\Application";
   HKEY handle = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
     return "";
@@ -250,11 +239,6 @@ std::vector<TransformParam> GetTransformParams(const std::string& itfcid,
     rows.push_back(row);
   }
   return rows;
-}
-
-void SetResourceContextReader(ResourceContextReader reader) {
-  std::lock_guard<std::mutex> lock(g_state_mutex);
-  g_reader = std::move(reader);
 }
 
 void ResetResourceService() {

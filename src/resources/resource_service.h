@@ -10,7 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,11 +64,6 @@ struct TransformParam {
 // Transformation parameters of interface `itfcid`, of field `filnam` only when it is not empty.
 std::vector<TransformParam> GetTransformParams(const std::string& itfcid,
                                                const std::string& filnam = "");
-
-// Reads a host context text; the service uses SysCommand::ReadText unless a test installs
-// another reader. Null restores the default.
-using ResourceContextReader = std::function<std::string(const std::string& key)>;
-void SetResourceContextReader(ResourceContextReader reader);
 
 // Forgets the process-wide state (character set, connections, conversion tables, the SQLite
 // binding) so that the next lookup starts from nothing; tests only, with no lookup running.

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/ov_exception.h"
+#include "host_env.h"
 #include "resources/charset_convert.h"
 #include "resources/localize.h"
 #include "resources/message_format.h"
@@ -161,23 +164,16 @@ TEST(StagedTablesTest, HaveTheirSizesAndConvertCommonText) {
 class ResourceServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ov_resources_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    root_ = pattern;
-    OvSetPlatformRoot(root_.string());
     ResetResourceService();
-    SetResourceContextReader([](const std::string& key) -> std::string {
-      if (key == "SYS:LOCALFILE:ROOTDIR") return OvUtf8ToAnsi(StageDir()) + "\\";
-      if (key == "SYS:BASE:APPNAM") return "OvHost";
-      throw EOvException("unknown context key " + key);
-    });
+    host_ = std::make_unique<HostEnv>();
+    root_ = host_->Root();
+    // The engine comes from the staged installation's Bin\sqlite3.dll.
+    host_->SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(StageDir()) + "\\");
   }
 
   void TearDown() override {
     ResetResourceService();
-    SetResourceContextReader(nullptr);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    host_.reset();
   }
 
   fs::path SysData() const { return root_ / "AppData/KVR/Orvane/SysData"; }
@@ -192,7 +188,7 @@ class ResourceServiceTest : public ::testing::Test {
   void SetLanguage(const std::string& name) {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvHost\\Application", 0, nullptr,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvCredit\\Application", 0, nullptr,
                               0, KEY_WRITE, nullptr, &key, nullptr));
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Language", 0, REG_SZ,
                                             reinterpret_cast<const BYTE*>(name.c_str()),
@@ -209,6 +205,7 @@ class ResourceServiceTest : public ::testing::Test {
     return "";
   }
 
+  std::unique_ptr<HostEnv> host_;
   fs::path root_;
 };
 
@@ -259,6 +256,12 @@ TEST_F(ResourceServiceTest, UnknownLanguageNameKeepsSimplifiedChinese) {
   InstallDatabases();
   SetLanguage("Klingon");
   EXPECT_EQ(936, GetCurrentCharset());
+}
+
+TEST_F(ResourceServiceTest, SystemEngineWhenTheHostHasNone) {
+  InstallDatabases();
+  host_->SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(root_.string()) + "\\");
+  EXPECT_EQ("OVCD009: 编号不能为空", Localize("OVCD009"));
 }
 
 TEST_F(ResourceServiceTest, BaseTextNeedsNoDatabase) {
