@@ -95,5 +95,7 @@ bool RowStaysAfterProcessing(const std::map<std::string, std::string>& record) {
 bool ResultFailed(const std::map<std::string, std::string>& record) {
   std::string failed = MessageText("OVPY245");
   std::string result = Field(record, "RESULT");
-  return result.compare(0, failed.size(), failed) == 0 || Field(record, kProcessFailedKey) == "Y";
+  // An application that was never sent has not succeeded either.
+  return result.compare(0, failed.size(), failed) == 0 || Field(record, kProcessFailedKey) == "Y" ||
+         result == MessageText("OVCD091");
 }

@@ -55,8 +55,8 @@ std::map<std::string, AuthOutcome> SendAuthPackage(const AuthPackage& package, b
 // submitted (contains "OVCD092") or its processing failed. Rows processed successfully leave.
 bool RowStaysAfterProcessing(const std::map<std::string, std::string>& record);
 
-// A row counts as failed when its RESULT begins with the text of "OVPY245" or it carries the
-// failure mark.
+// A row counts as failed when its RESULT begins with the text of "OVPY245", it carries the
+// failure mark, or it was not processed ("OVCD091").
 bool ResultFailed(const std::map<std::string, std::string>& record);
 
 #endif  // OV_CREDIT_AUTH_PROCESS_H_

@@ -146,7 +146,7 @@ TEST_F(AuthRoutinesTest, PackageOutcomePerItem) {
     std::map<std::string, std::string> record;
     bool stays, failed;
   } cases[] = {
-      {{{"RESULT", MessageText("OVCD091")}}, true, false},
+      {{{"RESULT", MessageText("OVCD091")}}, true, true},
       {{{"RESULT", "申请" + MessageText("OVCD092")}}, true, false},
       {failed, true, true},
       {{{"RESULT", MessageText("OVPY245") + "x"}}, false, true},

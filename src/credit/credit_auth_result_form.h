@@ -1,0 +1,46 @@
+// The result dialog of an approval run: one row per processed application with its result, the
+// counts of successes and failures, and printing of the list.
+#ifndef OV_CREDIT_CREDIT_AUTH_RESULT_FORM_H_
+#define OV_CREDIT_CREDIT_AUTH_RESULT_FORM_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugin/template_form.h"
+
+class TOvButton;
+class TOvLabel;
+class TOvListView;
+
+class TCreditAuthResultFrm : public TBaseTemplateFrm {
+  OV_CLASS(TCreditAuthResultFrm, TBaseTemplateFrm)
+
+ public:
+  using Record = std::map<std::string, std::string>;
+
+  // Copies `records` and lists those with a RESULT.
+  explicit TCreditAuthResultFrm(const std::vector<Record>& records, TComponent* owner = nullptr);
+
+  int Succeeded() const { return succeeded_; }
+  int Failed() const { return failed_; }
+
+  void PrintBtnClick(TObject* sender);
+  void exitBtnClick(TObject* sender);
+
+  TOvLabel* ResultLb;
+  TOvListView* ResultLv;
+  TOvLabel* Sum;
+  TOvLabel* SucTotal;
+  TOvLabel* FailTotal;
+  TOvButton* PrintBtn;
+  TOvButton* exitBtn;
+
+ private:
+  std::vector<Record> records_;
+  std::vector<Record> shown_;
+  int succeeded_ = 0;
+  int failed_ = 0;
+};
+
+#endif  // OV_CREDIT_CREDIT_AUTH_RESULT_FORM_H_
