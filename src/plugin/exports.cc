@@ -2,6 +2,7 @@
 // routines, which keep every exception inside the module.
 #include "base/export.h"
 #include "plugin/plugin_entry.h"
+#include "resources/resource_service.h"
 
 extern "C" {
 
@@ -24,11 +25,11 @@ OV_EXPORT void FreeBuffer(void* buffer) { PluginFreeBuffer(buffer); }
 
 }  // extern "C"
 
-namespace {
-
-// Unload: the open forms and the process-wide objects go in their fixed order.
-struct UnloadCleanUp {
-  ~UnloadCleanUp() { PluginCleanUp(); }
-} g_unload_clean_up;
-
-}  // namespace
+// Unload (FreeLibrary): the open forms and the process-wide objects go in their fixed order. A
+// destructor function runs before the library's own static objects are destroyed, so the forms
+// and services can still use them, as they can at process detach on the original platform.
+// The resource databases are closed last.
+__attribute__((destructor)) static void UnloadCleanUp() {
+  PluginCleanUp();
+  ResetResourceService();
+}
