@@ -8,8 +8,8 @@
 namespace BaseLibrary {
 
 // Looks up InitModule, Login, Logout, GetSysInfo, SetConfig and FreeBuffer in `library`. When one
-// is missing the binding drops the handle (the host keeps its own reference) and EOvException("SDK0002 Get function address of
-// OvBase failed!") is raised.
+// is missing, the binding drops the handle (the host keeps its own reference) and raises
+// EOvException("SDK0002 Get function address of OvBase failed!").
 void Bind(HMODULE library);
 bool IsBound();
 // Forgets the binding.

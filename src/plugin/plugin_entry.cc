@@ -152,7 +152,8 @@ int32_t PluginCallFunc(const char* command, const char* parameter) {
   int command_number = static_cast<int>(number);
   try {
     if (OfferedCommands().count(command_number) == 0) {
-      Common::ShowMessageText("您没有使用该功能的权限", "", Common::MessageKind::kWarning);
+      Common::ShowMessageText("您没有使用该功能的权限", "",
+                              Common::MessageKind::kWarning);
       return 0;
     }
     std::string crlnum;
