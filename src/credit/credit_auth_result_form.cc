@@ -60,6 +60,12 @@ TCreditAuthResultFrm::TCreditAuthResultFrm(const std::vector<Record>& records, T
   }
 }
 
+void TCreditAuthResultFrm::FormCreate(TObject* sender) {
+  TBaseTemplateFrm::FormCreate(sender);
+  SetCaption(MessageText("OVCD194"));
+  ResultLb->SetCaption(MessageText("OVCD195"));
+}
+
 void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
   // Rows in their current order, which a sort may have changed.
   std::vector<Record> rows;

@@ -22,6 +22,9 @@ class TCreditAuthResultFrm : public TBaseTemplateFrm {
   // Copies `records` and lists those with a RESULT.
   explicit TCreditAuthResultFrm(const std::vector<Record>& records, TComponent* owner = nullptr);
 
+  // After the control strings: the caption and the heading take the result message texts.
+  void FormCreate(TObject* sender) override;
+
   int Succeeded() const { return succeeded_; }
   int Failed() const { return failed_; }
 
