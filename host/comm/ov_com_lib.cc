@@ -22,6 +22,11 @@ constexpr size_t kThreadErrorSize = 128;
 std::mutex g_mutex;
 std::unique_ptr<ovbank::Bank> g_bank;
 int32_t g_speed = 0;
+// Told of every business exchange before it is carried (the host program's transcript).
+typedef void (*ExchangeObserver)(int32_t channel, const char* transaction, const char* request,
+                                 void* context);
+ExchangeObserver g_observer = nullptr;
+void* g_observer_context = nullptr;
 
 void SetError(char* error, size_t size, const std::string& text) {
   if (!error) return;
@@ -78,6 +83,7 @@ Byte Exchange(int32_t channel, const char* transaction, const char* request, cha
     SetError(error, kErrorSize, "通讯参数错误");
     return 0;
   }
+  if (g_observer) g_observer(channel, transaction, request, g_observer_context);
   try {
     ovbank::ExchangeOutcome outcome = TheBank().Exchange(channel, transaction, request, escape);
     if (!outcome.ok) {
@@ -162,3 +168,11 @@ extern "C" __attribute__((visibility("default"))) void* GetOrdinalProc(unsigned 
 // The embedded bank, for tests that seed or script it inside a loaded library
 // (see bank/bank.h); opened with the default configuration when still closed.
 extern "C" __attribute__((visibility("default"))) void* OvComBank() { return &TheBank(); }
+
+// Installs `observer` (null removes it), called with every exchange's channel, transaction and
+// request text (GBK) before the bank answers, on the calling thread.
+extern "C" __attribute__((visibility("default"))) void OvComSetExchangeObserver(
+    ExchangeObserver observer, void* context) {
+  g_observer = observer;
+  g_observer_context = context;
+}

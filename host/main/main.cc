@@ -3,10 +3,11 @@
 //
 //   ovhost [--config FILE] menu
 //   ovhost [--config FILE] call COMMAND [PARAMETER]
+//   ovhost [--config FILE] script FILE|-
+//   ovhost [--config FILE] tour
 #include <ovwin.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,17 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "host_cmd_api.h"
+#include "command_source.h"
 #include "host_config.h"
-#include "main_window_api.h"
+#include "host_session.h"
+#include "scenario.h"
 #include "toolkit/form.h"
+#include "transcript.h"
 
 namespace {
-
-using InitModuleFn = int32_t (*)(HMODULE);
-using GetConfigFn = void (*)(char**);
-using CallFuncFn = int32_t (*)(const char*, const char*, int32_t, int32_t);
-using FreeBufferFn = void (*)(void*);
 
 struct Options {
   std::string config;
@@ -35,7 +33,9 @@ struct Options {
 
 void Usage() {
   std::cerr << "usage: ovhost [--config FILE] menu\n"
-               "       ovhost [--config FILE] call COMMAND [PARAMETER]\n";
+               "       ovhost [--config FILE] call COMMAND [PARAMETER]\n"
+               "       ovhost [--config FILE] script FILE|-\n"
+               "       ovhost [--config FILE] tour\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -47,7 +47,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (i >= argc) return false;
   options->action = argv[i++];
   for (; i < argc; ++i) options->arguments.push_back(argv[i]);
-  if (options->action == "menu") return options->arguments.empty();
+  if (options->action == "menu" || options->action == "tour") return options->arguments.empty();
+  if (options->action == "script") return options->arguments.size() == 1;
   if (options->action == "call") {
     return !options->arguments.empty() && options->arguments.size() <= 2;
   }
@@ -61,84 +62,6 @@ std::string ExecutableDir() {
 }
 
 std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
-
-template <typename Fn>
-Fn Entry(HMODULE library, const char* name) {
-  FARPROC entry = GetProcAddress(library, name);
-  if (!entry) throw std::runtime_error(std::string("library lacks ") + name);
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(entry));
-}
-
-template <typename Fn>
-Fn OrdinalEntry(HMODULE library, unsigned ordinal) {
-  FARPROC entry = GetProcAddress(library, MAKEINTRESOURCEA(ordinal));
-  if (!entry) throw std::runtime_error("command library lacks ordinal " + std::to_string(ordinal));
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(entry));
-}
-
-HMODULE Load(const std::string& path) {
-  HMODULE library = LoadLibraryA(path.c_str());
-  if (!library) throw std::runtime_error("cannot load " + path + ": " + OvLastLibraryError());
-  return library;
-}
-
-// Writes the configuration's values through the command library's write ordinals.
-void WriteContext(HMODULE cmd, const ovhost::HostConfig& config) {
-  using Kind = ovhost::ContextEntry::Kind;
-  auto text = OrdinalEntry<int (*)(const char*, const char*, char*)>;
-  for (const ovhost::ContextEntry& entry : config.context) {
-    char error[256] = {};
-    const char* key = entry.key.c_str();
-    const char* value = entry.value.c_str();
-    int status = 0;
-    switch (entry.kind) {
-      case Kind::kText: status = text(cmd, 161)(key, value, error); break;
-      case Kind::kList: status = text(cmd, 201)(key, value, error); break;
-      case Kind::kRecordList: status = text(cmd, 221)(key, value, error); break;
-      case Kind::kTable: status = text(cmd, 301)(key, value, error); break;
-      case Kind::kInt:
-        status = OrdinalEntry<int (*)(const char*, int32_t, char*)>(cmd, 121)(
-            key, static_cast<int32_t>(std::stol(entry.value)), error);
-        break;
-      case Kind::kBool:
-        status = OrdinalEntry<int (*)(const char*, uint8_t, char*)>(cmd, 111)(
-            key, entry.value == "1" ? 1 : 0, error);
-        break;
-      case Kind::kReal:
-        status = OrdinalEntry<int (*)(const char*, double, char*)>(cmd, 141)(
-            key, std::stod(entry.value), error);
-        break;
-      case Kind::kKeyedText:
-        status = OrdinalEntry<int (*)(const char*, const char*, const char*, char*)>(cmd, 205)(
-            key, entry.field.c_str(), value, error);
-        break;
-    }
-    if (status != 0) throw std::runtime_error("context " + entry.key + ": " + error);
-  }
-}
-
-void WriteHandle(HMODULE cmd, const std::string& key, const void* handle) {
-  char error[256] = {};
-  auto write = OrdinalEntry<int (*)(const char*, intptr_t, char*)>(cmd, 171);
-  if (write(key.c_str(), reinterpret_cast<intptr_t>(handle), error) != 0) {
-    throw std::runtime_error("context " + key + ": " + error);
-  }
-}
-
-void WriteRegistry(const ovhost::HostConfig& config) {
-  for (const ovhost::RegistryEntry& entry : config.registry) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, entry.key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
-      throw std::runtime_error("cannot write the registry key " + Utf8(entry.key));
-    }
-    LSTATUS status = RegSetValueExA(key, entry.name.c_str(), 0, REG_SZ,
-                                    reinterpret_cast<const BYTE*>(entry.value.c_str()),
-                                    static_cast<DWORD>(entry.value.size() + 1));
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write " + entry.name);
-  }
-}
 
 ovhost::HostConfig LoadConfig(const Options& options) {
   ovhost::HostConfig config = ovhost::DefaultHostConfig(OvPlatformRoot() + "/Client");
@@ -156,81 +79,51 @@ ovhost::HostConfig LoadConfig(const Options& options) {
   return config;
 }
 
-void PrintMessage(const char* command, const char* text, const char* title, int kind, void*) {
-  static const char* const kKinds[] = {"information", "warning", "error", "question"};
-  const char* kind_name = kind >= 0 && kind < 4 ? kKinds[kind] : "message";
-  std::cout << "message " << command << " [" << kind_name << "]";
-  if (*title) std::cout << " " << Utf8(title) << ":";
-  std::cout << " " << Utf8(text) << "\n";
-}
-
-void PrintDockedForms(HMODULE main_app) {
-  auto count = Entry<OvMainAppMessageCountFn>(main_app, "OvMainAppMessageCount");
-  auto get = Entry<OvMainAppMessageFn>(main_app, "OvMainAppMessage");
-  for (int i = 0, n = count(); i < n; ++i) {
-    OvHostWindowMessage message{};
-    if (!get(i, &message) || message.message != WM_USER + 206) continue;
+void PrintDockedForms(const ovhost::HostSession& host) {
+  for (const ovhost::WindowRecord& record : host.WindowRecordsFrom(0)) {
+    if (record.message != WM_USER + 206) continue;
     // The host and the module share the form toolkit, so the form pointer is a toolkit form.
-    const TForm* form = static_cast<const TForm*>(message.form.form);
+    const TForm* form = static_cast<const TForm*>(record.form);
     std::cout << "form: " << (form ? form->ClassName() : "(none)");
     if (form) std::cout << " \"" << Utf8(form->Caption()) << "\"";
-    std::cout << " width=" << message.form.width << " height=" << message.form.height
-              << " flag_a=" << int(message.form.flag_a) << " tagged=" << int(message.form.tagged)
-              << "\n";
+    std::cout << " width=" << record.width << " height=" << record.height
+              << " flag_a=" << int(record.flag_a) << " tagged=" << int(record.tagged) << "\n";
   }
+}
+
+int RunScript(ovhost::HostSession& host, ovhost::Transcript& transcript,
+              const std::string& file) {
+  ovhost::Scenario scenario(host, transcript);
+  if (file == "-") {
+    ovhost::CommandSource source(std::cin, isatty(0) ? &std::cout : nullptr);
+    return scenario.Run(source) ? 0 : 1;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the scenario " + file);
+  ovhost::CommandSource source(in, nullptr);
+  return scenario.Run(source) ? 0 : 1;
 }
 
 int Run(const Options& options) {
-  const std::string bin = ExecutableDir();
   ovhost::HostConfig config = LoadConfig(options);
-  for (const std::string& dir : config.directories) std::filesystem::create_directories(dir);
-  WriteRegistry(config);
-
-  HMODULE cmd = Load(bin + "/OvCmd.so");
-  Entry<OvCmdResetContextFn>(cmd, "OvCmdResetContext")();
-  WriteContext(cmd, config);
-  Entry<OvCmdSetMessageSinkFn>(cmd, "OvCmdSetMessageSink")(&PrintMessage, nullptr);
-
-  HMODULE main_app = Load(bin + "/OvMainApp.so");
-  HWND main_form = Entry<OvMainAppCreateFn>(main_app, "OvMainAppCreate")();
-  WriteHandle(cmd, "SYS:BASEDLL:MAINFORM", main_form);
-  WriteHandle(cmd, "SYS:BASEDLL:MAINAPP",
-              Entry<OvMainAppApplicationWindowFn>(main_app, "OvMainAppApplicationWindow")());
-  static const char* const kLibraries[][2] = {
-      {"OVBASE", "OvBase.so"}, {"OVCRYPT", "OvCrypt.so"}, {"OVCOM", "OvCom.so"},
-      {"FINANCE", "Finance.so"}, {"PRINT", "OvPrint.so"}, {"EXCEL", "OvExcel.so"}};
-  std::vector<HMODULE> libraries;
-  for (const auto& library : kLibraries) {
-    libraries.push_back(Load(bin + "/" + library[1]));
-    WriteHandle(cmd, std::string("SYS:BASEDLL:") + library[0], libraries.back());
-  }
-
-  HMODULE module = Load(bin + "/OvCredit.so");
-  if (Entry<InitModuleFn>(module, "InitModule")(cmd) != 0) {
-    std::cerr << "ovhost: InitModule failed\n";
-    return 1;
-  }
+  ovhost::Transcript transcript(std::cout);
+  ovhost::HostSession host(ExecutableDir(), config, &ovhost::Transcript::MessageSink,
+                           &transcript);
+  int status = 0;
   if (options.action == "menu") {
-    char* text = nullptr;
-    Entry<GetConfigFn>(module, "GetConfig")(&text);
-    std::cout << Utf8(text ? text : "");
-    Entry<FreeBufferFn>(module, "FreeBuffer")(text);
-  } else {
+    std::cout << Utf8(host.Menu());
+  } else if (options.action == "call") {
     const std::string parameter = options.arguments.size() > 1 ? options.arguments[1] : "";
-    int32_t result = Entry<CallFuncFn>(module, "CallFunc")(
-        OvUtf8ToAnsi(options.arguments[0]).c_str(), OvUtf8ToAnsi(parameter).c_str(), 0, 0);
+    int32_t result = host.Call(OvUtf8ToAnsi(options.arguments[0]), OvUtf8ToAnsi(parameter));
     std::cout << "result: " << result << "\n";
-    PrintDockedForms(main_app);
+    PrintDockedForms(host);
+  } else if (options.action == "script") {
+    status = RunScript(host, transcript, options.arguments[0]);
+  } else {
+    status = ovhost::RunTour(host, transcript, std::cin, isatty(0) != 0);
   }
   std::cout.flush();
-  // Unloading the module destroys its forms before the host's windows and libraries go.
-  FreeLibrary(module);
-  Entry<OvCmdSetMessageSinkFn>(cmd, "OvCmdSetMessageSink")(nullptr, nullptr);
-  Entry<OvMainAppDestroyFn>(main_app, "OvMainAppDestroy")();
-  for (auto it = libraries.rbegin(); it != libraries.rend(); ++it) FreeLibrary(*it);
-  FreeLibrary(main_app);
-  FreeLibrary(cmd);
-  return 0;
+  return status;
 }
 
 }  // namespace

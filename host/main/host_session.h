@@ -1,0 +1,70 @@
+// A running host: the host context set from a configuration, the host main window, the host
+// libraries and the module loaded from the program's own directory, with InitModule done.
+#ifndef OV_HOST_MAIN_HOST_SESSION_H_
+#define OV_HOST_MAIN_HOST_SESSION_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host_cmd_api.h"
+#include "host_config.h"
+
+namespace ovhost {
+
+// Told of every bank exchange before the bank answers (texts GBK).
+typedef void (*ExchangeObserver)(int32_t channel, const char* transaction, const char* request,
+                                 void* context);
+
+// One message the host main window received, copied out of the window's record.
+struct WindowRecord {
+  UINT message = 0;
+  std::string text;     // 1227, 1234, 1235: the wParam text (GBK)
+  void* form = nullptr; // 1230: the docked form and its window
+  HWND window = nullptr;
+  int width = 0;
+  int height = 0;
+  bool flag_a = false;
+  bool tagged = false;
+  std::string caption;  // 1230: the docked window's text (GBK)
+};
+
+class HostSession {
+ public:
+  // Loads the command library from `bin`, writes the registry and the context of `config`,
+  // creates the main window, loads the host libraries and the module and calls InitModule.
+  // Throws std::runtime_error naming what failed. `sink` (may be null) is told of every message
+  // the host message service shows.
+  HostSession(const std::string& bin, const HostConfig& config, OvCmdMessageSink sink,
+              void* sink_context);
+  // Unloads the module (its forms go first), then the host libraries and the main window.
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // The menu text GetConfig answers (GBK).
+  std::string Menu() const;
+  // CallFunc(command, parameter) with GBK texts; its answer.
+  int32_t Call(const std::string& command, const std::string& parameter) const;
+  // Installs the observer of bank exchanges (null removes it).
+  void SetExchangeObserver(ExchangeObserver observer, void* context) const;
+
+  // Messages the main window received so far, and those from index `from` on.
+  size_t WindowRecordCount() const;
+  std::vector<WindowRecord> WindowRecordsFrom(size_t from) const;
+
+ private:
+  void Release();
+
+  HMODULE cmd_ = nullptr;
+  HMODULE main_app_ = nullptr;
+  HMODULE com_ = nullptr;
+  std::vector<HMODULE> libraries_;
+  HMODULE module_ = nullptr;
+};
+
+}  // namespace ovhost
+
+#endif  // OV_HOST_MAIN_HOST_SESSION_H_

@@ -1,0 +1,458 @@
+#include "scenario.h"
+
+#include <ovwin.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "toolkit/describe.h"
+#include "toolkit/form.h"
+#include "toolkit/list_view.h"
+#include "toolkit/page_control.h"
+#include "toolkit/std_controls.h"
+#include "toolkit/timer.h"
+
+namespace ovhost {
+
+namespace {
+
+// Virtual time given to a form after it was opened: its deferred start-up runs within it.
+constexpr uint64_t kStartUpWait = 100;
+constexpr UINT kDockForm = WM_USER + 206;
+constexpr UINT kStatusLine = WM_USER + 210;
+
+std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
+std::string Gbk(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.size() < 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The reason a command cannot go on; caught per command.
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void Require(bool condition, const std::string& reason) {
+  if (!condition) throw CommandError(reason);
+}
+
+std::string Name(const TControl* control) {
+  return control->Name().empty() ? std::string(control->ClassName()) : control->Name();
+}
+
+void RequireUsable(TControl* control) {
+  Require(control->Showing(), Name(control) + " is not shown");
+  Require(control->EnabledInTree(), Name(control) + " is disabled");
+}
+
+const char* const kHelp =
+    "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
+    "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
+    "  answer yes|no|ok|cancel | answer-file PATH | answer-date YYYYMMDD |\n"
+    "  modal begin ... modal end | wait MS | expect TEXT | close | quit";
+
+}  // namespace
+
+Scenario::Scenario(HostSession& host, Transcript& transcript)
+    : host_(host), transcript_(transcript), desktop_(this) {
+  window_records_seen_ = host_.WindowRecordCount();
+  transcript_.SetBeforeLine([this] { PrintWindowRecords(); });
+  host_.SetExchangeObserver(&Scenario::OnExchange, this);
+}
+
+Scenario::~Scenario() {
+  host_.SetExchangeObserver(nullptr, nullptr);
+  transcript_.SetBeforeLine(nullptr);
+}
+
+bool Scenario::Run(CommandSource& source) {
+  CommandSource* outer = source_;
+  source_ = &source;
+  Command command;
+  while (!quit_ && source.Next(&command)) Execute(command);
+  PrintWindowRecords();
+  source_ = outer;
+  return !failed_;
+}
+
+void Scenario::Fail(const Command& command, const std::string& reason) {
+  failed_ = true;
+  transcript_.Line("error: line " + std::to_string(command.line) + ": " + command.Verb() + ": " +
+                   reason);
+}
+
+bool Scenario::Execute(const Command& command) {
+  if (!source_ || !source_->Interactive()) transcript_.Echo("> " + command.text);
+  TForm* form = Target();
+  TWinControl* before = form ? form->ActiveControl() : nullptr;
+  requested_focus_ = nullptr;
+  bool done = false;
+  try {
+    done = Dispatch(command);
+  } catch (const std::exception& e) {
+    Fail(command, e.what());
+  }
+  // The command may have closed the form it worked on.
+  if (form && form == Target()) ReportFocus(form, before);
+  PrintWindowRecords();
+  return done;
+}
+
+bool Scenario::Dispatch(const Command& command) {
+  const std::string& verb = command.Verb();
+  const size_t arguments = command.words.size() - 1;
+  if (verb == "open") {
+    Require(arguments >= 1, "open takes a command number");
+    Open(command);
+  } else if (verb == "menu") {
+    std::istringstream menu(Utf8(host_.Menu()));
+    for (std::string line; std::getline(menu, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      transcript_.Line(line);
+    }
+  } else if (verb == "type") {
+    Require(arguments >= 1, "type takes a control and a text");
+    Type(command);
+  } else if (verb == "focus") {
+    Require(arguments == 1, "focus takes a control");
+    FocusCommand(command);
+  } else if (verb == "click") {
+    Require(arguments == 1, "click takes a control");
+    Click(command);
+  } else if (verb == "pick") {
+    Require(arguments >= 2, "pick takes a control and an item");
+    Pick(command);
+  } else if (verb == "select" || verb == "select-all") {
+    Select(command, verb == "select-all");
+  } else if (verb == "show") {
+    if (arguments == 0) {
+      TForm* form = Target();
+      Require(form != nullptr, "no form is open");
+      std::istringstream tree(Utf8(DescribeTree(*form)));
+      for (std::string line; std::getline(tree, line);) transcript_.Line(line);
+    } else {
+      Show(Control(command, 1));
+    }
+  } else if (verb == "answer" || verb == "answer-file" || verb == "answer-date") {
+    Answer(command);
+  } else if (verb == "modal") {
+    Require(arguments == 1 && (command.words[1] == "begin" || command.words[1] == "end"),
+            "modal takes begin or end");
+    Require(false, command.words[1] == "begin" ? "no modal form is showing"
+                                               : "no modal form is being worked");
+  } else if (verb == "wait") {
+    Require(arguments == 1 && IsNumber(command.words[1]), "wait takes milliseconds");
+    VirtualClock::Advance(std::strtoull(command.words[1].c_str(), nullptr, 10));
+  } else if (verb == "expect") {
+    Require(!command.rest.empty(), "expect takes a text");
+    Require(transcript_.Contains(command.rest), "no line so far contains \"" + command.rest + "\"");
+  } else if (verb == "close") {
+    Require(arguments == 0, "close takes nothing");
+    Close();
+  } else if (verb == "help") {
+    transcript_.Echo(kHelp);
+  } else if (verb == "quit" || verb == "exit") {
+    quit_ = true;
+  } else {
+    Require(false, "unknown command (try help)");
+  }
+  return true;
+}
+
+TForm* Scenario::Target() {
+  if (!modal_.empty()) return modal_.back();
+  while (!docked_.empty() && !IsWindow(docked_.back().window)) docked_.pop_back();
+  return docked_.empty() ? nullptr : docked_.back().form;
+}
+
+TControl* Scenario::Control(const Command& command, size_t word) {
+  TForm* form = Target();
+  Require(form != nullptr, "no form is open");
+  Require(word < command.words.size(), "a control name is missing");
+  const std::string& name = command.words[word];
+  TControl* control = FindAs<TControl>(*form, name);
+  Require(control != nullptr, "no control " + name + " on " + form->ClassName());
+  return control;
+}
+
+void Scenario::PrintWindowRecords() {
+  std::vector<WindowRecord> records = host_.WindowRecordsFrom(window_records_seen_);
+  window_records_seen_ += records.size();
+  for (const WindowRecord& record : records) {
+    if (record.message == kDockForm && record.form) {
+      // The host and the module share the form toolkit: the form pointer is a toolkit form.
+      TForm* form = static_cast<TForm*>(record.form);
+      bool alive = record.window && IsWindow(record.window);
+      std::string caption = alive ? form->Caption() : record.caption;
+      transcript_.Line(std::string("form: ") + (alive ? form->ClassName() : "(closed)") + " \"" +
+                       Utf8(caption) + "\"");
+      if (alive) docked_.push_back(Docked{form, record.window});
+    } else if (record.message == kStatusLine && !record.text.empty()) {
+      transcript_.Line("status: " + Utf8(record.text));
+    }
+  }
+}
+
+void Scenario::ReportFocus(TForm* form, TWinControl* before) {
+  TWinControl* now = form->ActiveControl();
+  if (now == before && (!requested_focus_ || now == requested_focus_)) return;
+  transcript_.Line("focus: " + (now ? Name(now) : std::string("(none)")));
+}
+
+void Scenario::Show(TControl* control) {
+  if (auto* list = dynamic_cast<TOvListView*>(control)) {
+    transcript_.Line(Name(list) + ": " + std::to_string(list->ItemCount()) + " rows");
+    std::string header;
+    for (const TListColumn& column : list->Columns()) {
+      header += (header.empty() ? "" : " | ") + Utf8(column.caption);
+    }
+    if (!header.empty()) transcript_.Line("  columns: " + header);
+    for (int i = 0; i < list->ItemCount(); ++i) {
+      const TListItem* item = list->Item(i);
+      std::string row = "  " + std::to_string(i) + (item->Selected() ? " * " : "   ") +
+                        Utf8(item->Caption());
+      for (const std::string& sub : item->SubItems()) row += " | " + Utf8(sub);
+      transcript_.Line(row);
+    }
+    return;
+  }
+  if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
+    transcript_.Line(Name(combo) + ": '" + Utf8(combo->Text()) + "' item " +
+                     std::to_string(combo->ItemIndex()));
+    for (size_t i = 0; i < combo->Items().size(); ++i) {
+      transcript_.Line("  " + std::to_string(i) + " " + Utf8(combo->Items()[i]));
+    }
+    return;
+  }
+  std::string text;
+  if (auto* container = dynamic_cast<TWinControl*>(control)) {
+    text = DescribeTree(*container);
+  } else {
+    text = Name(control) + ": " + control->ClassName() + " '" + control->Caption() + "' " +
+           control->DescribeState();
+  }
+  std::istringstream lines(Utf8(text));
+  for (std::string line; std::getline(lines, line);) transcript_.Line(line);
+}
+
+void Scenario::Open(const Command& command) {
+  const std::string parameter = command.After(2);
+  size_t docked_before = docked_.size();
+  int32_t result = host_.Call(Gbk(command.words[1]), Gbk(parameter));
+  PrintWindowRecords();
+  if (docked_.size() == docked_before) {
+    transcript_.Line("open: no form (result " + std::to_string(result) + ")");
+  }
+  VirtualClock::Advance(kStartUpWait);
+}
+
+void Scenario::Type(const Command& command) {
+  TControl* control = Control(command, 1);
+  const std::string text = Gbk(command.After(2));
+  RequireUsable(control);
+  auto* window = dynamic_cast<TWinControl*>(control);
+  Require(window && Target()->FocusControl(window), Name(control) + " cannot take the focus");
+  requested_focus_ = window;
+  Require(Target()->ActiveControl() == window, "the focus did not reach " + Name(control));
+  if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
+    Require(!edit->ReadOnly(), Name(control) + " is read-only");
+    edit->SetText("");
+    edit->TypeText(text);
+  } else if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
+    Require(!combo->DropDownList(), Name(control) + " only takes one of its items (use pick)");
+    combo->SetText(text);
+  } else if (auto* picker = dynamic_cast<TOvDateTimePicker*>(control)) {
+    picker->SetDate(text);
+  } else {
+    Require(false, Name(control) + " takes no text");
+  }
+}
+
+void Scenario::FocusCommand(const Command& command) {
+  TControl* control = Control(command, 1);
+  RequireUsable(control);
+  auto* window = dynamic_cast<TWinControl*>(control);
+  Require(window != nullptr, Name(control) + " cannot take the focus");
+  requested_focus_ = window;
+  Target()->FocusControl(window);
+}
+
+void Scenario::Click(const Command& command) {
+  TControl* control = Control(command, 1);
+  RequireUsable(control);
+  // A click on a focus-taking control moves the focus first; when a field check sends it back,
+  // the click is lost, as it is for a person.
+  auto* window = dynamic_cast<TWinControl*>(control);
+  if (window && window->TabStop() && window->CanFocus()) {
+    requested_focus_ = window;
+    TForm* form = Target();
+    form->FocusControl(window);
+    if (form->ActiveControl() != window) return;
+  }
+  control->Click();
+}
+
+void Scenario::Pick(const Command& command) {
+  TControl* control = Control(command, 1);
+  RequireUsable(control);
+  const std::string wanted = command.After(2);
+  auto index_of = [&](const std::vector<std::string>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (Utf8(items[i]) == wanted) return static_cast<int>(i);
+    }
+    Require(IsNumber(wanted), Name(control) + " has no item \"" + wanted + "\"");
+    int index = std::atoi(wanted.c_str());
+    Require(static_cast<size_t>(index) < items.size(),
+            Name(control) + " has " + std::to_string(items.size()) + " items");
+    return index;
+  };
+  if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
+    combo->SelectItem(index_of(combo->Items()));
+  } else if (auto* group = dynamic_cast<TOvRadioGroup*>(control)) {
+    group->SetItemIndex(index_of(group->Items()));
+  } else if (auto* pages = dynamic_cast<TOvPageControl*>(control)) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < pages->PageCount(); ++i) captions.push_back(pages->Page(i)->Caption());
+    Require(pages->SelectTab(index_of(captions)), "the page did not change");
+  } else if (auto* list = dynamic_cast<TOvListView*>(control)) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < list->ItemCount(); ++i) captions.push_back(list->Item(i)->Caption());
+    list->ClickItem(index_of(captions));
+  } else {
+    Require(false, Name(control) + " has no items");
+  }
+}
+
+void Scenario::Select(const Command& command, bool all) {
+  TOvListView* list = nullptr;
+  if (command.words.size() > 1) {
+    TControl* control = Control(command, 1);
+    list = dynamic_cast<TOvListView*>(control);
+    Require(list != nullptr, Name(control) + " is not a list");
+  } else {
+    Require(all, "select takes a list and row numbers");
+    TForm* form = Target();
+    Require(form != nullptr, "no form is open");
+    list = dynamic_cast<TOvListView*>(form->ActiveControl());
+    Require(list != nullptr, "the focus is not on a list (name one)");
+  }
+  RequireUsable(list);
+  std::vector<int> rows;
+  if (all) {
+    Require(command.words.size() <= 2, "select-all takes at most a list");
+    for (int i = 0; i < list->ItemCount(); ++i) rows.push_back(i);
+  } else {
+    Require(command.words.size() > 2, "select takes row numbers");
+    for (size_t i = 2; i < command.words.size(); ++i) {
+      Require(IsNumber(command.words[i]), "not a row number: " + command.words[i]);
+      int row = std::atoi(command.words[i].c_str());
+      Require(row < list->ItemCount(),
+              Name(list) + " has " + std::to_string(list->ItemCount()) + " rows");
+      rows.push_back(row);
+    }
+  }
+  Require(rows.size() <= 1 || list->MultiSelect(), Name(list) + " selects one row at a time");
+  list->ClearSelection();
+  for (size_t i = 0; i < rows.size(); ++i) list->ClickItem(rows[i], i == 0 ? 0u : static_cast<TShiftState>(kCtrlKey));
+}
+
+void Scenario::Answer(const Command& command) {
+  const std::string& verb = command.Verb();
+  if (verb == "answer-file") {
+    desktop_.QueueFileAnswer(Gbk(command.rest));
+  } else if (verb == "answer-date") {
+    Require(command.words.size() == 2 && command.rest.size() == 8 && IsNumber(command.rest),
+            "answer-date takes a date yyyymmdd");
+    desktop_.QueueDateAnswer(command.rest);
+  } else {
+    static const std::pair<const char*, int> kAnswers[] = {
+        {"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
+    Require(command.words.size() == 2, "answer takes one of yes, no, ok, cancel");
+    for (const auto& answer : kAnswers) {
+      if (command.words[1] == answer.first) {
+        desktop_.QueueMessageAnswer(answer.second);
+        return;
+      }
+    }
+    Require(false, "answer takes one of yes, no, ok, cancel");
+  }
+}
+
+void Scenario::Close() {
+  TForm* form = Target();
+  Require(form != nullptr, "no form is open");
+  if (!modal_.empty()) {
+    form->Close();
+    if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
+    return;
+  }
+  HWND window = docked_.back().window;
+  form->Close();
+  if (IsWindow(window) && form->Showing()) transcript_.Line("close: the form stays open");
+}
+
+bool Scenario::TakeCommand(const std::string& verb, const std::string& argument,
+                           Command* command) {
+  if (!source_) return false;
+  std::string prompt = "ovhost " + verb + (argument.empty() ? "" : " " + argument) + "? ";
+  if (!source_->Next(command, prompt)) return false;
+  bool match = command->Verb() == verb &&
+               (argument.empty() || (command->words.size() == 2 && command->words[1] == argument));
+  if (!match) {
+    source_->PushBack(*command);
+    return false;
+  }
+  if (!source_->Interactive()) transcript_.Echo("> " + command->text);
+  return true;
+}
+
+int Scenario::WorkModal(TForm* form) {
+  modal_.push_back(form);
+  Command command;
+  bool ended = false;
+  const std::string prompt = std::string("ovhost ") + form->ClassName() + "> ";
+  while (form->ModalResult() == mrNone && !quit_ && source_->Next(&command, prompt)) {
+    if (command.Verb() == "modal" && command.words.size() == 2 && command.words[1] == "end") {
+      if (!source_->Interactive()) transcript_.Echo("> " + command.text);
+      ended = true;
+      break;
+    }
+    Execute(command);
+  }
+  if (!ended && form->ModalResult() == mrNone) {
+    Fail(command, std::string("the modal form ") + form->ClassName() + " was not ended");
+  }
+  // A "modal end" right after the form closed itself belongs to this form.
+  if (!ended && form->ModalResult() != mrNone) TakeCommand("modal", "end", &command);
+  modal_.pop_back();
+  return form->ModalResult() != mrNone ? form->ModalResult() : mrCancel;
+}
+
+void Scenario::OnExchange(int32_t /*channel*/, const char* transaction, const char* request,
+                          void* self) {
+  Scenario* scenario = static_cast<Scenario*>(self);
+  scenario->transcript_.Line(std::string("bank: ") + Utf8(transaction ? transaction : ""));
+  std::istringstream lines(Utf8(request ? request : ""));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) scenario->transcript_.Line("  " + line);
+  }
+}
+
+int RunTour(HostSession& host, Transcript& transcript, std::istream& in, bool interactive) {
+  Scenario scenario(host, transcript);
+  std::istringstream tour("menu\nopen 1\nopen 2\nopen 3\nopen 4\nopen 5\nopen 6\nopen 7\nopen 8\n");
+  CommandSource tour_source(tour, nullptr);
+  bool ok = scenario.Run(tour_source);
+  if (interactive) {
+    transcript.Echo("Work the module with scenario commands (help lists them, quit ends).");
+    CommandSource person(in, &std::cout);
+    ok = scenario.Run(person) && ok;
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace ovhost

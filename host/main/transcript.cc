@@ -1,0 +1,40 @@
+#include "transcript.h"
+
+#include <ovwin.h>
+
+namespace ovhost {
+
+void Transcript::Line(const std::string& text) {
+  if (before_line_ && !in_hook_) {
+    in_hook_ = true;
+    before_line_();
+    in_hook_ = false;
+  }
+  out_ << text << "\n";
+  out_.flush();
+  lines_.push_back(text);
+}
+
+void Transcript::Echo(const std::string& text) {
+  out_ << text << "\n";
+  out_.flush();
+}
+
+bool Transcript::Contains(const std::string& text) const {
+  for (const std::string& line : lines_) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void Transcript::MessageSink(const char* command, const char* text, const char* title, int kind,
+                             void* self) {
+  static const char* const kKinds[] = {"information", "warning", "error", "question"};
+  const char* kind_name = kind >= 0 && kind < 4 ? kKinds[kind] : "message";
+  std::string line = std::string("message ") + command + " [" + kind_name + "]";
+  if (title && *title) line += " " + OvAnsiToUtf8(title) + ":";
+  line += " " + OvAnsiToUtf8(text ? text : "");
+  static_cast<Transcript*>(self)->Line(line);
+}
+
+}  // namespace ovhost

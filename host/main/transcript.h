@@ -1,0 +1,40 @@
+// What ovhost prints: lines in UTF-8, kept so that a scenario can look back at them.
+#ifndef OV_HOST_MAIN_TRANSCRIPT_H_
+#define OV_HOST_MAIN_TRANSCRIPT_H_
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ovhost {
+
+class Transcript {
+ public:
+  explicit Transcript(std::ostream& out) : out_(out) {}
+
+  // Prints one line (UTF-8) and keeps it for Contains. The hook set with SetBeforeLine runs
+  // first, so that output gathered elsewhere comes out in order.
+  void Line(const std::string& text);
+  // Prints a line that is not kept (the echo of a command).
+  void Echo(const std::string& text);
+  // True when a kept line contains `text`.
+  bool Contains(const std::string& text) const;
+  void SetBeforeLine(std::function<void()> hook) { before_line_ = std::move(hook); }
+
+  // Message sink for the host command library: prints
+  //   message 11 [error] Title: text
+  // `self` is the Transcript.
+  static void MessageSink(const char* command, const char* text, const char* title, int kind,
+                          void* self);
+
+ private:
+  std::ostream& out_;
+  std::vector<std::string> lines_;
+  std::function<void()> before_line_;
+  bool in_hook_ = false;
+};
+
+}  // namespace ovhost
+
+#endif  // OV_HOST_MAIN_TRANSCRIPT_H_
