@@ -72,7 +72,11 @@ std::string ToGbk(const std::string& section, const std::string& key, const std:
   return gbk;
 }
 
+// A path from the file: "${ROOT}" at its start stands for the platform root (so that one file
+// serves any root); other relative paths are taken from the file's directory.
 std::string Resolve(const std::string& base_dir, const std::string& path) {
+  static const std::string kRoot = "${ROOT}";
+  if (path.compare(0, kRoot.size(), kRoot) == 0) return OvPlatformRoot() + path.substr(kRoot.size());
   if (path.empty() || path[0] == '/') return path;
   return base_dir + "/" + path;
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <ovwin.h>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -60,6 +62,15 @@ TEST_F(HostConfigTest, FileOverridesDefaultsWithTypedGbkValues) {
   EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "ID")->value, "OvCredit");
   EXPECT_EQ(Find(config, "SYS:LOCALFILE:DATADIR")->value, dir_ + "/mydata/");
   EXPECT_EQ(Find(config, "SYS:BASE:APPNAM")->value, "OvCredit");
+}
+
+TEST_F(HostConfigTest, RootPlaceholderFollowsThePlatformRoot) {
+  // One staged file serves every root: each run of the host gets its own client directories.
+  OvSetPlatformRoot(dir_ + "/root");
+  HostConfig config = Apply("[LOCALFILE]\nDATADIR=${ROOT}/Client/Data\n[LOG]\nLOGPATH=${ROOT}/Log/\n");
+  OvSetPlatformRoot("");
+  EXPECT_EQ(Find(config, "SYS:LOCALFILE:DATADIR")->value, dir_ + "/root/Client/Data/");
+  EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "LOGPATH")->value, dir_ + "/root/Log/");
 }
 
 TEST_F(HostConfigTest, SecuritySettingsGoToTheApplicationRegistryKey) {

@@ -254,9 +254,13 @@ void Scenario::Type(const Command& command) {
   const std::string text = Gbk(command.After(2));
   RequireUsable(control);
   auto* window = dynamic_cast<TWinControl*>(control);
-  Require(window && Target()->FocusControl(window), Name(control) + " cannot take the focus");
+  Require(window != nullptr, Name(control) + " takes no text");
   requested_focus_ = window;
-  Require(Target()->ActiveControl() == window, "the focus did not reach " + Name(control));
+  TForm* form = Target();
+  form->FocusControl(window);
+  TWinControl* focused = form->ActiveControl();
+  Require(focused == window,
+          "the focus stayed on " + (focused ? Name(focused) : std::string("the form")));
   if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
     Require(!edit->ReadOnly(), Name(control) + " is read-only");
     edit->SetText("");

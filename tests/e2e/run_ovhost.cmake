@@ -1,21 +1,31 @@
 # Runs ovhost with ARGS (a ;-list) and compares its standard output with EXPECTED (a UTF-8 file
-# with LF line breaks). With CRLF set, every line of the output must end in CR LF.
-#   cmake -DOVHOST=... -DARGS=... -DEXPECTED=... -DOUTPUT=file [-DCRLF=ON] -P run_ovhost.cmake
+# with LF line breaks; without it only the exit status is checked). With CRLF set, every line of
+# the output must end in CR LF. STATUS is the exit status wanted (0 unless set).
+#   cmake -DOVHOST=... -DARGS=... [-DEXPECTED=...] -DOUTPUT=file [-DCRLF=ON] [-DSTATUS=n]
+#         -P run_ovhost.cmake
 # With ROOT set, the run gets that fresh platform root holding a copy of the staged AppData/
-# (the resource databases) from STAGE.
+# (the resource databases) and the bank's seed from STAGE; the example configuration puts the
+# client directories and the bank's state under it.
 if(ROOT)
   file(REMOVE_RECURSE ${ROOT})
-  file(MAKE_DIRECTORY ${ROOT})
+  file(MAKE_DIRECTORY ${ROOT}/Bank)
   file(COPY ${STAGE}/AppData DESTINATION ${ROOT})
+  file(COPY ${STAGE}/Bank/seed.sql DESTINATION ${ROOT}/Bank)
   set(ENV{OV_PLATFORM_ROOT} ${ROOT})
+endif()
+if(NOT DEFINED STATUS OR STATUS STREQUAL "")
+  set(STATUS 0)
 endif()
 # The output goes through a file: execute_process would turn CR LF into LF in a variable.
 execute_process(COMMAND ${OVHOST} ${ARGS}
-  OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE errors RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "ovhost ${ARGS} exited with ${status}\n${errors}")
-endif()
+  INPUT_FILE /dev/null OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE errors RESULT_VARIABLE status)
 file(READ ${OUTPUT} output)
+if(NOT status EQUAL STATUS)
+  message(FATAL_ERROR "ovhost ${ARGS} exited with ${status} (wanted ${STATUS})\n${errors}\n${output}")
+endif()
+if(NOT EXPECTED)
+  return()
+endif()
 if(CRLF)
   # Byte-wise: CMake strings do not keep CR reliably.
   file(READ ${OUTPUT} hex HEX)
