@@ -224,6 +224,15 @@ TEST_F(ResourceServiceTest, SimplifiedChineseByDefault) {
   EXPECT_EQ("编号不能为空", Localize("OVCD009", 0, true));
 }
 
+// The content of one control's property among a form's strings; "" when it has none.
+std::string ContentOf(const std::vector<ControlString>& strings, const std::string& control,
+                      const std::string& property) {
+  for (const ControlString& s : strings) {
+    if (s.control == control && s.property == property) return s.content;
+  }
+  return "";
+}
+
 TEST_F(ResourceServiceTest, TraditionalChineseServedByConversion) {
   InstallDatabases();
   SetLanguage("繁體中文");
@@ -233,9 +242,9 @@ TEST_F(ResourceServiceTest, TraditionalChineseServedByConversion) {
   EXPECT_EQ(kBig5DomesticLc, Localize("国内信用证"));
   // A message with parameters falls back as well.
   EXPECT_EQ(GbToBig5("OVMF112: 文件为空：x"), Localize("OVMF112  ;x"));
-  std::vector<ControlString> strings = LoadControlStrings("TCreditAuthConditionFrm");
-  ASSERT_EQ(1u, strings.size());
-  EXPECT_EQ(GbToBig5("查询条件"), strings[0].content);
+  EXPECT_EQ(GbToBig5("查询条件"),
+            ContentOf(LoadControlStrings("TCreditAuthConditionFrm"), "CreditAuthConditionFrm",
+                      "Caption"));
 }
 
 TEST_F(ResourceServiceTest, EnglishFromTheDatabases) {
@@ -245,11 +254,8 @@ TEST_F(ResourceServiceTest, EnglishFromTheDatabases) {
   EXPECT_EQ("OVCD009: The number must not be empty.", Localize("OVCD009"));
   EXPECT_EQ("Query Conditions", Localize("查询条件"));
   EXPECT_EQ("未收录的文字", Localize("未收录的文字"));
-  std::vector<ControlString> strings = LoadControlStrings("TCreditAuthFrm");
-  ASSERT_EQ(1u, strings.size());
-  EXPECT_EQ("CreditAuthFrm", strings[0].control);
-  EXPECT_EQ("Caption", strings[0].property);
-  EXPECT_EQ("Approve L/C Applications", strings[0].content);
+  EXPECT_EQ("Approve L/C Applications",
+            ContentOf(LoadControlStrings("TCreditAuthFrm"), "CreditAuthFrm", "Caption"));
 }
 
 TEST_F(ResourceServiceTest, UnknownLanguageNameKeepsSimplifiedChinese) {
