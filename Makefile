@@ -40,8 +40,10 @@ test-sanitize: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tour: the example user's menu, every command's form opened; at a terminal it goes on as an
+# interactive scenario session (see README.md, "Scenarios").
 run: build
-	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf menu
+	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf tour
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -27,7 +27,12 @@ struct Recorded {
   std::string caption;
 };
 
+struct WindowState;
+void DestroyWindows(WindowState& state);
+
+// Destroyed when the library is unloaded (or at exit): the windows and classes go with it.
 struct WindowState {
+  ~WindowState() { DestroyWindows(*this); }
   std::mutex mutex;
   HWND application = nullptr;
   HWND main_form = nullptr;
@@ -84,6 +89,17 @@ void RegisterClassOnce(const char* name, WNDPROC proc) {
   RegisterClassA(&window_class);
 }
 
+// Destroys both windows and removes the classes: their procedures live in this library, so no
+// class may outlive it (a later load registers them afresh).
+void DestroyWindows(WindowState& state) {
+  if (state.main_form) DestroyWindow(state.main_form);
+  if (state.application) DestroyWindow(state.application);
+  state.main_form = nullptr;
+  state.application = nullptr;
+  UnregisterClassA(kMainFormClass, nullptr);
+  UnregisterClassA(kApplicationClass, nullptr);
+}
+
 }  // namespace
 
 OV_HOST_EXPORT HWND OvMainAppCreate() {
@@ -102,10 +118,7 @@ OV_HOST_EXPORT HWND OvMainAppApplicationWindow() { return State().application; }
 
 OV_HOST_EXPORT void OvMainAppDestroy() {
   WindowState& state = State();
-  if (state.main_form) DestroyWindow(state.main_form);
-  if (state.application) DestroyWindow(state.application);
-  state.main_form = nullptr;
-  state.application = nullptr;
+  DestroyWindows(state);
   std::lock_guard<std::mutex> lock(state.mutex);
   state.messages.clear();
   state.status.clear();

@@ -63,8 +63,7 @@ Fn HostEnv::Ordinal(unsigned ordinal) const {
 
 HostEnv::HostEnv() : root_(MakeTempRoot()) {
   OvSetPlatformRoot(root_);
-  static HMODULE command_library = LoadLibraryA((StageBin() + "/OvCmd.so").c_str());
-  command_library_ = command_library;
+  command_library_ = LoadLibraryA((StageBin() + "/OvCmd.so").c_str());
   if (!command_library_) {
     throw std::runtime_error("cannot load the host command library: " + OvLastLibraryError());
   }
@@ -72,8 +71,7 @@ HostEnv::HostEnv() : root_(MakeTempRoot()) {
   SysCommand::Unbind();
   SysCommand::Bind(command_library_);
 
-  static HMODULE main_app_library = LoadLibraryA((StageBin() + "/OvMainApp.so").c_str());
-  main_app_library_ = main_app_library;
+  main_app_library_ = LoadLibraryA((StageBin() + "/OvMainApp.so").c_str());
   if (!main_app_library_) {
     throw std::runtime_error("cannot load the host main window: " + OvLastLibraryError());
   }
@@ -94,8 +92,10 @@ HostEnv::~HostEnv() {
   Named<OvCmdResetContextFn>(command_library_, "OvCmdResetContext")();
   SysCommand::Unbind();
   for (HMODULE library : loaded_) FreeLibrary(library);
-  // The command and main-window libraries stay loaded for the process: the main window's class
-  // keeps the address of its window procedure from the first registration.
+  // The main-window library removes its window classes when it is unloaded, so the next HostEnv
+  // registers them again with the procedure of the library it loads.
+  FreeLibrary(main_app_library_);
+  FreeLibrary(command_library_);
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

@@ -88,6 +88,8 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
+#define ERROR_CLASS_DOES_NOT_EXIST 1411L
+#define ERROR_CLASS_HAS_WINDOWS 1412L
 
 // Registry.
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u)))
@@ -300,6 +302,9 @@ OV_WINAPI_EXPORT BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 
 // --- Windows and messages ---
 OV_WINAPI_EXPORT WORD RegisterClassA(const WNDCLASSA* window_class);
+// Removes a class so that its name can be registered again (a library unregisters its classes
+// before it is unloaded); fails while a window of the class exists.
+OV_WINAPI_EXPORT BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE instance);
 OV_WINAPI_EXPORT HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name,
                                       DWORD style, int x, int y, int width, int height,
                                       HWND parent, HANDLE menu, HINSTANCE instance, LPVOID param);

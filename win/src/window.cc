@@ -22,6 +22,7 @@ namespace {
 struct Window {
   ULONG_PTR id = 0;
   WNDPROC proc = nullptr;
+  std::string class_name;  // folded
   ULONG_PTR parent = 0;  // 0 for a top-level window
   DWORD thread = 0;
   bool destroying = false;
@@ -102,6 +103,27 @@ WORD RegisterClassA(const WNDCLASSA* window_class) {
   return g_next_atom++;
 }
 
+BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE /*instance*/) {
+  if (class_name == nullptr || IS_INTRESOURCE(class_name)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto cls = g_classes.find(ovwin::FoldName(class_name));
+  if (cls == g_classes.end()) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  for (const auto& [id, window] : g_windows) {
+    if (window->class_name == cls->first) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+  }
+  g_classes.erase(cls);
+  return TRUE;
+}
+
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
                      int y, int width, int height, HWND parent, HANDLE menu, HINSTANCE instance,
                      LPVOID param) {
@@ -122,6 +144,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     window->id = g_next_id;
     g_next_id += 0x10;
     window->proc = cls->second;
+    window->class_name = cls->first;
     window->parent = IdOf(parent);
     window->thread = GetCurrentThreadId();
     window->text = window_name != nullptr ? window_name : "";
