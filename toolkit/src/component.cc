@@ -285,6 +285,16 @@ void TWinControl::KeyPress(char& key) {
   if (OnKeyPress) OnKeyPress(this, key);
   if (key == 0) return;
   DefaultKeyPress(key);
+  if ((key == '\r' || key == '\x1b') && form != nullptr) form->DialogKey(key);
+}
+
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+  TForm* form = ParentForm();
+  if (form != nullptr && form != this && form->KeyPreview() && form->OnKeyUp) {
+    form->OnKeyUp(form, key, shift);
+    if (key == 0) return;
+  }
+  if (OnKeyUp) OnKeyUp(this, key, shift);
 }
 
 void TWinControl::DoEnter() {
@@ -305,6 +315,11 @@ LRESULT TWinControl::Perform(UINT message, WPARAM w, LPARAM l) {
     case WM_CHAR: {
       char key = static_cast<char>(w);
       KeyPress(key);
+      return 0;
+    }
+    case WM_KEYUP: {
+      WORD key = static_cast<WORD>(w);
+      KeyUp(key, 0);
       return 0;
     }
     default:

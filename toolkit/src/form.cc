@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/desktop.h"
+#include "toolkit/std_controls.h"
 
 namespace {
 
@@ -20,6 +21,18 @@ char KeyChar(WORD key, TShiftState shift) {
   if (key == ' ' || (key >= '0' && key <= '9')) return static_cast<char>(key);
   if (key >= 'A' && key <= 'Z') return static_cast<char>((shift & kShiftKey) ? key : key + 32);
   return 0;
+}
+
+// The first button under `parent` (depth first) for which `pick` holds and that can be clicked.
+TButton* FindButton(const TWinControl& parent, bool (TButton::*pick)() const) {
+  for (TControl* control : parent.Controls()) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button != nullptr && (button->*pick)() && button->CanFocus()) return button;
+    auto* win = dynamic_cast<TWinControl*>(control);
+    if (win == nullptr) continue;
+    if (TButton* found = FindButton(*win, pick)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -82,11 +95,29 @@ void TForm::SelectNext(bool forward) {
 void TForm::SendKey(WORD key, TShiftState shift) {
   TWinControl* target = active_control_ != nullptr ? active_control_ : this;
   char ch = KeyChar(key, shift);
-  target->KeyDown(key, shift);
-  if (key == 0 || ch == 0) return;
-  // The character goes to whichever control holds the focus after the key went down.
+  WORD down = key;
+  target->KeyDown(down, shift);
+  if (down != 0 && ch != 0) {
+    // The character goes to whichever control holds the focus after the key went down.
+    target = active_control_ != nullptr ? active_control_ : this;
+    target->KeyPress(ch);
+  }
+  WORD up = key;
   target = active_control_ != nullptr ? active_control_ : this;
-  target->KeyPress(ch);
+  target->KeyUp(up, shift);
+}
+
+void TForm::DialogKey(char& key) {
+  TButton* button = nullptr;
+  if (key == '\r') {
+    button = dynamic_cast<TButton*>(active_control_);
+    if (button == nullptr) button = FindButton(*this, &TButton::Default);
+  } else if (key == '\x1b') {
+    button = FindButton(*this, &TButton::Cancel);
+  }
+  if (button == nullptr || !button->CanFocus()) return;
+  key = 0;
+  button->Click();
 }
 
 void TForm::SendChar(char key) {

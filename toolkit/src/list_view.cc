@@ -85,12 +85,27 @@ void TOvListView::SetItemIndex(int index) {
 
 void TOvListView::ClickItem(int index, TShiftState shift) {
   if (!EnabledInTree() || Item(index) == nullptr) return;
-  if (multi_select_ && (shift & kCtrlKey)) {
+  if (multi_select_ && (shift & kShiftKey) && Item(anchor_) != nullptr) {
+    int low = std::min(anchor_, index);
+    int high = std::max(anchor_, index);
+    for (int i = 0; i < ItemCount(); ++i) {
+      bool in_range = i >= low && i <= high;
+      if (in_range || !(shift & kCtrlKey)) items_[i]->SetSelected(in_range);
+    }
+  } else if (multi_select_ && (shift & kCtrlKey)) {
     items_[index]->SetSelected(!items_[index]->selected_);
+    anchor_ = index;
   } else {
     SetItemIndex(index);
+    anchor_ = index;
   }
   Click();
+}
+
+void TOvListView::DblClickItem(int index) {
+  if (!EnabledInTree() || Item(index) == nullptr) return;
+  ClickItem(index);
+  if (OnDblClick) OnDblClick(this);
 }
 
 void TOvListView::ClearSelection() {
@@ -106,6 +121,15 @@ void TOvListView::CustomSort(const TListCompare& compare) {
   std::stable_sort(items_.begin(), items_.end(),
                    [&compare](const std::unique_ptr<TListItem>& a,
                               const std::unique_ptr<TListItem>& b) { return compare(*a, *b) < 0; });
+}
+
+void TOvListView::AlphaSort() {
+  CustomSort([this](const TListItem& a, const TListItem& b) {
+    if (!OnCompare) return a.Caption().compare(b.Caption());
+    int result = 0;
+    OnCompare(this, const_cast<TListItem*>(&a), const_cast<TListItem*>(&b), 0, result);
+    return result;
+  });
 }
 
 void TOvListView::Changed(TListItem* item, bool selected) {

@@ -20,8 +20,9 @@ void TCustomEdit::SetText(const std::string& text) {
   if (OnChange) OnChange(this);
 }
 
-void TCustomEdit::TypeText(const std::string& text) {
+void TCustomEdit::TypeText(const std::string& typed) {
   if (read_only_ || !EnabledInTree()) return;
+  std::string text = FilterTyped(typed);
   std::string result = text_;
   size_t i = 0;
   while (i < text.size()) {
@@ -49,6 +50,49 @@ std::string TCustomEdit::DescribeState() const {
   std::string state = Quoted("Text", text_);
   if (read_only_) state += " ReadOnly=1";
   return state + TWinControl::DescribeState();
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether the person may type `c` into an edit of `type` that already holds `text`.
+bool AcceptsChar(TTextType type, const std::string& text, char c) {
+  switch (type) {
+    case TTextType::ttDate:
+    case TTextType::ttAllDigit:
+    case TTextType::ttMobilePhone:
+      return IsDigit(c);
+    case TTextType::ttCurrency:
+      if (c == '-') return text.empty();
+      return IsDigit(c) || c == ',' || (c == '.' && text.find('.') == std::string::npos);
+    case TTextType::ttRate:
+      return IsDigit(c) || (c == '.' && text.find('.') == std::string::npos);
+    case TTextType::ttAccountNo:
+      return IsDigit(c) || IsLetter(c) || c == '-';
+    case TTextType::ttTelephone:
+      return IsDigit(c) || std::string("-()+ ,").find(c) != std::string::npos;
+    case TTextType::ttEmail:
+      return c > ' ' && c <= '~';
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::string TOvEdit::FilterTyped(const std::string& typed) const {
+  if (text_type_ == TTextType::ttNormal || text_type_ == TTextType::ttBankName ||
+      text_type_ == TTextType::ttName) {
+    return typed;
+  }
+  // Every restricted type is single-byte: a double-byte character is refused whole.
+  std::string accepted;
+  for (char c : typed) {
+    if (AcceptsChar(text_type_, Text() + accepted, c)) accepted += c;
+  }
+  return accepted;
 }
 
 bool TOvEdit::SetTextProperty(const std::string& property, const std::string& value) {
@@ -94,7 +138,9 @@ void TCustomMemo::AddLine(const std::string& line) {
 
 void TCustomMemo::DefaultKeyPress(char& key) {
   if (key == '\r') {
+    // The memo keeps its Enter: it breaks the line and never reaches the default button.
     if (!ReadOnly() && EnabledInTree()) SetText(Text() + "\r\n");
+    key = 0;
     return;
   }
   if (static_cast<unsigned char>(key) >= 0x20) TypeText(std::string(1, key));
@@ -164,6 +210,63 @@ void TButton::Click() {
     if (TForm* form = ParentForm()) form->SetModalResult(modal_result_);
   }
   TWinControl::Click();
+}
+
+// --- list box and up-down ---
+
+void TOvListBox::SetItems(const std::vector<std::string>& items) {
+  items_ = items;
+  item_index_ = -1;
+}
+
+void TOvListBox::DeleteItem(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  items_.erase(items_.begin() + index);
+  if (item_index_ == index) {
+    item_index_ = -1;
+  } else if (item_index_ > index) {
+    --item_index_;
+  }
+}
+
+void TOvListBox::ClearItems() {
+  items_.clear();
+  item_index_ = -1;
+}
+
+void TOvListBox::SetItemIndex(int index) {
+  item_index_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+}
+
+void TOvListBox::ClickItem(int index) {
+  if (!EnabledInTree()) return;
+  SetItemIndex(index);
+  Click();
+}
+
+std::string TOvListBox::DescribeState() const {
+  return " ItemIndex=" + std::to_string(item_index_) + " Items=" + std::to_string(items_.size()) +
+         TWinControl::DescribeState();
+}
+
+void TOvUpDown::SetRange(int min, int max) {
+  min_ = min;
+  max_ = max < min ? min : max;
+  SetPosition(position_);
+}
+
+void TOvUpDown::SetPosition(int value) {
+  position_ = value < min_ ? min_ : (value > max_ ? max_ : value);
+}
+
+void TOvUpDown::ClickButton(TUDBtnType button) {
+  if (!EnabledInTree()) return;
+  SetPosition(position_ + (button == TUDBtnType::btNext ? increment_ : -increment_));
+  if (OnClick) OnClick(this, button);
+}
+
+std::string TOvUpDown::DescribeState() const {
+  return " Position=" + std::to_string(position_) + TWinControl::DescribeState();
 }
 
 void TOvCheckBox::SetChecked(bool value) {

@@ -183,6 +183,63 @@ TEST_F(FocusTest, ControlsAreFoundAndDescribedByName) {
       << tree;
 }
 
+TEST_F(FocusTest, EnterAndEscapeWorkTheDefaultAndCancelButtons) {
+  std::vector<std::string> clicks;
+  form.ok_btn->OnClick = [&](TObject*) { clicks.push_back("ok"); };
+  form.cancel_btn->OnClick = [&](TObject*) { clicks.push_back("cancel"); };
+  form.ok_btn->SetDefault(true);
+  form.cancel_btn->SetCancel(true);
+  struct Case {
+    const char* name;
+    TWinControl* focus;
+    WORD key;
+    bool ok_enabled;
+    std::vector<std::string> clicks;
+  };
+  const Case cases[] = {
+      {"Enter in an edit", form.name_ed, VK_RETURN, true, {"ok"}},
+      {"Enter on another button", form.cancel_btn, VK_RETURN, true, {"cancel"}},
+      {"Enter in a memo", form.notes_memo, VK_RETURN, true, {}},
+      {"Enter with the default button disabled", form.name_ed, VK_RETURN, false, {}},
+      {"Escape in an edit", form.name_ed, VK_ESCAPE, true, {"cancel"}},
+      {"Escape in a memo", form.notes_memo, VK_ESCAPE, true, {"cancel"}},
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    form.ok_btn->SetEnabled(c.ok_enabled);
+    form.FocusControl(c.focus);
+    form.SendKey(c.key);
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+  }
+}
+
+TEST_F(FocusTest, AKeyHandlerThatTakesEnterKeepsItFromTheDefaultButton) {
+  int clicks = 0;
+  form.ok_btn->SetDefault(true);
+  form.ok_btn->OnClick = [&](TObject*) { ++clicks; };
+  form.name_ed->OnKeyPress = [](TObject*, char& key) {
+    if (key == '\r') key = 0;
+  };
+  std::vector<WORD> released;
+  form.name_ed->OnKeyUp = [&](TObject*, WORD& key, TShiftState) { released.push_back(key); };
+  form.name_ed->SetFocus();
+  form.SendKey(VK_RETURN);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(released, (std::vector<WORD>{VK_RETURN}));
+}
+
+TEST_F(FocusTest, ModalCancelButtonEndsTheFormOnEscape) {
+  form.cancel_btn->SetCancel(true);
+  form.cancel_btn->SetModalResult(mrCancel);
+  form.ok_btn->SetDefault(true);
+  form.ok_btn->SetModalResult(mrOk);
+  form.name_ed->SetFocus();
+  form.SendKey(VK_RETURN);
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  form.SendKey(VK_ESCAPE);
+  EXPECT_EQ(form.ModalResult(), mrCancel);
+}
+
 TEST_F(FocusTest, DeletingTheFocusedControlClearsActiveControl) {
   form.amount_ed->SetFocus();
   delete form.amount_ed;

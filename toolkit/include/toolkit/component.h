@@ -211,14 +211,18 @@ class OV_TK_API TWinControl : public TControl {
   bool HandleAllocated() const { return handle_ != nullptr; }
 
   // A key as the person types it: the form (key preview) then this control see KeyDown, then for
-  // a character key KeyPress, then the default handling of the control.
+  // a character key KeyPress, then the default handling of the control; KeyUp when it is let go.
+  // An Enter or Escape character nobody consumed goes to the form's dialog keys
+  // (TForm::DialogKey: default and cancel buttons).
   void KeyDown(WORD& key, TShiftState shift);
   void KeyPress(char& key);
+  void KeyUp(WORD& key, TShiftState shift);
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
 
   LRESULT Perform(UINT message, WPARAM w, LPARAM l) override;
 

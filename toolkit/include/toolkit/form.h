@@ -51,7 +51,8 @@ class OV_TK_API TForm : public TWinControl {
 
   bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool value) { key_preview_ = value; }
-  // A key typed into the form: delivered to ActiveControl (or the form itself without one).
+  // A key typed into the form: delivered to ActiveControl (or the form itself without one) as
+  // KeyDown, KeyPress for a key that gives a character, and KeyUp.
   void SendKey(WORD key, TShiftState shift = 0);
   // A character typed into the form (KeyPress only).
   void SendChar(char key);
@@ -82,6 +83,11 @@ class OV_TK_API TForm : public TWinControl {
   int ModalResult() const { return modal_result_; }
   // On a modal form a non-zero result ends the modal state.
   void SetModalResult(int value) { modal_result_ = value; }
+
+  // Dialog keys, for an Enter or Escape character no control consumed: Enter clicks the focused
+  // button, else the form's Default button; Escape clicks its Cancel button. Only a button that
+  // can take the focus is clicked; key becomes 0 when one was.
+  void DialogKey(char& key);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;

@@ -53,6 +53,9 @@ typedef std::function<void(TObject* sender, TListItem* item, bool selected)> TSe
 typedef std::function<void(TObject* sender, int column)> TColumnClickEvent;
 // Negative, zero or positive as the first row sorts before, with or after the second.
 typedef std::function<int(const TListItem& a, const TListItem& b)> TListCompare;
+// The form's comparison of two rows for AlphaSort: sets `compare` as TListCompare returns.
+typedef std::function<void(TObject* sender, TListItem* a, TListItem* b, int data, int& compare)>
+    TLVCompareEvent;
 
 class OV_TK_API TOvListView : public TWinControl {
   OV_CLASS(TOvListView, TWinControl)
@@ -83,6 +86,8 @@ class OV_TK_API TOvListView : public TWinControl {
   void SetCheckboxes(bool value) { checkboxes_ = value; }
   bool RowSelect() const { return row_select_; }
   void SetRowSelect(bool value) { row_select_ = value; }
+  bool GridLines() const { return grid_lines_; }
+  void SetGridLines(bool value) { grid_lines_ = value; }
 
   // First selected row, or null.
   TListItem* Selected() const;
@@ -90,17 +95,23 @@ class OV_TK_API TOvListView : public TWinControl {
   // Index of the first selected row, -1 without one; setting it selects that row alone.
   int ItemIndex() const;
   void SetItemIndex(int index);
-  // The person clicks a row: selects it alone (or toggles it with Ctrl on a multi-select list),
-  // firing OnSelectItem for each change, then OnClick.
+  // The person clicks a row: selects it alone; on a multi-select list Ctrl toggles it and Shift
+  // selects the rows from the last plain click to it (Ctrl+Shift adds them). Fires OnSelectItem
+  // for each change, then OnClick.
   void ClickItem(int index, TShiftState shift = 0);
+  // The person double-clicks a row: the click, then OnDblClick.
+  void DblClickItem(int index);
   void ClearSelection();
   // The person clicks a column header: fires OnColumnClick.
   void ClickColumn(int column);
   // Stable sort of the rows by `compare`.
   void CustomSort(const TListCompare& compare);
+  // Stable sort by OnCompare (by caption without a handler).
+  void AlphaSort();
 
   TSelectItemEvent OnSelectItem;
   TColumnClickEvent OnColumnClick;
+  TLVCompareEvent OnCompare;
   TNotifyEvent OnDblClick;
 
   std::string DescribeState() const override;
@@ -114,6 +125,8 @@ class OV_TK_API TOvListView : public TWinControl {
   bool multi_select_ = false;
   bool checkboxes_ = false;
   bool row_select_ = true;
+  bool grid_lines_ = false;
+  int anchor_ = -1;  // row of the last plain click, where a Shift range starts
   int update_count_ = 0;
 };
 

@@ -39,6 +39,8 @@ class OV_TK_API TCustomEdit : public TWinControl {
  protected:
   // A typed character goes into the text.
   void DefaultKeyPress(char& key) override;
+  // The part of `typed` the edit accepts from the person; all of it by default.
+  virtual std::string FilterTyped(const std::string& typed) const { return typed; }
 
  private:
   std::string text_;
@@ -52,6 +54,21 @@ class OV_TK_API TEdit : public TCustomEdit {
   explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
 };
 
+// What an edit of the host's package lets the person type (program writes are never filtered).
+enum class TTextType {
+  ttNormal,       // anything
+  ttDate,         // digits ("yyyymmdd")
+  ttCurrency,     // digits, one ".", "," and a leading "-"
+  ttRate,         // digits and one "."
+  ttAllDigit,     // digits
+  ttAccountNo,    // digits, letters and "-"
+  ttBankName,     // anything
+  ttName,         // anything
+  ttTelephone,    // digits, "-", "(", ")", "+", blank and ","
+  ttEmail,        // printable ASCII without blanks
+  ttMobilePhone,  // digits
+};
+
 class OV_TK_API TOvEdit : public TEdit {
   OV_CLASS(TOvEdit, TEdit)
  public:
@@ -59,10 +76,17 @@ class OV_TK_API TOvEdit : public TEdit {
   // Tip shown by the toolkit's edit when the field is wrong.
   const std::string& TipMsg() const { return tip_msg_; }
   void SetTipMsg(const std::string& value) { tip_msg_ = value; }
+  TTextType TextType() const { return text_type_; }
+  void SetTextType(TTextType value) { text_type_ = value; }
   bool SetTextProperty(const std::string& property, const std::string& value) override;
+
+ protected:
+  // Keeps only what the text type lets the person type, as the edit ignores other keystrokes.
+  std::string FilterTyped(const std::string& typed) const override;
 
  private:
   std::string tip_msg_;
+  TTextType text_type_ = TTextType::ttNormal;
 };
 
 // Multi-line text; lines are joined with CR LF in Text(). Enter typed into it breaks the line.
@@ -194,6 +218,60 @@ class OV_TK_API TOvSpeedButton : public TControl {
 
  private:
   bool down_ = false;
+};
+
+// A list of texts with one selected index (-1: none).
+class OV_TK_API TOvListBox : public TWinControl {
+  OV_CLASS(TOvListBox, TWinControl)
+ public:
+  explicit TOvListBox(TComponent* owner) : TWinControl(owner) {}
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(const std::vector<std::string>& items);
+  void AddItem(const std::string& item) { items_.push_back(item); }
+  // Removes item `index` (the selection follows or clears); out of range does nothing.
+  void DeleteItem(int index);
+  void ClearItems();
+  int ItemIndex() const { return item_index_; }
+  // Selects an item without an event (out of range gives -1).
+  void SetItemIndex(int index);
+  // The person clicks item `index` (-1: below the items, clearing the selection); fires OnClick.
+  // Ignored when disabled.
+  void ClickItem(int index);
+  TNotifyEvent OnDblClick;
+  std::string DescribeState() const override;
+
+ private:
+  std::vector<std::string> items_;
+  int item_index_ = -1;
+};
+
+// The arrow pair beside an edit: Position moves by Increment between Min and Max.
+enum class TUDBtnType { btNext, btPrev };
+typedef std::function<void(TObject* sender, TUDBtnType button)> TUDClickEvent;
+
+class OV_TK_API TOvUpDown : public TWinControl {
+  OV_CLASS(TOvUpDown, TWinControl)
+ public:
+  explicit TOvUpDown(TComponent* owner) : TWinControl(owner) { SetTabStop(false); }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  // Sets the range; Position is pulled inside it.
+  void SetRange(int min, int max);
+  int Position() const { return position_; }
+  void SetPosition(int value);
+  int Increment() const { return increment_; }
+  void SetIncrement(int value) { increment_ = value; }
+  // The person clicks the upper (btNext) or lower (btPrev) arrow: Position moves within the
+  // range, then OnClick runs (also at a limit). Ignored when disabled.
+  void ClickButton(TUDBtnType button);
+  TUDClickEvent OnClick;
+  std::string DescribeState() const override;
+
+ private:
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int increment_ = 1;
 };
 
 enum class TAlignment { kLeftJustify, kRightJustify, kCenter };

@@ -57,10 +57,18 @@ class OV_TK_API TOvTreeView : public TWinControl {
   void SetSelected(TTreeNode* node);
   // First node (depth first) whose text is `text`, or null.
   TTreeNode* FindNode(const std::string& text) const;
+  // The person clicks `node`: selects it, then OnClick. Ignored when disabled.
+  void ClickNode(TTreeNode* node);
+  // Nodes as the person sees them: depth first, children only under expanded nodes.
+  std::vector<TTreeNode*> VisibleNodes() const;
 
   TTreeChangeEvent OnChange;
 
   std::string DescribeState() const override;
+
+ protected:
+  // Up and Down move the selection among the visible nodes; Right expands, Left collapses.
+  void DefaultKeyDown(WORD& key, TShiftState shift) override;
 
  private:
   std::vector<std::unique_ptr<TTreeNode>> roots_;
