@@ -1,5 +1,7 @@
 #include "message/properties.h"
 
+#include <ovwin.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -15,6 +17,14 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Opens the file an ANSI path names, as the platform's "A" functions would; null when the name
+// does not convert or the file does not open.
+FilePtr OpenAnsi(const std::string& path, const char* mode) {
+  std::string mapped;
+  if (path.empty() || !OvTryNativePath(path, &mapped)) return nullptr;
+  return FilePtr(std::fopen(mapped.c_str(), mode));
+}
+
 }  // namespace
 
 TProperties::TProperties() = default;
@@ -22,7 +32,7 @@ TProperties::~TProperties() = default;
 
 bool TProperties::Load(const std::string& path, bool create) {
   Clear();
-  FilePtr file(std::fopen(path.c_str(), create ? "a+b" : "rb"));
+  FilePtr file = OpenAnsi(path, create ? "a+b" : "rb");
   if (!file) return false;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
@@ -62,10 +72,17 @@ bool TProperties::Save(const std::string& path, const std::string& comment) cons
   }
   out.Append(ToString());
   const std::string text = out.Take();
-  FilePtr file(std::fopen(path.c_str(), "wb"));
+  // Written beside the target and renamed over it, so a failed write keeps the old file.
+  std::string native;
+  if (path.empty() || !OvTryNativePath(path, &native)) return false;
+  const std::string temp = native + ".tmp";
+  FilePtr file(std::fopen(temp.c_str(), "wb"));
   if (!file) return false;
-  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) return false;
-  return std::fclose(file.release()) == 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  const bool closed = std::fclose(file.release()) == 0;
+  if (written && closed && std::rename(temp.c_str(), native.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
 }
 
 std::string TProperties::ToString() const {

@@ -15,8 +15,9 @@ class OV_EXPORT TProperties {
   TProperties();
   ~TProperties();
 
-  // Reads the file at `path` (a Linux path) whole and parses it. With `create` a missing file is
-  // created empty. False when the file cannot be opened or read, or a line is malformed.
+  // Reads the file at `path` (an ANSI path, "\\" separators allowed, mapped by the platform layer)
+  // whole and parses it. With `create` a missing file is created empty. False when the path does
+  // not convert, the file cannot be opened or read, or a line is malformed.
   bool Load(const std::string& path, bool create);
 
   // Clears, then parses `length` bytes of `chars` (-1: up to the terminating zero). Empty lines
@@ -27,8 +28,8 @@ class OV_EXPORT TProperties {
   // container and answers false; a repeated key is ignored.
   bool ParseLine(const std::string& line);
 
-  // Writes "#comment\r\n" (when `comment` is not empty) and ToString() to `path`, replacing it.
-  // True only when every byte was written.
+  // Writes "#comment\r\n" (when `comment` is not empty) and ToString() to `path` (ANSI, as for
+  // Load), replacing it. True only when every byte was written; a failed write keeps the old file.
   bool Save(const std::string& path, const std::string& comment) const;
 
   // "key=value\r\n" per entry in key order.

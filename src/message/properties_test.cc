@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -93,6 +96,31 @@ TEST_F(PropertiesFileTest, SaveThenLoad) {
   TProperties loaded;
   ASSERT_TRUE(loaded.Load(PathOf("props.ini"), false));
   EXPECT_EQ(loaded.ToString(), saved.ToString());
+}
+
+// Paths are ANSI (GBK) with Windows separators; the file lands under its UTF-8 name.
+TEST_F(PropertiesFileTest, AnsiPathsReachTheUtf8FileName) {
+  TProperties saved;
+  saved.AddProperty("A", "1");
+  ASSERT_TRUE(saved.Save(dir_ + "\\属性.ini", ""));
+  const std::string native = PathOf(u8"属性.ini");
+  std::ifstream in(native, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "no file named " << native;
+  TProperties loaded;
+  EXPECT_TRUE(loaded.Load(dir_ + "\\属性.ini", false));
+  EXPECT_EQ(loaded.GetProperty("A"), "1");
+  std::remove(native.c_str());
+}
+
+TEST_F(PropertiesFileTest, FailedSaveKeepsTheOldFile) {
+  TProperties saved;
+  saved.AddProperty("A", "1");
+  ASSERT_TRUE(saved.Save(PathOf("props.ini"), ""));
+  ASSERT_EQ(::mkdir(PathOf("props.ini.tmp").c_str(), 0700), 0);  // the write cannot start
+  saved.AddProperty("B", "2");
+  EXPECT_FALSE(saved.Save(PathOf("props.ini"), ""));
+  ::rmdir(PathOf("props.ini.tmp").c_str());
+  EXPECT_EQ(ReadFile("props.ini"), "A=1\r\n");
 }
 
 TEST_F(PropertiesFileTest, MissingFileFailsUnlessCreated) {
