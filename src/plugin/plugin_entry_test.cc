@@ -14,6 +14,14 @@
 #include "plugin/show_in_host.h"
 #include "plugin/sys_command.h"
 #include "plugin/template_form.h"
+#include "beneficiary/beneficiary_edit_form.h"
+#include "credit/credit_apply_form.h"
+#include "credit/credit_auth_form.h"
+#include "credit/credit_batch_form.h"
+#include "credit/credit_bf_query_form.h"
+#include "credit/credit_cancel_form.h"
+#include "credit/credit_prepare_form.h"
+#include "credit/credit_query_form.h"
 
 namespace {
 
@@ -157,6 +165,51 @@ TEST_F(PluginEntryTest, HexadecimalAndTrailingTextAreReadAsTheCommandNumber) {
     EXPECT_EQ(host_.ShownMessages().size(), 1u) << command;
   }
   EXPECT_TRUE(host_.WindowMessages(WM_USER + 206).empty());
+}
+
+// Each command text docks one new form of its command's class; commands 3 and 4 get the CRLNUM
+// of the parameter's first data record.
+TEST_F(PluginEntryTest, CommandTextsOpenTheirForms) {
+  host_.UseStagedHostLibraries();
+  ASSERT_EQ(PluginInitModule(host_.CommandLibrary()), 0) << LastShownText();
+  host_.MakePreparerAndApprover();
+  const std::string lc001 = "[data]\r\nCRLNUM=LC001 ;\r\n";
+  struct Case {
+    const char* command;
+    std::string parameter;
+    bool (*is_expected)(TBaseTemplateFrm*);
+    const char* crlnum;  // for commands 3 and 4
+  } cases[] = {
+      {"1", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TBeneficiaryEditFrm*>(f); }, ""},
+      {"2", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditPrepareFrm*>(f); }, ""},
+      {"3", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditApplyForm*>(f); }, ""},
+      {"3", lc001, [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditApplyForm*>(f); },
+       "LC001"},
+      {"4", lc001, [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditBatchFrm*>(f); },
+       "LC001"},
+      {"5", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditAuthFrm*>(f); }, ""},
+      {"0x5", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditAuthFrm*>(f); }, ""},
+      {"5abc", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditAuthFrm*>(f); }, ""},
+      {"6", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditCancelFrm*>(f); }, ""},
+      {"7", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditQueryFrm*>(f); }, ""},
+      {"8", "", [](TBaseTemplateFrm* f) { return !!dynamic_cast<TCreditBFQueryFrm*>(f); }, ""},
+  };
+  for (const Case& c : cases) {
+    host_.ClearWindowMessages();
+    EXPECT_EQ(PluginCallFunc(c.command, c.parameter.c_str()), 0) << c.command;
+    auto docked = host_.WindowMessages(WM_USER + 206);
+    ASSERT_EQ(docked.size(), 1u) << c.command << ": " << LastShownText();
+    auto* form = static_cast<TBaseTemplateFrm*>(docked[0].form);
+    EXPECT_TRUE(c.is_expected(form)) << c.command;
+    EXPECT_TRUE(OpenForms::Contains(form)) << c.command;
+    if (auto* apply = dynamic_cast<TCreditApplyForm*>(form)) {
+      EXPECT_EQ(apply->Crlnum(), c.crlnum) << c.command;
+    }
+    if (auto* batch = dynamic_cast<TCreditBatchFrm*>(form)) {
+      EXPECT_EQ(batch->Crlnum(), c.crlnum) << c.command;
+    }
+  }
+  EXPECT_EQ(OpenForms::Count(), 11);
 }
 
 TEST_F(PluginEntryTest, OfflineUserMayOnlyOpenTheOfflineCommands) {
