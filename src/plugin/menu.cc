@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "message/ini_plus.h"
-#include "message/text_lines.h"
 #include "plugin/sys_command.h"
+#include "plugin/sys_info.h"
 
 namespace {
 
@@ -73,9 +73,7 @@ std::string LongMenuText() { return JoinLines(kLongMenu); }
 
 std::set<std::string> RightsFromVpauty(const std::string& record_list) {
   std::set<std::string> rights;
-  for (const std::string& line : SplitLines(record_list)) {
-    TIniPlus::Record record;
-    TIniPlus::ParseString(line, record, " ;");
+  for (TSysUserInfo::Record& record : ParseRecordList(record_list)) {
     const std::string& buscod = record["BUSCOD"];
     const std::string& oprstp = record["OPRSTP"];
     if (oprstp == "BUSAUT") rights.insert(buscod + "A");

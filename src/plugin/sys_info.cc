@@ -4,6 +4,7 @@
 
 #include "base/ov_exception.h"
 #include "message/ini_plus.h"
+#include "message/text_lines.h"
 #include "plugin/sys_command.h"
 
 TSysInfo* g_SysInfo = nullptr;
@@ -53,22 +54,18 @@ char TSysUserInfo::AdmType() const { return FirstChar(SysCommand::ReadText("SYS:
 bool TSysUserInfo::CertLogin() const { return SysCommand::ReadBool("SYS:USER:CERTLOGIN"); }
 int TSysUserInfo::Status() const { return SysCommand::ReadInt("SYS:USER:STATUS"); }
 
-std::vector<TSysUserInfo::Record> TSysUserInfo::Vpauty() const {
-  std::string text = SysCommand::ReadRecordList("SYS:USER:VPAUTY");
-  std::vector<Record> records;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos
-                                                                   : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Record record;
+std::vector<TSysUserInfo::Record> ParseRecordList(const std::string& text) {
+  std::vector<TSysUserInfo::Record> records;
+  for (const std::string& line : SplitLines(text)) {
+    TSysUserInfo::Record record;
     TIniPlus::ParseString(line, record, " ;");
     if (!record.empty()) records.push_back(record);
-    if (end == std::string::npos) break;
-    start = end + 1;
   }
   return records;
+}
+
+std::vector<TSysUserInfo::Record> TSysUserInfo::Vpauty() const {
+  return ParseRecordList(SysCommand::ReadRecordList("SYS:USER:VPAUTY"));
 }
 
 std::string TSysLocalFile::RootDir() const { return SysCommand::ReadText("SYS:LOCALFILE:ROOTDIR"); }

@@ -48,6 +48,10 @@ class TSysUserInfo {
   std::vector<Record> Vpauty() const;
 };
 
+// The records of a host record list: one record per CR LF line, fields "KEY=value" joined by " ;";
+// lines without fields are skipped.
+std::vector<TSysUserInfo::Record> ParseRecordList(const std::string& text);
+
 // "SYS:LOCALFILE:" keys.
 class TSysLocalFile {
  public:
