@@ -165,7 +165,8 @@ int32_t PluginCallFunc(const char* command, const char* parameter) {
     try {
       ShowInHost(form);
     } catch (...) {
-      if (!OpenForms::Contains(form)) delete form;
+      // The host never received it: the form leaves OpenForms as it is destroyed.
+      delete form;
       throw;
     }
   } catch (const EOvException& e) {

@@ -212,6 +212,17 @@ TEST_F(PluginEntryTest, CommandTextsOpenTheirForms) {
   EXPECT_EQ(OpenForms::Count(), 11);
 }
 
+// A form the host could not be handed is shown as an error and destroyed, not left open.
+TEST_F(PluginEntryTest, FormThatCannotBeDockedIsDestroyed) {
+  host_.UseStagedHostLibraries();
+  ASSERT_EQ(PluginInitModule(host_.CommandLibrary()), 0) << LastShownText();
+  host_.SetText("SYS:BASEDLL:MAINFORM", "not a handle");
+  EXPECT_EQ(PluginCallFunc("7", ""), 0);
+  EXPECT_THAT(LastShownText(), HasSubstr("SYS:BASEDLL:MAINFORM"));
+  EXPECT_EQ(OpenForms::Count(), 0);
+  EXPECT_EQ(CreditQueryFrm, nullptr);
+}
+
 TEST_F(PluginEntryTest, OfflineUserMayOnlyOpenTheOfflineCommands) {
   host_.SetStatus(2);
   EXPECT_EQ(PluginCallFunc("5", ""), 0);
