@@ -4,6 +4,9 @@
 #include "bank/paging.h"
 #include "base/ov_exception.h"
 #include "comm/ov_com.h"
+#include "crypto/base64.h"
+#include "crypto/ov_crypt.h"
+#include "message/ini.h"
 #include "host_env.h"
 
 namespace {
@@ -92,6 +95,60 @@ TEST_F(CommTest, SessionTimeOutLatchesAndLaterExchangesStopBeforeTheLibrary) {
   }
 }
 
+// The host offers no password dialog, so every confirmation asked for is refused.
+TEST_F(CommTest, SignedTransactionAsksForTheCertificatePassword) {
+  host_.SetTable("SYSPARAM", "[SIGNEDPRID]\r\nNTOPRLCA=经办\r\nNTPRCLCA=审批\r\n");
+  struct Case {
+    const char* name;
+    const char* ewm;
+    bool cert_login;
+    bool has_check;
+    const char* key_no;
+    const char* transaction;
+    bool asked;
+  } cases[] = {
+      {"signed transaction", "Y", true, false, "", "NTOPRLCA", true},
+      {"unsigned transaction", "Y", true, false, "", "NTQRYLCA", false},
+      {"no EWM login", "N", true, false, "", "NTOPRLCA", false},
+      {"no certificate login", "Y", false, false, "", "NTOPRLCA", false},
+      {"already confirmed", "Y", true, true, "K0001", "NTPRCLCA", false},
+      {"confirmed without key number", "Y", true, true, "", "NTPRCLCA", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.SetText("SYS:LOGIN:EWM", c.ewm);
+    host_.SetBool("SYS:USER:CERTLOGIN", c.cert_login);
+    host_.SetBool("SYS:APP:CERTHASCHECK", c.has_check);
+    const std::string key_no = c.key_no;
+    com_->SetKeyNoSource([key_no] { return key_no; });
+    bank_->ResetScripting();
+    bank_->QueueAnswer(c.transaction, "[OKZ]\r\nOK=Y ;\r\n");
+
+    EXPECT_EQ(SendExpectingRefusal(c.transaction), c.asked ? "您已取消操作" : "");
+    EXPECT_EQ(bank_->Requests().size(), c.asked ? 0u : 1u);
+  }
+}
+
+TEST_F(CommTest, ConfirmationGivenOnceHoldsWhileTheModulesCertificateHasAKeyNumber) {
+  host_.SetTable("SYSPARAM", "[SIGNEDPRID]\r\nNTOPRLCA=Y\r\n");
+  host_.SetText("SYS:LOGIN:EWM", "Y");
+  host_.SetBool("SYS:USER:CERTLOGIN", true);
+  host_.SetBool("SYS:APP:CERTHASCHECK", true);
+  // The certificate in use is keyed by the installation's global key.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvCredit\\Application", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "GlobalKey", 0, REG_SZ, reinterpret_cast<const BYTE*>("gk"), 3);
+  RegCloseKey(key);
+  TOvCrypt crypt(host_.LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so"), "OvCredit");
+  ASSERT_FALSE(crypt.GetKeyNo().empty());
+  g_OvCrypt = &crypt;
+  bank_->QueueAnswer("NTOPRLCA", "[NTLCARTNZ]\r\nREQNBR=1 ;\r\n");
+  EXPECT_EQ(SendExpectingRefusal("NTOPRLCA"), "");
+  g_OvCrypt = nullptr;
+}
+
 TEST_F(CommTest, RequestCheckRefusesBadValuesBeforeSending) {
   struct Case {
     const char* name;
@@ -149,6 +206,39 @@ TEST_F(CommTest, SpeedText) {
     const char* text;
   } cases[] = {{12345, "12.3KB"}, {999, "0.9KB"}, {0, "0.0KB"}, {1000, "1.0KB"}, {-1, ""}};
   for (const Case& c : cases) EXPECT_EQ(TOvCom::SpeedText(c.speed), c.text) << c.speed;
+}
+
+TEST_F(CommTest, GetIniParsesTheNamedTextAndRecordsTheSpeed) {
+  // The library reports the bytes of request and answer: about 1150 here.
+  const std::string text = "[OTHER]\r\nMAX=20\r\nPAD=" + std::string(1100, 'x') + "\r\n";
+  bank_->QueueAnswer("GETINI", text);
+  TIni ini;
+  com_->GetIni("sysparam.ini", ini);
+  EXPECT_EQ(ini.GetProperty("OTHER", "MAX"), "20");
+  EXPECT_EQ(bank_->RequestsOf("GETINI").at(0).Parsed().GetField("GETINIX", "NAME", 0),
+            "sysparam.ini");
+  EXPECT_EQ(com_->GetSpeed(), "1.1KB");
+
+  bank_->QueueRefusal("GETINI", "CSFL001 文件不存在");
+  try {
+    com_->GetIni("none.ini", ini);
+    FAIL() << "a refused fetch returned";
+  } catch (const EOvException& e) {
+    EXPECT_EQ(e.Message(), "CSFL001 文件不存在");
+  }
+}
+
+TEST_F(CommTest, CommBase64EncodesRequestValuesAndDecodesTheAnswer) {
+  bank_->QueueAnswer("NTIMGSND", "[NTIMGSNDZ]\r\nNAME=" + Base64Encode("图像.jpg") + " ;\r\n");
+  OvIniPlus request, answer;
+  request.GetSections()["NTIMGSNDX"].push_back({{"DATA", "a|b\x01"}});
+  com_->CommBase64(2010, OvString("NTIMGSND"), request, answer);
+
+  EXPECT_EQ(answer.GetSections().at("NTIMGSNDZ").at(0).at("NAME"), "图像.jpg");
+  auto sent = bank_->RequestsOf("NTIMGSND");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].channel, 2010);
+  EXPECT_EQ(sent[0].Parsed().GetField("NTIMGSNDX", "DATA", 0), Base64Encode("a|b\x01"));
 }
 
 TEST_F(CommTest, AllPagesAreJoinedWhileTheBankSaysMore) {

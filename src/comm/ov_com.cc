@@ -5,6 +5,7 @@
 
 #include "base/ov_exception.h"
 #include "crypto/base64.h"
+#include "crypto/ov_crypt.h"
 #include "plugin/log.h"
 #include "plugin/sys_command.h"
 
@@ -80,26 +81,24 @@ void TOvCom::SetKeyNoSource(std::function<std::string()> source) {
 void TOvCom::CheckCertPwd(const std::string& transaction) {
   if (!SysCommand::HasText("SYS:LOGIN:EWM") || SysCommand::ReadText("SYS:LOGIN:EWM") != "Y") return;
   if (!FlagSet("SYS:USER:CERTLOGIN")) return;
-  if (FlagSet("SYS:APP:CERTHASCHECK") && key_no_source_ && !key_no_source_().empty()) return;
+  if (FlagSet("SYS:APP:CERTHASCHECK") && !CertificateKeyNo().empty()) return;
 
   // The signed transactions are the keys of the system parameter section SIGNEDPRID.
-  std::string section = SysCommand::ReadTableSection("SYS:PROP:SYSPARAM", "SIGNEDPRID");
-  bool signed_transaction = false;
-  size_t start = 0;
-  while (start < section.size() && !signed_transaction) {
-    size_t end = section.find('\n', start);
-    std::string line = section.substr(start, end == std::string::npos ? end : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    signed_transaction = line.substr(0, line.find('=')) == transaction;
-    start = end == std::string::npos ? section.size() : end + 1;
-  }
-  if (!signed_transaction) return;
+  TIni signed_list;
+  signed_list.LoadFromStream("[SIGNEDPRID]\r\n" +
+                             SysCommand::ReadTableSection("SYS:PROP:SYSPARAM", "SIGNEDPRID"));
+  if (!signed_list.ContainsKey("SIGNEDPRID", transaction)) return;
 
   // The host's password dialog; only a completed command counts as confirmation.
   std::string error;
   if (SysCommand::RunSystemCommand("", "22", "Common", &error) != 0) {
     throw EOvException("您已取消操作");
   }
+}
+
+std::string TOvCom::CertificateKeyNo() const {
+  if (key_no_source_) return key_no_source_();
+  return g_OvCrypt ? g_OvCrypt->GetKeyNo() : std::string();
 }
 
 void TOvCom::RefuseWhileSessionTimedOut() {

@@ -69,8 +69,8 @@ class OV_EXPORT TOvCom {
   // "您已取消操作" when the user does not confirm.
   void CheckCertPwd(const std::string& transaction);
 
-  // Where the certificate key number comes from (the cryptography service's GetKeyNo); unset,
-  // no key number is known and a signed transaction always asks.
+  // Where the certificate key number comes from; unset, the module's cryptography service
+  // (g_OvCrypt->GetKeyNo) answers, and without one no key number is known.
   void SetKeyNoSource(std::function<std::string()> source);
 
   // Raises "请求消息包含非法字符(不支持非可见字符及|):" + value for the first value that fails
@@ -88,6 +88,7 @@ class OV_EXPORT TOvCom {
  private:
   std::string Exchange(int ordinal, int channel, const std::string& transaction,
                        const std::string& request, bool escape);
+  std::string CertificateKeyNo() const;
   void RefuseWhileSessionTimedOut();
   void NotifyMainForm();
   std::string TakeAnswer(char* out);
