@@ -170,6 +170,7 @@ void TOvCom::Comm(int channel, const OvString& transaction, OvIniPlus& request,
     answer.LoadText(answer_text, escapeBreaks);
   } catch (...) {
     Wipe(request_text);
+    Wipe(answer_text);
     throw;
   }
   Wipe(request_text);
