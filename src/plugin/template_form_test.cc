@@ -2,12 +2,18 @@
 #include "plugin/template_form.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host_env.h"
+#include "plugin/common.h"
 #include "plugin/form_factory.h"
+#include "resources/localize.h"
+#include "resources/resource_service.h"
+#include "resources/sqlite_api.h"
 #include "toolkit/desktop.h"
 #include "toolkit/list_view.h"
 #include "toolkit/std_controls.h"
@@ -246,6 +252,25 @@ TEST_F(TemplateFormHostTest, EnterMovesToTheNextFieldOnlyWithSimulateTab) {
   EXPECT_EQ(form->ActiveControl(), form->NoteMemo) << "a memo keeps its Enter";
 }
 
+TEST_F(TemplateFormHostTest, EnterInAFieldGoesToTheDefaultButtonUnlessItActsAsTab) {
+  form->AmountEd->SetText("1.00");
+  form->OkBtn->SetDefault(true);
+  for (bool simulate : {false, true}) {
+    host.SetBool("SYS:BASE:SIMULATETAB", simulate);
+    form->ok_clicks = 0;
+    form->NameEd->SetFocus();
+    form->SendKey(VK_RETURN);
+    EXPECT_EQ(form->ok_clicks, simulate ? 0 : 1) << "SIMULATETAB " << simulate;
+    EXPECT_EQ(form->ActiveControl(), simulate ? form->AmountEd : form->NameEd)
+        << "SIMULATETAB " << simulate;
+  }
+  int cancels = 0;
+  form->CancelBtn->SetCancel(true);
+  form->CancelBtn->OnClick = [&](TObject*) { ++cancels; };
+  form->SendKey(VK_ESCAPE);
+  EXPECT_EQ(cancels, 1);
+}
+
 TEST_F(TemplateFormHostTest, HelpAndResizeNotifyTheHostMainWindow) {
   form->SendKey(VK_F1);
   EXPECT_EQ(host.WindowMessages(WM_USER + 205).size(), 1u);
@@ -258,6 +283,157 @@ TEST_F(TemplateFormHostTest, HelpAndResizeNotifyTheHostMainWindow) {
   ASSERT_EQ(resized.size(), 1u);
   EXPECT_EQ(resized[0].wparam, 800u);
   EXPECT_EQ(resized[0].lparam, 600);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host whose installation has the staged resource databases, in a language of the registry.
+class TemplateFormLanguageTest : public ::testing::Test {
+ protected:
+  TemplateFormLanguageTest() {
+    ResetResourceService();
+    fs::path stage = fs::path(HostEnv::StageBin()).parent_path();
+    fs::path sysdata = fs::path(host.Root()) / "AppData/KVR/Orvane/SysData";
+    fs::create_directories(sysdata);
+    for (const auto& entry : fs::directory_iterator(stage / "AppData/KVR/Orvane/SysData")) {
+      fs::copy_file(entry.path(), sysdata / entry.path().filename());
+    }
+    host.SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(stage.string()) + "\\");
+    host.SetReal("SYS:BASE:DPI", 1.0);
+  }
+  ~TemplateFormLanguageTest() override { ResetResourceService(); }
+
+  void SetLanguage(const std::string& name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvCredit\\Application", 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+    RegSetValueExA(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                   static_cast<DWORD>(name.size() + 1));
+    RegCloseKey(key);
+  }
+
+  // Adds a language of code page `charset` to the installation's language table.
+  void AddLanguage(const std::string& name, int charset) {
+    EnsureResourceService();
+    OvSqlite::Statement insert(ResourceConnection("resource.db"),
+                               "insert into languagenames (name, charset) values (?, ?)");
+    insert.BindText(1, name);
+    insert.BindInt(2, charset);
+    insert.Step();
+    ResetResourceService();
+  }
+
+  // The caption of the form command `command` opens, as created (before any show).
+  std::string CaptionOfCommand(int command) {
+    TBaseTemplateFrm* form = CreateCommandForm(command, "");
+    std::string caption = form->Caption();
+    delete form;
+    return caption;
+  }
+
+  HostEnv host;
+  TScriptedDesktop desktop;
+};
+
+TEST_F(TemplateFormLanguageTest, CaptionAndMessagesFollowTheLanguage) {
+  struct Case {
+    const char* language;
+    std::string caption;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "查询信用证开证申请业务", "OVCD009: 编号不能为空"},
+      {"English", "Query L/C Applications", "OVCD009: The number must not be empty."},
+      // 查詢信用證開證申請業務 and 編號不能為空 in Big5.
+      {"繁體中文",
+       "\xac\x64\xb8\xdf\xab\x48\xa5\xce\xc3\xd2\xb6\x7d\xc3\xd2\xa5\xd3\xbd\xd0"
+       "\xb7\x7e\xb0\xc8",
+       "OVCD009: \xbd\x73\xb8\xb9\xa4\xa3\xaf\xe0\xac\xb0\xaa\xc5"},
+  };
+  for (const Case& c : cases) {
+    ResetResourceService();
+    SetLanguage(c.language);
+    EXPECT_EQ(CaptionOfCommand(7), c.caption) << c.language;
+    host.ClearShownMessages();
+    Common::ShowMessageCode("OVCD009");
+    ASSERT_EQ(host.ShownMessages().size(), 1u) << c.language;
+    EXPECT_EQ(host.ShownMessages()[0].text, c.message) << c.language;
+  }
+}
+
+TEST_F(TemplateFormLanguageTest, FontCharsetFollowsTheCodePage) {
+  struct Case {
+    const char* language;
+    int font_charset;
+  };
+  const Case cases[] = {{"简体中文", 134}, {"English", 134}, {"繁體中文", 136}};
+  for (const Case& c : cases) {
+    ResetResourceService();
+    SetLanguage(c.language);
+    SampleFrm* form = NewForm<SampleFrm>();
+    EXPECT_EQ(form->Font().charset, c.font_charset) << c.language;
+    EXPECT_EQ(form->OkBtn->Font().charset, c.font_charset) << c.language;
+    delete form;
+  }
+}
+
+TEST_F(TemplateFormLanguageTest, AnUnsupportedCodePageIsReportedAndTheFormStillOpens) {
+  AddLanguage("Deutsch", 1252);
+  SetLanguage("Deutsch");
+  host.ClearShownMessages();
+  SampleFrm* form = NewForm<SampleFrm>();
+  ASSERT_EQ(host.ShownMessages().size(), 1u);
+  EXPECT_EQ(host.ShownMessages()[0].text,
+            "SampleFrm::FormCreate::SetComponentsStrings() failed with message:\r\n"
+            "Unsupported charset:1252\r\nPlease use StrHarvest to collect the string resources!");
+  EXPECT_EQ(form->Caption(), "样例");
+  delete form;
+}
+
+// A form with two labels, added before creation runs as a designed form has them.
+class LabelledFrm : public SampleFrm {
+ public:
+  LabelledFrm() {
+    aligned = Add<TOvLabel>("AmountLb");
+    aligned->SetAlignment(TAlignment::kRightJustify);
+    kept = Add<TOvLabel>("TitleLb");
+    kept->SetAlignment(TAlignment::kCenter);
+    kept->SetRetainAlignment(true);
+  }
+  TOvLabel* aligned;
+  TOvLabel* kept;
+};
+
+TEST_F(TemplateFormLanguageTest, LabelsTakeTheHostAlignmentUnlessTheyKeepTheirOwn) {
+  struct Case {
+    int align;
+    TAlignment expected;
+  };
+  const Case cases[] = {
+      {0, TAlignment::kCenter},
+      {1, TAlignment::kLeftJustify},
+      {2, TAlignment::kRightJustify},
+      {3, TAlignment::kRightJustify},  // other values leave the design alignment
+  };
+  for (const Case& c : cases) {
+    host.SetInt("SYS:BASE:ALIGN", c.align);
+    LabelledFrm* labelled = NewForm<LabelledFrm>();
+    EXPECT_EQ(labelled->aligned->Alignment(), c.expected) << "ALIGN " << c.align;
+    EXPECT_EQ(labelled->kept->Alignment(), TAlignment::kCenter) << "ALIGN " << c.align;
+    delete labelled;
+  }
+}
+
+TEST_F(TemplateFormLanguageTest, ButtonsAreScaledByTheHostDpi) {
+  host.SetReal("SYS:BASE:DPI", 1.5);
+  SampleFrm* form = NewForm<SampleFrm>();
+  EXPECT_EQ(form->OkBtn->Height(), 30);
+  delete form;
 }
 
 }  // namespace
