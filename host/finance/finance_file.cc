@@ -291,6 +291,11 @@ Result LoadFile(const std::string& path, const std::string& key, std::string* bo
   const std::string& mode = fields["MODE"];
   if (mode == kModeGcm) return OpenSealed(fields, header_text, payload, size, key, body, error);
   if (mode != kModePlain) return Fail(Result::kNotFinanceFile, "未知的文件保护方式", error);
+  // A reader that holds a key expects a sealed file: a plain one in its place was not written
+  // under that key, and accepting it would let anyone replace a protected file unnoticed.
+  if (!key.empty()) {
+    return Fail(Result::kAuthFailed, "文件校验失败：应为加密文件，但文件未加密", error);
+  }
   if (payload.size() != size) {
     return Fail(Result::kTruncated, "文件不完整：已被截断或损坏", error);
   }

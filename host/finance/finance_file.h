@@ -37,8 +37,9 @@ struct SaveRequest {
 // Writes `request` to `path` (temporary file + rename).
 Result SaveFile(const std::string& path, const SaveRequest& request, std::string* error);
 
-// Reads the body of `path`. An encrypted file needs the key it was written with; a plain file
-// ignores `key`. On failure `body` is left empty.
+// Reads the body of `path`. An encrypted file needs the key it was written with; with a key
+// given, a plain file is refused ("105"), so a sealed file cannot be swapped for a plain one.
+// On failure `body` is left empty.
 Result LoadFile(const std::string& path, const std::string& key, std::string* body,
                 std::string* error);
 

@@ -80,6 +80,10 @@ TEST_F(FinanceFileTest, SealedFileNeedsItsOwnKey) {
   EXPECT_EQ(Load(PathOf("k.elc"), "wrong", &body), Result::kAuthFailed);
   EXPECT_EQ(Load(PathOf("k.elc"), "", &body), Result::kKeyRequired);
   EXPECT_TRUE(body.empty());
+  // A plain file put in place of a sealed one is refused by a reader that holds the key.
+  ASSERT_EQ(Save(PathOf("k.elc"), "forged", ""), Result::kOk);
+  EXPECT_EQ(Load(PathOf("k.elc"), "right", &body), Result::kAuthFailed);
+  EXPECT_TRUE(body.empty());
 }
 
 TEST_F(FinanceFileTest, EveryTruncationIsRefused) {

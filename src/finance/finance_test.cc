@@ -115,10 +115,12 @@ TEST_F(FinanceTest, DamagedEncryptedFileIsRefusedAndLeftAsItIs) {
   std::string path = FileAt("d.ELC");
   finance_->SaveToFile(path, {{{"A", "1"}}, {{"A", "2"}}}, "1");
   const std::string whole = Bytes(path);
+  finance_->SaveToFile(FileAt("d.LC"), {{{"A", "9"}}}, "1");
   const struct {
     const char* name;
     std::string bytes;
   } kCases[] = {
+      {"plain file in its place", Bytes(FileAt("d.LC"))},
       {"truncated", whole.substr(0, whole.size() - 5)},
       {"tampered", whole.substr(0, whole.size() - 20) + "X" + whole.substr(whole.size() - 19)},
       {"cut in header", whole.substr(0, 20)},
