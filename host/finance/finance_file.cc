@@ -136,16 +136,6 @@ bool ValidFieldText(const std::string& text) {
   return text.find_first_of("\r\n=") == std::string::npos;
 }
 
-bool ReadWhole(const std::string& path, std::string* data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  *data = buffer.str();
-  return true;
-}
-
 // Splits `data` into header fields and payload. `header_text` receives the exact header bytes.
 Result ParseHeader(const std::string& data, Fields* fields, std::string* header_text,
                    std::string* payload, std::string* error) {
@@ -281,7 +271,7 @@ Result LoadFile(const std::string& path, const std::string& key, std::string* bo
   body->clear();
   std::string data;
   if (path.empty()) return Fail(Result::kBadArgument, "文件名为空", error);
-  if (!ReadWhole(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
+  if (!ReadWholeFile(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
   Fields fields;
   std::string header_text, payload;
   size_t size = 0;
@@ -338,12 +328,22 @@ Result WriteFileAtomically(const std::string& path, const std::string& data, std
   return Result::kOk;
 }
 
+bool ReadWholeFile(const std::string& path, std::string* data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return false;
+  *data = buffer.str();
+  return true;
+}
+
 Result ReadHeaderField(const std::string& path, const std::string& field, std::string* value,
                        std::string* error) {
   value->clear();
   std::string data;
   if (path.empty()) return Fail(Result::kBadArgument, "文件名为空", error);
-  if (!ReadWhole(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
+  if (!ReadWholeFile(path, &data)) return Fail(Result::kOpenFailed, "无法读取文件", error);
   Fields fields;
   std::string header_text, payload;
   Result result = ParseHeader(data, &fields, &header_text, &payload, error);

@@ -47,6 +47,9 @@ Result LoadFile(const std::string& path, const std::string& key, std::string* bo
 // over it. A failure leaves the previous file and no temporary file.
 Result WriteFileAtomically(const std::string& path, const std::string& data, std::string* error);
 
+// Reads the whole content of `path` into `data`; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* data);
+
 // Reads one header field ("#VER", "TYPE", "MODE", ...) without the key.
 Result ReadHeaderField(const std::string& path, const std::string& field, std::string* value,
                        std::string* error);

@@ -2,8 +2,6 @@
 // spreadsheet entries. Call shapes are listed in README.md beside this file.
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "body_text.h"
 #include "finance_file.h"
@@ -159,15 +157,6 @@ int FinIsSealed(const char* path, char* errbuf) {
 // 8, 9, 12, 14: reserved; they do nothing and answer -1.
 int FinReserved() { return -1; }
 
-bool ReadWhole(const std::string& path, std::string* data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *data = buffer.str();
-  return !in.bad();
-}
-
 // Copies `data` into a caller buffer: with size too small only `needed` is set (answer 1).
 int CopyOut(const std::string& data, char* out, int size, int* needed) {
   if (needed) *needed = static_cast<int>(data.size()) + 1;
@@ -189,7 +178,7 @@ int WriteText(const char* path, const std::string& data, char* errbuf) {
 int ReadText(const char* path, std::string* data, char* errbuf) {
   std::string native;
   if (!Native(path, &native, errbuf)) return -1;
-  if (!ReadWhole(native, data)) {
+  if (!ovfin::ReadWholeFile(native, data)) {
     SetError(errbuf, "无法读取文件");
     return -1;
   }
