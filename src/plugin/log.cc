@@ -33,11 +33,14 @@ void TrimLog() {
   const std::string path = LogFilePath();
   if (path.empty()) return;
   const long max_size = TextToLong(Setting("MAXSIZE"));
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return;
+  // The size decides first, so a log within its limit is not read at every write.
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<long long>(size) <= static_cast<long long>(max_size)) return;
+  in.seekg(0);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
-  if (static_cast<long long>(content.size()) <= static_cast<long long>(max_size)) return;
   const size_t from = max_size > 0 ? static_cast<size_t>(max_size / 2) : 0;
   const size_t cr = content.find('\r', from);
   if (cr == std::string::npos) return;
