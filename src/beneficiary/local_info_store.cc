@@ -49,16 +49,26 @@ std::string MoveAside(const std::string& data_dir, const std::string& path) {
   return "";
 }
 
-void ReportUnreadable(const std::string& data_dir, const std::string& path,
-                      const std::string& reason, const std::string& aside) {
+// The next save replaces "info-bak.einf" with the fresh empty store, so the backup made before the
+// file became unreadable is copied beside the file set aside ("info-bak-unreadable-<time>.einf").
+// Answers the copy's name, or "" when there is no backup or it cannot be copied.
+std::string KeepBackupAside(const std::string& data_dir, const std::string& aside) {
+  const std::string backup = JoinPath(data_dir, kLocalInfoBackupName);
+  if (!FileExists(backup)) return "";
+  const std::string name = "info-bak-" + aside.substr(std::string("credit-").size());
+  if (CopyFileA(backup.c_str(), JoinPath(data_dir, name).c_str(), TRUE)) return name;
+  LogError("LoadLocalInfoStore", "backup copy failed: " + backup);
+  return "";
+}
+
+void ReportUnreadable(const std::string& path, const std::string& reason,
+                      const std::string& aside, const std::string& backup) {
   std::string text = "本地信息文件无法读取：" + reason + "\r\n";
   if (aside.empty()) {
     text += "该文件无法移开，已保持原样；在问题解决前不会保存本地信息，以免覆盖该文件。";
   } else {
     text += "原文件已保留为“" + aside + "”，并已新建空的本地信息文件。";
-    if (FileExists(JoinPath(data_dir, kLocalInfoBackupName))) {
-      text += "上次保存前的备份为“" + std::string(kLocalInfoBackupName) + "”。";
-    }
+    if (!backup.empty()) text += "上次保存前的备份已另存为“" + backup + "”。";
   }
   LogError("LoadLocalInfoStore", "unreadable store " + path + ": " + reason);
   Common::ShowMessageText(text, "", Common::MessageKind::kWarning);
@@ -105,10 +115,10 @@ bool LoadLocalInfoStore(TFinance& finance, const std::string& data_dir) {
     std::string aside = MoveAside(data_dir, path);
     if (aside.empty()) {
       g_refused_path = path;
-      ReportUnreadable(data_dir, path, e.Message(), aside);
+      ReportUnreadable(path, e.Message(), aside, "");
       return false;
     }
-    ReportUnreadable(data_dir, path, e.Message(), aside);
+    ReportUnreadable(path, e.Message(), aside, KeepBackupAside(data_dir, aside));
     return SaveLocalInfoStore(finance, data_dir);
   }
 }

@@ -23,8 +23,10 @@ TIniPlus& LocalInfoStore();
 
 // Reads the store from "credit.einf" in `data_dir` (client path). A missing file gives an empty
 // store and writes it at once. An unreadable file leaves the store empty, is renamed to
-// "credit-unreadable-<yyyymmddhhnnss>.einf" and reported through the message service; if it cannot
-// be moved, saving stays refused so the file is not lost. Answers whether the store was read or
+// "credit-unreadable-<yyyymmddhhnnss>.einf" (the backup beside it copied to
+// "info-bak-unreadable-<yyyymmddhhnnss>.einf", since the next save replaces "info-bak.einf") and
+// reported through the message service; if it cannot be moved, saving stays refused so the file
+// is not lost. Answers whether the store was read or
 // freshly created. Never raises.
 bool LoadLocalInfoStore(TFinance& finance, const std::string& data_dir);
 // The start-up step: the same with the module's TFinance and the context's SYSDATADIR.

@@ -110,6 +110,30 @@ TEST_F(LocalInfoStoreTest, UnreadableFileIsMovedAsideNotOverwritten) {
   }
 }
 
+TEST_F(LocalInfoStoreTest, BackupOfAnUnreadableStoreOutlivesTheNextSave) {
+  ASSERT_TRUE(Load());
+  AddBeneficiary("KVR0000001");
+  ASSERT_TRUE(Save());
+  AddBeneficiary("KVR0000002");
+  ASSERT_TRUE(Save());
+  const std::string backup = Bytes(Native("info-bak.einf"));
+  Put(Native("credit.einf"), "damaged");
+  host_.ClearShownMessages();
+
+  Load();
+  AddBeneficiary("KVR0000003");
+  ASSERT_TRUE(Save());
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(Native(""))) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("info-bak-unreadable-", 0) == 0) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(Bytes(Native(kept[0])), backup);
+  ASSERT_EQ(host_.ShownMessages().size(), 1u);
+  EXPECT_NE(host_.ShownMessages()[0].text.find(kept[0]), std::string::npos);
+}
+
 TEST_F(LocalInfoStoreTest, StartUpStepUsesModuleFinanceAndContextDirectory) {
   g_Finance = finance_.get();
   EXPECT_TRUE(LoadLocalInfoStore());
