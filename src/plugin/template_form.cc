@@ -384,7 +384,8 @@ void TTemplateFrm::InitTmTimer(TObject* sender) {
   try {
     InitForm();
     if (OnInitialize) OnInitialize(sender);
-  } catch (const EOvException& e) {
-    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
+  } catch (const std::exception& e) {
+    // Nothing may leave a timer event for the host's message loop.
+    Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
   }
 }

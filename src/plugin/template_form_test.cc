@@ -5,6 +5,7 @@
 #include <ovwin.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,18 @@ TEST_F(TemplateFormHostTest, EnterInAFieldGoesToTheDefaultButtonUnlessItActsAsTa
   form->CancelBtn->OnClick = [&](TObject*) { ++cancels; };
   form->SendKey(VK_ESCAPE);
   EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(TemplateFormHostTest, AFailingInitialisationIsShownAndGoesNoFurther) {
+  struct FailingFrm : public SampleFrm {
+    void InitForm() override { throw std::out_of_range("no such record"); }
+  };
+  FailingFrm* failing = NewForm<FailingFrm>();
+  failing->Show();
+  VirtualClock::Advance(50);
+  ASSERT_FALSE(host.ShownMessages().empty());
+  EXPECT_EQ(host.ShownMessages().back().text, "no such record");
+  delete failing;
 }
 
 TEST_F(TemplateFormHostTest, HelpAndResizeNotifyTheHostMainWindow) {
