@@ -16,10 +16,12 @@ std::string Field(const std::map<std::string, std::string>& record, const std::s
   return found == record.end() ? "" : found->second;
 }
 
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(' ');
+// Blanks, tabs and stray line ends at the edges of a line; those inside it are part of the text.
+std::string TrimEdges(const std::string& text) {
+  const char kEdge[] = " \t\r\n";
+  size_t begin = text.find_first_not_of(kEdge);
   if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(' ');
+  size_t end = text.find_last_not_of(kEdge);
   return text.substr(begin, end - begin + 1);
 }
 
@@ -41,13 +43,7 @@ std::vector<AuthPackage> SplitIntoPackages(const std::vector<std::string>& numbe
 
 std::string JoinOpinion(const std::vector<std::string>& lines) {
   std::string opinion;
-  for (const std::string& line : lines) {
-    std::string cleaned = line;
-    // Tabs and stray line ends count as blanks at the edges of a line.
-    std::replace(cleaned.begin(), cleaned.end(), '\t', ' ');
-    std::replace(cleaned.begin(), cleaned.end(), '\r', ' ');
-    opinion += Trim(cleaned);
-  }
+  for (const std::string& line : lines) opinion += TrimEdges(line);
   return opinion;
 }
 

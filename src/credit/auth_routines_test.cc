@@ -65,6 +65,7 @@ TEST_F(AuthRoutinesTest, PackagesOfTheMaximumSize) {
 
 TEST_F(AuthRoutinesTest, OpinionLinesAreTrimmedAndJoined) {
   EXPECT_EQ(JoinOpinion({"  同意 ", "\t开证\r", "", " ok"}), "同意开证ok");
+  EXPECT_EQ(JoinOpinion({" 同意\t开证 "}), "同意\t开证") << "a tab inside a line is text";
   TIniPlus request = BuildProcessRequest({"R1", "R2"}, false, "否");
   ASSERT_EQ(request.GetSectionSize("NTPRCLCAX1"), 2);
   EXPECT_EQ(request.GetField("NTPRCLCAX1", "REQNBR", 1), "R2");
