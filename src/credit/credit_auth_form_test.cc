@@ -172,6 +172,33 @@ TEST_F(CreditAuthFormTest, TwoSelectedRowsBlankTheDetailAndHideTheAttachments) {
   EXPECT_EQ(form_->SelNum->Caption(), "共2笔，合计金额：2,000.00");
 }
 
+TEST_F(CreditAuthFormTest, OnlyTheFlagYShowsTheAttachmentsPage) {
+  struct Case {
+    const char* athflg;
+    bool shown;
+  } cases[] = {{"Y", true}, {"N", false}, {"y", false}, {"", false}};
+  for (const Case& c : cases) {
+    env_.SubmitWaiting(std::string("ATT") + c.athflg, "1000.00", c.athflg);
+    QueryAll();
+    SelectRows({form_->AuthLv->ItemCount() - 1});
+    EXPECT_EQ(form_->AttachSht->TabVisible(), c.shown) << "ATHFLG '" << c.athflg << "'";
+  }
+}
+
+TEST_F(CreditAuthFormTest, PrintIsEnabledAfterAQueryOnlyForOneApplication) {
+  struct Case {
+    int waiting;
+    bool enabled;
+  } cases[] = {{0, false}, {1, true}, {2, false}};
+  int submitted = 0;
+  for (const Case& c : cases) {
+    for (; submitted < c.waiting; ++submitted) env_.SubmitWaiting("P" + std::to_string(submitted));
+    form_->PrintBtn->SetEnabled(!c.enabled);
+    QueryAll();
+    EXPECT_EQ(form_->PrintBtn->Enabled(), c.enabled) << c.waiting << " applications";
+  }
+}
+
 TEST_F(CreditAuthFormTest, FlowPageShowsTheHistoryOfOneRow) {
   Waiting(1);
   QueryAll();
@@ -216,6 +243,17 @@ TEST_F(CreditAuthFormTest, OpinionLongerThan124BytesSendsNothing) {
   EXPECT_EQ(ShownTexts()[0].rfind("OVCD186", 0), 0u) << ShownTexts()[0];
   EXPECT_EQ(results_, (std::vector<std::string>(2, MessageText("OVCD091"))));
   EXPECT_EQ(ListedNumbers().size(), 2u);
+}
+
+TEST_F(CreditAuthFormTest, AnOpinionOfExactly124BytesIsSent) {
+  Waiting(1);
+  QueryAll();
+  SelectRows({0});
+  form_->PrcTxt->SetLines({std::string(60, 'a'), " " + std::string(64, 'b') + " "});
+  Agree();
+  auto sent = env_.bank().RequestsOf("NTPRCLCA");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Parsed().GetField("NTPRCLCAX1", "PRCTXT", 0).size(), 124u);
 }
 
 TEST_F(CreditAuthFormTest, OpinionIsSentAsOneTrimmedLine) {
@@ -264,6 +302,14 @@ TEST_F(CreditAuthFormTest, RefusalNeedsConfirmation) {
   form_->RefuseBtn->Click();
   EXPECT_TRUE(env_.bank().RequestsOf("NTPRCLCA").empty());
   EXPECT_EQ(ListedNumbers().size(), 1u);
+
+  // Confirmed, the refusal is sent and the refused application leaves the list.
+  desktop_.QueueAnswer(IDOK);
+  form_->RefuseBtn->Click();
+  auto sent = env_.bank().RequestsOf("NTPRCLCA");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Parsed().GetField("NTPRCLCAX1", "PRCFLG", 0), "N");
+  EXPECT_TRUE(ListedNumbers().empty());
 }
 
 }  // namespace

@@ -78,14 +78,15 @@ void CreditTestEnv::SeedModes(bool restricted) {
   state.AddPermittedBeneficiary({"0001", "乙公司", "123", "示范银行", "", "", "", "", "", ""});
 }
 
-std::string CreditTestEnv::SubmitWaiting(const std::string& yurref, const std::string& amount) {
+std::string CreditTestEnv::SubmitWaiting(const std::string& yurref, const std::string& amount,
+                                         const std::string& athflg) {
   ovbank::Application app;
   app.yurref = yurref;
   app.busmod = "M1";
   app.oprlgn = "op1";
   app.fields = {{"TRSAMT", amount}, {"ACCNBR", "A1"}, {"CCYNBR", "10"}, {"ACCBBK", "75"},
                 {"EPTDAT", "20240110"}, {"EPTTIM", "09"}, {"BNFNAM", "乙公司"},
-                {"BNFACC", "123"}, {"ATHFLG", "N"}};
+                {"BNFACC", "123"}, {"ATHFLG", athflg}};
   std::string reqnbr = bank_->state().SubmitApplication(app, "经办");
   bank_->state().ChangeState(reqnbr, ovbank::AppState::kWaitingApproval, "op1", "提交审批");
   return reqnbr;

@@ -25,8 +25,10 @@ class CreditTestEnv {
   // Seeds the bank with one mode "M1" (restricted when `restricted`) debiting two accounts, and a
   // permitted beneficiary.
   void SeedModes(bool restricted);
-  // An application waiting for approval; returns its request number.
-  std::string SubmitWaiting(const std::string& yurref, const std::string& amount = "1000.00");
+  // An application waiting for approval with attachment flag `athflg`; returns its request
+  // number.
+  std::string SubmitWaiting(const std::string& yurref, const std::string& amount = "1000.00",
+                            const std::string& athflg = "N");
 
  private:
   HostEnv host_;
