@@ -96,6 +96,23 @@ TEST_F(LcControlTest, EqualChecksumSendsNoDownload) {
   EXPECT_EQ(Downloads(), 0u);
 }
 
+TEST_F(LcControlTest, ChecksumIsTheByteSumOfTheRecordLines) {
+  struct Case {
+    TIniPlus::Records list;
+    const char* chksum;
+  } cases[] = {
+      {{}, "00000000"},
+      // "A=1 ;\r\n": 65 + 61 + 49 + 32 + 59 + 13 + 10 = 0x121.
+      {{{{"A", "1"}}}, "00000121"},
+      // Two records of "B=2 ;\r\n" (0x123 each); bytes of a GBK name count unsigned.
+      {{{{"B", "2"}}, {{"B", "2"}}}, "00000246"},
+      {{{{"N", "\xD2\xD2"}}}, "000002A1"},  // "N=" + 0xD2 0xD2 + " ;\r\n"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PermittedListChecksum(c.list), c.chksum) << c.chksum;
+  }
+}
+
 TEST_F(LcControlTest, DifferentChecksumDownloadsTheBanksList) {
   env_.SeedModes(true);
   LocalInfoStore().SetVecProperty("BENEFINFOLMT", {{{"CRTSQN", "stale"}}});
