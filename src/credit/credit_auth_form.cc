@@ -120,6 +120,7 @@ void TCreditAuthFrm::BuildControls() {
   PrintBtn = Make<TOvButton>(this, "PrintBtn", "打印(&P)");
   ExitBtn = Make<TOvButton>(this, "ExitBtn", "退出(&X)");
   HelpBtn = Make<TOvButton>(this, "HelpBtn", "帮助(&H)");
+  HelpBtn->SetHelpKeyword("Services/Credit/Approve Payment Settlement Service");
   HelpBtn->SetVisible(false);
   for (TOvButton* button : {AgreeBtn, RefuseBtn, PrintBtn, DownloadBtn, ViewBtn}) {
     button->SetEnabled(false);
