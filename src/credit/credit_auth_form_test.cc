@@ -199,6 +199,22 @@ TEST_F(CreditAuthFormTest, PrintIsEnabledAfterAQueryOnlyForOneApplication) {
   }
 }
 
+TEST_F(CreditAuthFormTest, AmountColumnSortsByValueAndASecondClickReverses) {
+  for (const char* amount : {"900.00", "10000.00", "2000.00"}) env_.SubmitWaiting("S", amount);
+  QueryAll();
+  auto amounts = [this] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < form_->AuthLv->ItemCount(); ++i) {
+      texts.push_back(form_->AuthLv->Item(i)->ColumnText(3));
+    }
+    return texts;
+  };
+  form_->AuthLv->ClickColumn(3);
+  EXPECT_EQ(amounts(), (std::vector<std::string>{"900.00", "2,000.00", "10,000.00"}));
+  form_->AuthLv->ClickColumn(3);
+  EXPECT_EQ(amounts(), (std::vector<std::string>{"10,000.00", "2,000.00", "900.00"}));
+}
+
 TEST_F(CreditAuthFormTest, FlowPageShowsTheHistoryOfOneRow) {
   Waiting(1);
   QueryAll();
