@@ -119,6 +119,19 @@ TEST_F(CreditAuthFormTest, QuickQuerySendsTheDefaultsAndFollowsContinuations) {
   EXPECT_EQ(StatusTexts().back(), "");
 }
 
+TEST_F(CreditAuthFormTest, AFailedPageKeepsTheRowsOfEarlierPages) {
+  env_.bank().QueueAnswer("NTWAULCA",
+                          "[NTLCALSTZ1]\r\nREQNBR=R1 ;TRSAMT=5.00 ;\r\n"
+                          "[NTAUTLCAX1]\r\nCTNDTA=page2 ;\r\n");
+  env_.bank().QueueRefusal("NTWAULCA", "CSCM999 通讯中断");
+  form_->QueryBtn->Click();
+  EXPECT_EQ(ListedNumbers(), (std::vector<std::string>{"R1"}));
+  ASSERT_EQ(ShownTexts().size(), 1u);
+  EXPECT_NE(ShownTexts()[0].find("CSCM999"), std::string::npos) << ShownTexts()[0];
+  ASSERT_FALSE(StatusTexts().empty());
+  EXPECT_EQ(StatusTexts().back(), "");
+}
+
 TEST_F(CreditAuthFormTest, ReversedOrMalformedDatesSendNothing) {
   struct Case {
     const char* begin;

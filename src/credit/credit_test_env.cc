@@ -32,6 +32,8 @@ CreditTestEnv::CreditTestEnv() {
     fs::copy_file(entry.path(), sysdata / entry.path().filename());
   }
   host_.SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(StageDir()) + "\\");
+  // Forms scale their buttons by the host's DPI factor while they load their control strings.
+  host_.SetReal("SYS:BASE:DPI", 1.0);
 
   host_.SetTable("NEWHOSTPARAM",
                  "[SYCCYNBR]\r\n10=人民币\r\n32=美元\r\n"
