@@ -164,6 +164,11 @@ void ApplyPlainSection(const std::string& section, const TIni::Pairs& pairs,
   }
 }
 
+// Keys of [SECURITY] that the module reads from the context as "SYS:SECURITY:<key>".
+bool IsModuleKeySetting(const std::string& key) {
+  return key == "MD5KEY" || key == "RC4KEY" || key == "FILEKEY" || key == "FILEKEYSUFFIX";
+}
+
 }  // namespace
 
 HostConfig DefaultHostConfig(const std::string& client_dir) {
@@ -218,6 +223,10 @@ void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostC
         } else if (pair.first == "FINVERSION") {
           PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Business", "FinVersion",
                                ToGbk(section, pair.first, pair.second)});
+        } else if (IsModuleKeySetting(pair.first)) {
+          // The module's file and digest keys; an absent key keeps the module's default.
+          Put(config, {Kind::kText, "SYS:SECURITY:" + pair.first, "",
+                       ToGbk(section, pair.first, pair.second)});
         } else {
           Bad(section, pair.first, "unknown key");
         }

@@ -81,6 +81,14 @@ TEST_F(HostConfigTest, SecuritySettingsGoToTheApplicationRegistryKey) {
   EXPECT_EQ(config.registry[0].value, "k1");
 }
 
+TEST_F(HostConfigTest, ModuleKeySettingsGoToTheContext) {
+  HostConfig config = Apply("[SECURITY]\nFILEKEY=f1\nFILEKEYSUFFIX=s1\n");
+  ASSERT_NE(Find(config, "SYS:SECURITY:FILEKEY"), nullptr);
+  EXPECT_EQ(Find(config, "SYS:SECURITY:FILEKEY")->value, "f1");
+  EXPECT_EQ(Find(config, "SYS:SECURITY:FILEKEYSUFFIX")->value, "s1");
+  EXPECT_EQ(Find(config, "SYS:SECURITY:MD5KEY"), nullptr);
+}
+
 TEST_F(HostConfigTest, BadEntriesNameTheirSectionAndKey) {
   struct Case {
     const char* text;
