@@ -333,11 +333,13 @@ class TemplateFormLanguageTest : public ::testing::Test {
   // Adds a language of code page `charset` to the installation's language table.
   void AddLanguage(const std::string& name, int charset) {
     EnsureResourceService();
-    OvSqlite::Statement insert(ResourceConnection("resource.db"),
-                               "insert into languagenames (name, charset) values (?, ?)");
-    insert.BindText(1, name);
-    insert.BindInt(2, charset);
-    insert.Step();
+    {
+      OvSqlite::Statement insert(ResourceConnection("resource.db"),
+                                 "insert into languagenames (name, charset) values (?, ?)");
+      insert.BindText(1, name);
+      insert.BindInt(2, charset);
+      insert.Step();
+    }  // finalised before the reset closes the connection
     ResetResourceService();
   }
 
