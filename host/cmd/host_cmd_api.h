@@ -12,6 +12,11 @@ extern "C" {
 typedef void (*OvCmdMessageSink)(const char* command, const char* text, const char* title,
                                  int kind, void* user);
 
+// Asks the person to confirm a dialog the host shows for a system command (the certificate
+// password of command "22"). Answers the modal result: 1 OK, 2 cancel. The password itself never
+// passes through the handler's texts.
+typedef int (*OvCmdPromptHandler)(const char* caption, const char* text, void* user);
+
 // "OvCmdResetContext": forgets every context value and every recorded message.
 typedef void (*OvCmdResetContextFn)();
 // "OvCmdShownMessageCount" / "OvCmdShownMessage": recorded messages in order. The texts stay
@@ -26,6 +31,9 @@ typedef void (*OvCmdSetMessageSinkFn)(OvCmdMessageSink sink, void* user);
 // "OvCmdSetSystemCommandFailure": every later system command answers -1 with this text; null or
 // "" restores normal service.
 typedef void (*OvCmdSetSystemCommandFailureFn)(const char* error);
+// "OvCmdSetPromptHandler": the person behind the host's dialogs; null removes it (the dialogs
+// then cannot be shown and their system commands answer -1).
+typedef void (*OvCmdSetPromptHandlerFn)(OvCmdPromptHandler handler, void* user);
 
 }  // extern "C"
 

@@ -14,6 +14,8 @@ struct ServiceState {
   std::vector<ShownMessage> shown;
   OvCmdMessageSink sink = nullptr;
   void* sink_user = nullptr;
+  OvCmdPromptHandler prompt = nullptr;
+  void* prompt_user = nullptr;
   std::string failure;
 };
 
@@ -41,10 +43,33 @@ bool ParseMessageRequest(const std::string& request, ShownMessage* message, std:
   return true;
 }
 
+constexpr int32_t kModalCancel = 2;
+
+// The certificate-password dialog: the person types the password of the certificate in use and
+// closes the dialog. The host's certificate stand-in has no password of its own to check, so the
+// dialog's OK is the confirmation; the password is never recorded, logged or handed on.
+int CertificatePasswordDialog(int32_t* result, std::string* error) {
+  OvCmdPromptHandler prompt;
+  void* user;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    prompt = State().prompt;
+    user = State().prompt_user;
+  }
+  if (!prompt) {
+    *error = "No one to ask for the certificate password";
+    return -1;
+  }
+  int answer = prompt("证书密码", "请输入证书密码", user);
+  *result = answer == 1 ? 1 : kModalCancel;
+  return 0;
+}
+
 }  // namespace
 
 int RunSystemCommand(const std::string& request, const std::string& command,
-                     const std::string& caller, std::string* error) {
+                     const std::string& caller, int32_t* result, std::string* error) {
+  *result = 0;
   ServiceState& state = State();
   {
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -53,6 +78,7 @@ int RunSystemCommand(const std::string& request, const std::string& command,
       return -1;
     }
   }
+  if (caller == "Common" && command == "22") return CertificatePasswordDialog(result, error);
   if (caller != "Common" || (command != "11" && command != "12")) {
     *error = "Unknown system command " + command + " of " + caller;
     return -1;
@@ -70,6 +96,7 @@ int RunSystemCommand(const std::string& request, const std::string& command,
   }
   if (sink) sink(message.command.c_str(), message.text.c_str(), message.title.c_str(),
                  message.kind, user);
+  *result = 1;
   return 0;
 }
 
@@ -87,6 +114,12 @@ void SetMessageSink(OvCmdMessageSink sink, void* user) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().sink = sink;
   State().sink_user = user;
+}
+
+void SetPromptHandler(OvCmdPromptHandler handler, void* user) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().prompt = handler;
+  State().prompt_user = user;
 }
 
 void SetSystemCommandFailure(const std::string& error) {

@@ -84,8 +84,9 @@ int ReleaseBuffer(void* buffer) {
 int SystemCommand(const char* request, const char* command, const char* caller, int32_t* result,
                   char* error) {
   std::string why;
-  int status = RunSystemCommand(Str(request), Str(command), Str(caller), &why);
-  if (result) *result = status == 0 ? 1 : 0;
+  int32_t out = 0;
+  int status = RunSystemCommand(Str(request), Str(command), Str(caller), &out, &why);
+  if (result) *result = out;
   return status == 0 ? Done(error) : Fail(error, why);
 }
 
@@ -332,6 +333,10 @@ OV_HOST_EXPORT void OvCmdClearShownMessages() { ovhost::ClearShownMessages(); }
 
 OV_HOST_EXPORT void OvCmdSetMessageSink(OvCmdMessageSink sink, void* user) {
   ovhost::SetMessageSink(sink, user);
+}
+
+OV_HOST_EXPORT void OvCmdSetPromptHandler(OvCmdPromptHandler handler, void* user) {
+  ovhost::SetPromptHandler(handler, user);
 }
 
 OV_HOST_EXPORT void OvCmdSetSystemCommandFailure(const char* error) {

@@ -38,6 +38,7 @@ const KeySpec kKeys[] = {
     {"USER", "ADMTYPE", Kind::kText, false},
     {"USER", "CERTLOGIN", Kind::kBool, false},
     {"USER", "STATUS", Kind::kInt, false},
+    {"LOGIN", "EWM", Kind::kText, false},
     {"CORP", "RELNBR", Kind::kText, false},
     {"CORP", "GRPRELNBR", Kind::kText, false},
     {"CORP", "CORPTYPE", Kind::kText, false},
@@ -251,7 +252,7 @@ void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostC
                      ToGbk(section, pair.first, content)});
       }
     } else if (section == "BASE" || section == "USER" || section == "CORP" ||
-               section == "LOCALFILE" || section == "LOCALINFO") {
+               section == "LOCALFILE" || section == "LOCALINFO" || section == "LOGIN") {
       ApplyPlainSection(section, pairs, base_dir, config);
     } else {
       Bad(section, "", "unknown section");

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "main_window_api.h"
+#include "toolkit/desktop.h"
 
 namespace ovhost {
 
@@ -29,6 +30,13 @@ Fn OrdinalEntry(HMODULE library, unsigned ordinal) {
   FARPROC entry = GetProcAddress(library, MAKEINTRESOURCEA(ordinal));
   if (!entry) throw std::runtime_error("command library lacks ordinal " + std::to_string(ordinal));
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(entry));
+}
+
+// The host's dialogs for system commands are put to the person at the desktop (in a scenario,
+// its "answer ok|cancel"); a box closed with OK is the dialog's OK.
+int AskAtDesktop(const char* caption, const char* text, void* /*user*/) {
+  return MessageDlg(text ? text : "", caption ? caption : "", MB_OKCANCEL) == IDOK ? IDOK
+                                                                                   : IDCANCEL;
 }
 
 HMODULE Load(const std::string& path) {
@@ -106,6 +114,7 @@ HostSession::HostSession(const std::string& bin, const HostConfig& config, OvCmd
     Entry<OvCmdResetContextFn>(cmd_, "OvCmdResetContext")();
     WriteContext(cmd_, config);
     Entry<OvCmdSetMessageSinkFn>(cmd_, "OvCmdSetMessageSink")(sink, sink_context);
+    Entry<OvCmdSetPromptHandlerFn>(cmd_, "OvCmdSetPromptHandler")(&AskAtDesktop, nullptr);
 
     main_app_ = Load(bin + "/OvMainApp.so");
     HWND main_form = Entry<OvMainAppCreateFn>(main_app_, "OvMainAppCreate")();
@@ -137,7 +146,10 @@ void HostSession::Release() {
   if (com_) SetExchangeObserver(nullptr, nullptr);
   if (module_) FreeLibrary(module_);
   module_ = nullptr;
-  if (cmd_) Entry<OvCmdSetMessageSinkFn>(cmd_, "OvCmdSetMessageSink")(nullptr, nullptr);
+  if (cmd_) {
+    Entry<OvCmdSetMessageSinkFn>(cmd_, "OvCmdSetMessageSink")(nullptr, nullptr);
+    Entry<OvCmdSetPromptHandlerFn>(cmd_, "OvCmdSetPromptHandler")(nullptr, nullptr);
+  }
   if (main_app_) Entry<OvMainAppDestroyFn>(main_app_, "OvMainAppDestroy")();
   for (auto it = libraries_.rbegin(); it != libraries_.rend(); ++it) FreeLibrary(*it);
   libraries_.clear();

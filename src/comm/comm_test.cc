@@ -95,7 +95,8 @@ TEST_F(CommTest, SessionTimeOutLatchesAndLaterExchangesStopBeforeTheLibrary) {
   }
 }
 
-// The host offers no password dialog, so every confirmation asked for is refused.
+// The person answers the host's password dialog: OK lets the transaction go, cancel refuses it
+// before anything is sent.
 TEST_F(CommTest, SignedTransactionAsksForTheCertificatePassword) {
   host_.SetTable("SYSPARAM", "[SIGNEDPRID]\r\nNTOPRLCA=经办\r\nNTPRCLCA=审批\r\n");
   struct Case {
@@ -115,18 +116,34 @@ TEST_F(CommTest, SignedTransactionAsksForTheCertificatePassword) {
       {"confirmed without key number", "Y", true, true, "", "NTPRCLCA", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    host_.SetText("SYS:LOGIN:EWM", c.ewm);
-    host_.SetBool("SYS:USER:CERTLOGIN", c.cert_login);
-    host_.SetBool("SYS:APP:CERTHASCHECK", c.has_check);
-    const std::string key_no = c.key_no;
-    com_->SetKeyNoSource([key_no] { return key_no; });
-    bank_->ResetScripting();
-    bank_->QueueAnswer(c.transaction, "[OKZ]\r\nOK=Y ;\r\n");
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (ok ? ", OK" : ", cancel"));
+      host_.SetText("SYS:LOGIN:EWM", c.ewm);
+      host_.SetBool("SYS:USER:CERTLOGIN", c.cert_login);
+      host_.SetBool("SYS:APP:CERTHASCHECK", c.has_check);
+      const std::string key_no = c.key_no;
+      com_->SetKeyNoSource([key_no] { return key_no; });
+      bank_->ResetScripting();
+      bank_->QueueAnswer(c.transaction, "[OKZ]\r\nOK=Y ;\r\n");
+      const int dialogs = host_.CertificatePasswordDialogs();
+      if (c.asked) host_.QueueCertificatePasswordAnswer(ok);
 
-    EXPECT_EQ(SendExpectingRefusal(c.transaction), c.asked ? "您已取消操作" : "");
-    EXPECT_EQ(bank_->Requests().size(), c.asked ? 0u : 1u);
+      const bool refused = c.asked && !ok;
+      EXPECT_EQ(SendExpectingRefusal(c.transaction), refused ? "您已取消操作" : "");
+      EXPECT_EQ(bank_->Requests().size(), refused ? 0u : 1u);
+      EXPECT_EQ(host_.CertificatePasswordDialogs(), dialogs + (c.asked ? 1 : 0));
+    }
   }
+}
+
+TEST_F(CommTest, PasswordDialogTheHostCannotShowConfirmsNothing) {
+  host_.SetTable("SYSPARAM", "[SIGNEDPRID]\r\nNTWAULCA=Y\r\n");
+  host_.SetText("SYS:LOGIN:EWM", "Y");
+  host_.SetBool("SYS:USER:CERTLOGIN", true);
+  host_.QueueCertificatePasswordAnswer(true);
+  host_.FailSystemCommands("host busy");
+  EXPECT_EQ(SendExpectingRefusal("NTWAULCA"), "您已取消操作");
+  EXPECT_TRUE(bank_->Requests().empty());
 }
 
 TEST_F(CommTest, ConfirmationGivenOnceHoldsWhileTheModulesCertificateHasAKeyNumber) {

@@ -33,6 +33,7 @@ constexpr size_t kErrorSize = 256;
 constexpr size_t kThreadErrorSize = 128;
 constexpr UINT kExchangeDone = 0x04EC;
 const char kSessionLatch[] = "SessionOutOfTime";
+constexpr int32_t kModalOk = 1;  // the modal result of a dialog closed with OK
 
 std::string ErrorText(const char* buffer, size_t size) {
   return std::string(buffer, strnlen(buffer, size));
@@ -89,9 +90,12 @@ void TOvCom::CheckCertPwd(const std::string& transaction) {
                              SysCommand::ReadTableSection("SYS:PROP:SYSPARAM", "SIGNEDPRID"));
   if (!signed_list.ContainsKey("SIGNEDPRID", transaction)) return;
 
-  // The host's password dialog; only a completed command counts as confirmation.
+  // The host's password dialog answers its modal result; only OK confirms, and a dialog the host
+  // could not show confirms nothing.
   std::string error;
-  if (SysCommand::RunSystemCommand("", "22", "Common", &error) != 0) {
+  int32_t modal_result = 0;
+  if (SysCommand::RunSystemCommand("", "22", "Common", &error, &modal_result) != 0 ||
+      modal_result != kModalOk) {
     throw EOvException("您已取消操作");
   }
 }

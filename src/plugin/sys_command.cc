@@ -268,7 +268,8 @@ std::string ReadRecordSetSection(const std::string& key, const std::string& sect
 }
 
 int RunSystemCommand(const std::string& request, const std::string& command,
-                     const std::string& caller, std::string* error) {
+                     const std::string& caller, std::string* error, int32_t* result) {
+  if (result) *result = 0;
   Binding& b = TheBinding();
   void* entry = b.module ? b.entries[5] : nullptr;
   if (!entry) {
@@ -281,9 +282,10 @@ int RunSystemCommand(const std::string& request, const std::string& command,
     SendMessageA(main_window, WM_USER + 203, reinterpret_cast<WPARAM>(request.c_str()), 0);
   }
   char text[kErrorSize] = {};
-  int32_t result = 0;
+  int32_t out = 0;
   int status = reinterpret_cast<SystemCommandFn>(entry)(request.c_str(), command.c_str(),
-                                                        caller.c_str(), &result, text);
+                                                        caller.c_str(), &out, text);
+  if (result) *result = out;
   std::string extra(text, strnlen(text, kErrorSize));
   if (error) *error = extra;
   if (status == 0 && main_window) {

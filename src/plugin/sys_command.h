@@ -53,9 +53,10 @@ std::string ReadRecordSet(const std::string& key);           // 350, record-set 
 void WriteRecordSet(const std::string& key, const std::string& text);           // 351
 std::string ReadRecordSetSection(const std::string& key, const std::string& section);  // 355
 
-// System command (ordinal 5). Returns the host's status (0 = done); `error` gets the host's text.
+// System command (ordinal 5). Returns the host's status (0 = done); `error` gets the host's text
+// and `result` (when given) the command's integer out value, e.g. a dialog's modal result.
 int RunSystemCommand(const std::string& request, const std::string& command,
-                     const std::string& caller, std::string* error);
+                     const std::string& caller, std::string* error, int32_t* result = nullptr);
 
 }  // namespace SysCommand
 

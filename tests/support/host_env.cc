@@ -68,6 +68,7 @@ HostEnv::HostEnv() : root_(MakeTempRoot()) {
     throw std::runtime_error("cannot load the host command library: " + OvLastLibraryError());
   }
   Named<OvCmdResetContextFn>(command_library_, "OvCmdResetContext")();
+  Named<OvCmdSetPromptHandlerFn>(command_library_, "OvCmdSetPromptHandler")(&AnswerPrompt, this);
   SysCommand::Unbind();
   SysCommand::Bind(command_library_);
 
@@ -88,6 +89,7 @@ HostEnv::HostEnv() : root_(MakeTempRoot()) {
 }
 
 HostEnv::~HostEnv() {
+  Named<OvCmdSetPromptHandlerFn>(command_library_, "OvCmdSetPromptHandler")(nullptr, nullptr);
   Named<OvMainAppDestroyFn>(main_app_library_, "OvMainAppDestroy")();
   Named<OvCmdResetContextFn>(command_library_, "OvCmdResetContext")();
   SysCommand::Unbind();
@@ -259,6 +261,16 @@ void HostEnv::ClearShownMessages() {
 void HostEnv::FailSystemCommands(const std::string& error) {
   Named<OvCmdSetSystemCommandFailureFn>(command_library_, "OvCmdSetSystemCommandFailure")(
       error.c_str());
+}
+
+void HostEnv::QueueCertificatePasswordAnswer(bool ok) { password_answers_.push_back(ok); }
+
+int HostEnv::AnswerPrompt(const char* /*caption*/, const char* /*text*/, void* self) {
+  HostEnv* host = static_cast<HostEnv*>(self);
+  ++host->password_dialogs_;
+  bool ok = !host->password_answers_.empty() && host->password_answers_.front();
+  if (!host->password_answers_.empty()) host->password_answers_.pop_front();
+  return ok ? IDOK : IDCANCEL;
 }
 
 std::vector<HostWindowMessage> HostEnv::WindowMessages() const {

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,11 @@ class HostEnv {
   void ClearShownMessages();
   // Every later system command fails with `error` (the module falls back to a local box).
   void FailSystemCommands(const std::string& error);
+  // The person's answer to the next certificate-password dialog: OK (true) or cancel. With no
+  // answer queued the dialog is cancelled.
+  void QueueCertificatePasswordAnswer(bool ok);
+  // How many certificate-password dialogs the host showed.
+  int CertificatePasswordDialogs() const { return password_dialogs_; }
   std::vector<HostWindowMessage> WindowMessages() const;
   // Only the messages with number `message`.
   std::vector<HostWindowMessage> WindowMessages(UINT message) const;
@@ -115,6 +121,8 @@ class HostEnv {
   std::string StatusText() const;
 
  private:
+  static int AnswerPrompt(const char* caption, const char* text, void* self);
+
   template <typename Fn>
   Fn Named(HMODULE library, const char* name) const;
   template <typename Fn>
@@ -125,6 +133,8 @@ class HostEnv {
   HMODULE main_app_library_ = nullptr;
   HWND main_form_ = nullptr;
   std::vector<HMODULE> loaded_;
+  std::deque<bool> password_answers_;
+  int password_dialogs_ = 0;
 };
 
 #endif  // OV_TESTS_SUPPORT_HOST_ENV_H_
