@@ -96,8 +96,8 @@ Record ProcessItem(BankCall& call, const Record& item) {
   }
   bool agree = decision == "Y";
   std::string action = agree ? "审批同意" : "审批否决";
-  call.state.ChangeState(reqnbr, agree ? AppState::kApproved : AppState::kRefused, "", action,
-                         FieldOf(item, "PRCTXT"));
+  call.state.ChangeState(reqnbr, agree ? AppState::kApproved : AppState::kRefused, call.caller,
+                         action, FieldOf(item, "PRCTXT"));
   StateCodes codes = CodesOf(agree ? AppState::kApproved : AppState::kRefused);
   return {{"REQNBR", reqnbr}, {"ERRCOD", "SUC0000"}, {"ERRTXT", ""},
           {"REQSTS", codes.reqsts}, {"RTNFLG", codes.rtnflg}, {"OPRALS", action},
@@ -121,9 +121,10 @@ void QueryFlow(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   if (!call.state.FindApplication(reqnbr)) throw BankRefusal("CSLC001 申请不存在：" + reqnbr);
   Records steps;
   for (const FlowStep& step : call.state.Flow(reqnbr)) {
+    // Steps recorded by login name only show the login as the user's name.
     steps.push_back({{"LGNNAM", step.oprlgn},
-                     {"USRNAM", step.oprlgn},
-                     {"USRREL", ""},
+                     {"USRNAM", step.usrnam.empty() ? step.oprlgn : step.usrnam},
+                     {"USRREL", step.usrrel},
                      {"OPRDAT", step.oprdat},
                      {"OPRTIM", ""},
                      {"OPRCHN", "W"},

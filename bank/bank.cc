@@ -19,9 +19,10 @@ Bank::Bank(const std::string& db_path)
 }
 
 ExchangeOutcome Bank::Exchange(int channel, const std::string& transaction,
-                               const std::string& request_text, bool escape_breaks) {
+                               const std::string& request_text, bool escape_breaks,
+                               const Operator& caller) {
   std::lock_guard<std::mutex> lock(mutex_);
-  requests_.push_back({channel, transaction, request_text, escape_breaks});
+  requests_.push_back({channel, transaction, request_text, escape_breaks, caller});
   if (delay_ms_ > 0) sleeper_(delay_ms_);
 
   ExchangeOutcome outcome;
@@ -39,11 +40,11 @@ ExchangeOutcome Bank::Exchange(int channel, const std::string& transaction,
     (next.ok ? outcome.answer : outcome.error) = std::move(next.text);
     return outcome;
   }
-  return Answer(channel, transaction, request_text);
+  return Answer(channel, transaction, request_text, caller);
 }
 
 ExchangeOutcome Bank::Answer(int channel, const std::string& transaction,
-                             const std::string& request_text) {
+                             const std::string& request_text, const Operator& caller) {
   ExchangeOutcome outcome;
   const TransactionHandler* handler = registry_.Find(transaction);
   if (!handler) {
@@ -54,7 +55,7 @@ ExchangeOutcome Bank::Answer(int channel, const std::string& transaction,
   TIniPlus request;
   request.LoadStream(request_text, false);
   TIniPlus answer;
-  BankCall call{*state_, channel, transaction, page_size_};
+  BankCall call{*state_, channel, transaction, page_size_, caller};
   try {
     (*handler)(request, call, answer);
   } catch (const std::exception& e) {

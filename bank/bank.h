@@ -33,6 +33,7 @@ struct RecordedRequest {
   std::string transaction;
   std::string text;
   bool escape_breaks = false;
+  Operator caller;
 
   // The request as a container.
   TIniPlus Parsed() const;
@@ -43,9 +44,10 @@ class Bank {
   // Opens the state at `db_path` (":memory:" for a private bank) with the standard transactions.
   explicit Bank(const std::string& db_path = ":memory:");
 
-  // One exchange as the communication library carries it.
+  // One exchange as the communication library carries it, made by `caller`.
   ExchangeOutcome Exchange(int channel, const std::string& transaction,
-                           const std::string& request_text, bool escape_breaks);
+                           const std::string& request_text, bool escape_breaks,
+                           const Operator& caller = Operator());
 
   BankState& state() { return *state_; }
   TransactionRegistry& registry() { return registry_; }
@@ -95,7 +97,7 @@ class Bank {
 
   bool TakeRefusal(const std::string& transaction, std::string* error);
   ExchangeOutcome Answer(int channel, const std::string& transaction,
-                         const std::string& request_text);
+                         const std::string& request_text, const Operator& caller);
 
   mutable std::mutex mutex_;
   std::unique_ptr<BankState> state_;

@@ -40,7 +40,8 @@ CREATE TABLE IF NOT EXISTS application_field (
 CREATE TABLE IF NOT EXISTS flow_step (
   reqnbr TEXT NOT NULL REFERENCES application(reqnbr) ON DELETE CASCADE, seq INTEGER NOT NULL,
   oprdat TEXT NOT NULL, oprlgn TEXT NOT NULL, action TEXT NOT NULL, reqsts TEXT NOT NULL,
-  rtnflg TEXT NOT NULL, remark TEXT NOT NULL, PRIMARY KEY (reqnbr, seq));
+  rtnflg TEXT NOT NULL, remark TEXT NOT NULL, usrnam TEXT NOT NULL DEFAULT '',
+  usrrel TEXT NOT NULL DEFAULT '', PRIMARY KEY (reqnbr, seq));
 )sql";
 
 const char kDefaultBankDate[] = "20240102";
@@ -67,7 +68,20 @@ StateCodes CodesOf(AppState state, const std::string& finish_flag) {
   return {"", ""};
 }
 
-BankState::BankState(const std::string& path) : db_(path) { db_.Exec(kSchema); }
+BankState::BankState(const std::string& path) : db_(path) {
+  db_.Exec(kSchema);
+  UpgradeSchema();
+}
+
+void BankState::UpgradeSchema() {
+  Statement columns(db_, "SELECT name FROM pragma_table_info('flow_step')");
+  bool has_user = false;
+  while (columns.Step()) has_user = has_user || columns.Text(0) == "usrnam";
+  if (has_user) return;
+  db_.Exec(
+      "ALTER TABLE flow_step ADD COLUMN usrnam TEXT NOT NULL DEFAULT '';"
+      "ALTER TABLE flow_step ADD COLUMN usrrel TEXT NOT NULL DEFAULT '';");
+}
 
 void BankState::LoadSeedFile(const std::string& path) {
   try {
@@ -216,7 +230,8 @@ std::string BankState::SubmitApplication(Application app, const std::string& act
       field.BindAll({reqnbr, key, value}).Run();
       field.Reset();
     }
-    AddFlowStep(reqnbr, {0, app.crtdat, app.oprlgn, action, codes.reqsts, codes.rtnflg, ""});
+    AddFlowStep(reqnbr,
+                {0, app.crtdat, app.oprlgn, action, codes.reqsts, codes.rtnflg, "", "", ""});
   });
   return reqnbr;
 }
@@ -268,12 +283,19 @@ std::vector<Application> BankState::Applications() {
 void BankState::ChangeState(const std::string& reqnbr, AppState state, const std::string& oprlgn,
                             const std::string& action, const std::string& remark,
                             const std::string& finish_flag) {
+  ChangeState(reqnbr, state, Operator{oprlgn, "", ""}, action, remark, finish_flag);
+}
+
+void BankState::ChangeState(const std::string& reqnbr, AppState state, const Operator& by,
+                            const std::string& action, const std::string& remark,
+                            const std::string& finish_flag) {
   InTransaction(db_, [&] {
     StateCodes codes = CodesOf(state, finish_flag);
     Statement update(db_, "UPDATE application SET reqsts = ?, rtnflg = ? WHERE reqnbr = ?");
     update.BindAll({codes.reqsts, codes.rtnflg, reqnbr}).Run();
     if (sqlite3_changes(db_.handle()) == 0) throw BankError("no application " + reqnbr);
-    AddFlowStep(reqnbr, {0, BankDate(), oprlgn, action, codes.reqsts, codes.rtnflg, remark});
+    AddFlowStep(reqnbr, {0, BankDate(), by.login, action, codes.reqsts, codes.rtnflg, remark,
+                         by.name, by.relation});
   });
 }
 
@@ -287,8 +309,8 @@ void BankState::AddFlowStep(const std::string& reqnbr, const FlowStep& step) {
   next.Bind(1, reqnbr);
   next.Step();
   Statement(db_,
-            "INSERT INTO flow_step(reqnbr, seq, oprdat, oprlgn, action, reqsts, rtnflg, remark)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+            "INSERT INTO flow_step(reqnbr, seq, oprdat, oprlgn, action, reqsts, rtnflg, remark,"
+            " usrnam, usrrel) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
       .Bind(1, reqnbr)
       .Bind(2, next.Int(0))
       .Bind(3, step.oprdat)
@@ -297,17 +319,19 @@ void BankState::AddFlowStep(const std::string& reqnbr, const FlowStep& step) {
       .Bind(6, step.reqsts)
       .Bind(7, step.rtnflg)
       .Bind(8, step.remark)
+      .Bind(9, step.usrnam)
+      .Bind(10, step.usrrel)
       .Run();
 }
 
 std::vector<FlowStep> BankState::Flow(const std::string& reqnbr) {
-  Statement q(db_, "SELECT seq, oprdat, oprlgn, action, reqsts, rtnflg, remark FROM flow_step"
-                   " WHERE reqnbr = ? ORDER BY seq");
+  Statement q(db_, "SELECT seq, oprdat, oprlgn, action, reqsts, rtnflg, remark, usrnam, usrrel"
+                   " FROM flow_step WHERE reqnbr = ? ORDER BY seq");
   q.Bind(1, reqnbr);
   std::vector<FlowStep> out;
   while (q.Step()) {
     out.push_back({static_cast<int>(q.Int(0)), q.Text(1), q.Text(2), q.Text(3), q.Text(4),
-                   q.Text(5), q.Text(6)});
+                   q.Text(5), q.Text(6), q.Text(7), q.Text(8)});
   }
   return out;
 }

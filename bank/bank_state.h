@@ -60,6 +60,14 @@ struct Application {
   Record fields;       // the whole application record as submitted (ACCNBR, TRSAMT, BNFNAM, ...)
 };
 
+// Who acts on an application: the operator's login name, user name and the relation number of
+// the company they act for, as the client's session knows them.
+struct Operator {
+  std::string login;
+  std::string name;
+  std::string relation;
+};
+
 struct FlowStep {
   int seq = 0;
   std::string oprdat;
@@ -68,6 +76,8 @@ struct FlowStep {
   std::string reqsts;
   std::string rtnflg;
   std::string remark;
+  std::string usrnam;  // the operator's user name; "" for steps recorded by login only
+  std::string usrrel;  // the relation number the operator acted for
 };
 
 class BankState {
@@ -109,7 +119,12 @@ class BankState {
   std::unique_ptr<Application> FindApplicationByRef(const std::string& yurref);
   // All applications, oldest first.
   std::vector<Application> Applications();
-  // Moves an application to `state` and records the step. Raises BankError when unknown.
+  // Moves an application to `state` and records the step done `by` the operator. Raises
+  // BankError when unknown.
+  void ChangeState(const std::string& reqnbr, AppState state, const Operator& by,
+                   const std::string& action, const std::string& remark = "",
+                   const std::string& finish_flag = "S");
+  // The same for an operator known by login name only.
   void ChangeState(const std::string& reqnbr, AppState state, const std::string& oprlgn,
                    const std::string& action, const std::string& remark = "",
                    const std::string& finish_flag = "S");
@@ -123,6 +138,8 @@ class BankState {
   std::string Setting(const std::string& name, const std::string& fallback);
   void SetSetting(const std::string& name, const std::string& value);
   void AddFlowStep(const std::string& reqnbr, const FlowStep& step);
+  // Adds the columns a state file written before they existed lacks.
+  void UpgradeSchema();
   Application ReadApplication(Statement& row);
 
   SqliteDb db_;

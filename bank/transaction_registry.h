@@ -19,12 +19,14 @@ class BankRefusal : public std::runtime_error {
   explicit BankRefusal(const std::string& text) : std::runtime_error(text) {}
 };
 
-// What a handler sees besides the request: the bank's state and the exchange's parameters.
+// What a handler sees besides the request: the bank's state, the exchange's parameters and who
+// is calling (as the client's session reports it; empty fields when it does not know).
 struct BankCall {
   BankState& state;
   int channel;
   std::string transaction;
   size_t page_size;  // rows per page of a list answer
+  Operator caller;
 };
 
 // Reads `request` (sections as the client sent them) and fills `answer`. Throws BankRefusal to

@@ -151,6 +151,34 @@ TEST_F(BankStateTest, ConfigurationPicksDatabaseAndSeed) {
   EXPECT_EQ(OpenConfiguredBank(config)->state().Accounts().size(), 1u);
 }
 
+// A state file written before the flow history named the operator's user and company still
+// opens, keeps its steps and records new ones in full.
+TEST_F(BankStateTest, OlderStateFileGainsTheOperatorColumns) {
+  const std::string path = (dir_ / "old.db").string();
+  {
+    SqliteDb old(path);
+    old.Exec(
+        "CREATE TABLE flow_step (reqnbr TEXT NOT NULL, seq INTEGER NOT NULL, oprdat TEXT NOT NULL,"
+        " oprlgn TEXT NOT NULL, action TEXT NOT NULL, reqsts TEXT NOT NULL, rtnflg TEXT NOT NULL,"
+        " remark TEXT NOT NULL, PRIMARY KEY (reqnbr, seq));"
+        "INSERT INTO flow_step VALUES ('LC1', 1, '20240101', 'op0', 'A', 'OPR', '', '');");
+  }
+  BankState state(path);
+  ASSERT_EQ(state.Flow("LC1").size(), 1u);
+  EXPECT_EQ(state.Flow("LC1")[0].oprlgn, "op0");
+  EXPECT_EQ(state.Flow("LC1")[0].usrnam, "");
+
+  Application app;
+  app.yurref = "Y1";
+  app.oprlgn = "op1";
+  std::string reqnbr = state.SubmitApplication(app, "经办");
+  state.ChangeState(reqnbr, AppState::kApproved, Operator{"boss", "王经理", "R9"}, "审批同意");
+  FlowStep last = state.Flow(reqnbr).back();
+  EXPECT_EQ(last.oprlgn, "boss");
+  EXPECT_EQ(last.usrnam, "王经理");
+  EXPECT_EQ(last.usrrel, "R9");
+}
+
 TEST(BankConfigTest, RejectsWhatItDoesNotKnow) {
   for (const char* text : {"COLOR=red", "PAGESIZE=0", "PAGESIZE=x", "RESEED=maybe", "NOEQUALS"}) {
     EXPECT_THROW(ParseBankConfig(text, "/nonexistent"), BankError) << text;

@@ -166,6 +166,27 @@ TEST_F(LcTransactionsTest, PackageSucceedsPerItemAndWritesTheFlow) {
   EXPECT_EQ(history.GetField("NTQBSHSTZ", "OPRNAR", static_cast<int>(flow.size()) - 1), "同意");
 }
 
+TEST_F(LcTransactionsTest, FlowHistoryNamesTheApproverWhoDecided) {
+  std::string reqnbr = SubmitWaiting("R1");
+  const Operator approver{"boss", "王经理", "R1"};
+  ExchangeOutcome decided =
+      bank_.Exchange(2002, "NTPRCLCA", ProcessRequest({reqnbr}, "Y").ToStream(), false, approver);
+  ASSERT_TRUE(decided.ok) << decided.error;
+
+  TIniPlus request;
+  request.PutField("NTQBSHSTX", "REQNBR", reqnbr, 0);
+  TIniPlus history = Answer("NTQBSHST", request);
+  const int last = history.GetSectionSize("NTQBSHSTZ") - 1;
+  ASSERT_GE(last, 1);
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "OPRALS", last), "审批同意");
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "LGNNAM", last), "boss");
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "USRNAM", last), "王经理");
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "USRREL", last), "R1");
+  // The submitter's steps were recorded by login only: the login stands for the name.
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "LGNNAM", 0), "op1");
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "USRNAM", 0), "op1");
+}
+
 TEST_F(LcTransactionsTest, RefusalEndsTheApplication) {
   std::string reqnbr = SubmitWaiting("R1");
   TIniPlus answer = Answer("NTPRCLCA", ProcessRequest({reqnbr}, "N"));

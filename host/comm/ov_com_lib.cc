@@ -54,6 +54,48 @@ std::string InstallRoot() {
   return ".";
 }
 
+// This library's own folder, where the host keeps its other libraries.
+std::string OwnFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname) {
+    return std::filesystem::absolute(info.dli_fname).parent_path().string();
+  }
+  return ".";
+}
+
+// Reads one text of the host context through the command library's ordinals 160 and 3; "" when
+// the key is absent.
+std::string ContextText(void* (*ordinal)(unsigned), const char* key) {
+  using ReadTextFn = int (*)(const char*, char**, int32_t*, char*);
+  using ReleaseFn = int (*)(void*);
+  auto read = reinterpret_cast<ReadTextFn>(ordinal(160));
+  auto release = reinterpret_cast<ReleaseFn>(ordinal(3));
+  if (!read || !release) return "";
+  char error[kErrorSize] = {};
+  char* out = nullptr;
+  int32_t length = 0;
+  std::string text;
+  if (read(key, &out, &length, error) == 0 && out) text.assign(out, length > 0 ? length : 0);
+  if (out) release(out);
+  return text;
+}
+
+// Who is calling: the user of the host session, read from the context of the host command
+// library loaded beside this one; nobody when the host has not loaded it.
+ovbank::Operator SessionOperator() {
+  void* cmd = dlopen((OwnFolder() + "/OvCmd.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!cmd) return {};
+  ovbank::Operator who;
+  auto ordinal = reinterpret_cast<void* (*)(unsigned)>(dlsym(cmd, "GetOrdinalProc"));
+  if (ordinal) {
+    who.login = ContextText(ordinal, "SYS:USER:LOGINNAME");
+    who.name = ContextText(ordinal, "SYS:USER:USERNAME");
+    who.relation = ContextText(ordinal, "SYS:CORP:RELNBR");
+  }
+  dlclose(cmd);
+  return who;
+}
+
 // The bank, opened with the default configuration on first use.
 ovbank::Bank& TheBank() {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -85,7 +127,8 @@ Byte Exchange(int32_t channel, const char* transaction, const char* request, cha
   }
   if (g_observer) g_observer(channel, transaction, request, g_observer_context);
   try {
-    ovbank::ExchangeOutcome outcome = TheBank().Exchange(channel, transaction, request, escape);
+    ovbank::ExchangeOutcome outcome =
+        TheBank().Exchange(channel, transaction, request, escape, SessionOperator());
     if (!outcome.ok) {
       SetError(error, kErrorSize, outcome.error);
       return 0;

@@ -33,6 +33,7 @@ const KeySpec kKeys[] = {
     {"BASE", "DPI", Kind::kReal, false},
     {"USER", "USERNO", Kind::kText, false},
     {"USER", "LOGINNAME", Kind::kText, false},
+    {"USER", "USERNAME", Kind::kText, false},
     {"USER", "ICNO", Kind::kText, false},
     {"USER", "CERT", Kind::kText, false},
     {"USER", "ADMTYPE", Kind::kText, false},

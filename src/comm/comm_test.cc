@@ -71,6 +71,19 @@ TEST_F(CommTest, AnswerComesBackAndTheMainFormHears) {
   EXPECT_EQ(ExchangeNotices(), 1u);
 }
 
+TEST_F(CommTest, BankHearsWhoIsCallingFromTheHostSession) {
+  host_.SetUser("approver1");
+  host_.SetText("SYS:USER:USERNAME", "李审批");
+  host_.SetCorporation("R0001");
+  bank_->QueueAnswer("NTQRYLCA", "[OKZ]\r\nOK=Y ;\r\n");
+  EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), "");
+  auto sent = bank_->RequestsOf("NTQRYLCA");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].caller.login, "approver1");
+  EXPECT_EQ(sent[0].caller.name, "李审批");
+  EXPECT_EQ(sent[0].caller.relation, "R0001");
+}
+
 TEST_F(CommTest, RefusalRaisesTheBanksErrorText) {
   bank_->RefuseNext("NTOPRLCA", "CSAC034 账户不存在");
   EXPECT_EQ(SendExpectingRefusal("NTOPRLCA"), "CSAC034 账户不存在");
