@@ -5,11 +5,11 @@
 
 #include "base/ov_exception.h"
 #include "credit/attachment_service.h"
-#include "credit/bank_date.h"
 #include "credit/credit_auth_condition_form.h"
 #include "credit/credit_auth_result_form.h"
 #include "credit/list_rows.h"
 #include "credit/message_text.h"
+#include "plugin/bank_date.h"
 #include "plugin/common.h"
 #include "refdata/field_rules.h"
 #include "refdata/sys_property.h"

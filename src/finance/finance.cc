@@ -6,6 +6,7 @@
 
 #include "base/ov_exception.h"
 #include "message/ini_plus.h"
+#include "plugin/bank_date.h"
 #include "plugin/log.h"
 #include "plugin/sys_command.h"
 
@@ -67,15 +68,12 @@ TFinance::Record ParseLine(const std::string& line) {
   return record;
 }
 
-std::string Today(bool with_time) {
+// The local clock's time of day, "hh:nn:ss".
+std::string TimeOfDay() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   char text[32];
-  if (with_time) {
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
-  } else {
-    std::snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
-  }
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
   return text;
 }
 
@@ -241,7 +239,8 @@ void TFinance::SaveToFile(const std::string& path, const Records& records,
   fields["VERSION"] = version;
   fields["TYPE"] = kind;
   fields["TOTAL"] = std::to_string(records.size());
-  if (fields["MAKEDATE"].empty()) fields["MAKEDATE"] = Today(false);
+  // A business file is dated by the bank's calendar, like every date the module writes.
+  if (fields["MAKEDATE"].empty()) fields["MAKEDATE"] = BankToday();
   if (fields["OPERATOR"].empty()) fields["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
   std::string key = IsEncryptedKind(path) ? GeneralFileKey() : "";
   SaveBody(path, kind, BuildBodyText(fields, records), key, "TFinance::SaveToFile");
@@ -250,7 +249,7 @@ void TFinance::SaveToFile(const std::string& path, const Records& records,
 void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
                                const std::string& version, Record header) {
   if (!save_excel_) throw EOvException("OVFR012");
-  header["MAKETIME"] = Today(true);
+  header["MAKETIME"] = TimeOfDay();
   if (header["RECORDCOUNT"].empty()) header["RECORDCOUNT"] = std::to_string(records.size());
   header["VERSION"] = version;
   if (header["OPERATOR"].empty()) header["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");

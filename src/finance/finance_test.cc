@@ -1,6 +1,7 @@
 #include "finance/finance.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,29 @@ TEST_F(FinanceTest, EncryptedAndPlainFilesOfOneKindLoadTheSameRecords) {
     EXPECT_EQ(header["VERSION"], "1.0");
     EXPECT_EQ(header["OPERATOR"], "lcuser");
     EXPECT_EQ(header["MAKEDATE"].size(), 8u);
+  }
+}
+
+// The header's date is the bank's: the local clock moved by the server time difference, across
+// a day boundary either way.
+TEST_F(FinanceTest, MakeDateIsTheBanksDate) {
+  const struct {
+    const char* difference;
+    const char* date;
+  } kCases[] = {{"0", "20240131"}, {"3600", "20240201"}, {"-86400", "20240130"}};
+  OvManualClock clock(SYSTEMTIME{2024, 1, 0, 31, 23, 30, 0, 0});
+  OvSetClock(&clock);
+  struct RestoreClock {
+    ~RestoreClock() { OvSetClock(nullptr); }
+  } restore;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.difference);
+    host_.SetText("SYS:BASE:SERVERTIMEDIFFERENT", c.difference);
+    const std::string path = FileAt("dated.LC");
+    finance_->SaveToFile(path, {{{"CRTNAM", "甲"}}}, "1.0");
+    TFinance::Record header;
+    finance_->LoadFromFile(path, &header);
+    EXPECT_EQ(header["MAKEDATE"], c.date);
   }
 }
 

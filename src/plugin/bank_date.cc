@@ -1,4 +1,4 @@
-#include "credit/bank_date.h"
+#include "plugin/bank_date.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // Today as the bank counts it: the local clock plus the host's server time difference.
-#ifndef OV_CREDIT_BANK_DATE_H_
-#define OV_CREDIT_BANK_DATE_H_
+#ifndef OV_PLUGIN_BANK_DATE_H_
+#define OV_PLUGIN_BANK_DATE_H_
 
 #include <cstdint>
 #include <string>
@@ -10,4 +10,4 @@ std::string BankToday(int64_t difference_seconds);
 // The same with "SYS:BASE:SERVERTIMEDIFFERENT" (seconds; unreadable counts as 0).
 std::string BankToday();
 
-#endif  // OV_CREDIT_BANK_DATE_H_
+#endif  // OV_PLUGIN_BANK_DATE_H_
