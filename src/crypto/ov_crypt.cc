@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ov_exception.h"
+#include "base/registry_text.h"
 #include "crypto/base64.h"
 #include "crypto/crypt_keys.h"
 #include "message/ini.h"
@@ -22,26 +23,9 @@ const unsigned char* Bytes(const std::string& s) {
 
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
 
+// The installation's global key, "" when none is set.
 std::string ReadGlobalKey(const std::string& app_name) {
-  const std::string sub_key = "SOFTWARE\\KVR\\" + app_name + "\\Application";
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub_key.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return std::string();
-  }
-  std::string value;
-  DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(key, "GlobalKey", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      type == REG_SZ && size > 0) {
-    std::vector<BYTE> data(size);
-    if (RegQueryValueExA(key, "GlobalKey", nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
-      value.assign(reinterpret_cast<const char*>(data.data()), size);
-      const size_t end = value.find('\0');
-      if (end != std::string::npos) value.resize(end);
-    }
-  }
-  RegCloseKey(key);
-  return value;
+  return ReadRegistryText("SOFTWARE\\KVR\\" + app_name + "\\Application", "GlobalKey");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/ov_exception.h"
+#include "base/registry_text.h"
 #include "message/ini_plus.h"
 #include "plugin/bank_date.h"
 #include "plugin/log.h"
@@ -77,23 +78,6 @@ std::string TimeOfDay() {
   return text;
 }
 
-std::string RegistryText(const std::string& sub_key, const std::string& name, bool* found) {
-  *found = false;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub_key.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return "";
-  }
-  char value[512] = {0};
-  DWORD size = sizeof value - 1, type = 0;
-  LSTATUS status = RegQueryValueExA(key, name.c_str(), nullptr, &type,
-                                    reinterpret_cast<LPBYTE>(value), &size);
-  RegCloseKey(key);
-  if (status != ERROR_SUCCESS || type != REG_SZ) return "";
-  *found = true;
-  value[size < sizeof value ? size : sizeof value - 1] = '\0';
-  return value;
-}
-
 template <typename Fn>
 Fn Entry(HMODULE library, unsigned ordinal) {
   return reinterpret_cast<Fn>(GetProcAddress(library, MAKEINTRESOURCEA(ordinal)));
@@ -108,7 +92,7 @@ TFinance::TFinance(HMODULE finance, HMODULE excel, const std::string& app_name)
   if (!finance) throw EOvException("OVMF116");
   bool found = false;
   std::string version =
-      RegistryText("SOFTWARE\\KVR\\" + app_name_ + "\\Business", "FinVersion", &found);
+      ReadRegistryText("SOFTWARE\\KVR\\" + app_name_ + "\\Business", "FinVersion", &found);
   if (found && version != "2.0" && version != "2.1") throw EOvException("OVMF108");
   for (unsigned ordinal : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u}) {
     if (!GetProcAddress(finance, MAKEINTRESOURCEA(ordinal))) throw EOvException("OVMF117");
@@ -177,9 +161,8 @@ void TFinance::ParseBodyText(const std::string& text, Record* header, Records* r
 }
 
 std::string TFinance::GeneralFileKey() const {
-  bool found = false;
   std::string global =
-      RegistryText("SOFTWARE\\KVR\\" + app_name_ + "\\Application", "GlobalKey", &found);
+      ReadRegistryText("SOFTWARE\\KVR\\" + app_name_ + "\\Application", "GlobalKey");
   std::string suffix = kDefaultKeySuffix;
   if (SysCommand::HasText(kKeySuffixKey)) suffix = SysCommand::ReadText(kKeySuffixKey);
   return global + suffix;

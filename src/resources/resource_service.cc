@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/ov_exception.h"
+#include "base/registry_text.h"
 #include "plugin/sys_command.h"
 #include "resources/charset_convert.h"
 #include "resources/localize.h"
@@ -76,26 +77,8 @@ void LoadEngine() {
 }
 
 std::string ReadLanguageName() {
-  std::string key = "SOFTWARE\\KVR\\" + SysCommand::ReadText("SYS:BASE:APPNAM") + "\\Application";
-  HKEY handle = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
-    return "";
-  }
-  std::string value;
-  DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(handle, "Language", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      type == REG_SZ && size > 0) {
-    value.resize(size);
-    if (RegQueryValueExA(handle, "Language", nullptr, &type, reinterpret_cast<BYTE*>(&value[0]),
-                         &size) != ERROR_SUCCESS) {
-      size = 0;
-    }
-    value.resize(size);
-    while (!value.empty() && value.back() == '\0') value.pop_back();
-  }
-  RegCloseKey(handle);
-  return value;
+  return ReadRegistryText(
+      "SOFTWARE\\KVR\\" + SysCommand::ReadText("SYS:BASE:APPNAM") + "\\Application", "Language");
 }
 
 sqlite3* RequireConnection(const std::string& file) {
