@@ -8,6 +8,8 @@ namespace ovbank {
 namespace {
 
 const char kAnyOperator[] = "******************************";
+// Channel code of every step the simulator records: internet banking ("NCOPRCHN" code 0).
+const char kInternetBankingChannel[] = "0";
 
 std::string FieldOf(const Record& record, const std::string& key) {
   auto found = record.find(key);
@@ -126,8 +128,8 @@ void QueryFlow(TIniPlus& request, BankCall& call, TIniPlus& answer) {
                      {"USRNAM", step.usrnam.empty() ? step.oprlgn : step.usrnam},
                      {"USRREL", step.usrrel},
                      {"OPRDAT", step.oprdat},
-                     {"OPRTIM", ""},
-                     {"OPRCHN", "W"},
+                     {"OPRTIM", step.oprtim},
+                     {"OPRCHN", kInternetBankingChannel},
                      {"OPRALS", step.action},
                      {"GRTDSP", ""},
                      {"OPRNAR", step.remark}});

@@ -2,7 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "bank/gbk_text.h"
@@ -41,10 +43,20 @@ CREATE TABLE IF NOT EXISTS flow_step (
   reqnbr TEXT NOT NULL REFERENCES application(reqnbr) ON DELETE CASCADE, seq INTEGER NOT NULL,
   oprdat TEXT NOT NULL, oprlgn TEXT NOT NULL, action TEXT NOT NULL, reqsts TEXT NOT NULL,
   rtnflg TEXT NOT NULL, remark TEXT NOT NULL, usrnam TEXT NOT NULL DEFAULT '',
-  usrrel TEXT NOT NULL DEFAULT '', PRIMARY KEY (reqnbr, seq));
+  usrrel TEXT NOT NULL DEFAULT '', oprtim TEXT NOT NULL DEFAULT '', PRIMARY KEY (reqnbr, seq));
 )sql";
 
 const char kDefaultBankDate[] = "20240102";
+
+// The time of day a step is recorded, "hhmmss" on the simulator's clock.
+std::string LocalTimeOfDay() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char text[7];
+  std::strftime(text, sizeof text, "%H%M%S", &parts);
+  return text;
+}
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,13 +86,16 @@ BankState::BankState(const std::string& path) : db_(path) {
 }
 
 void BankState::UpgradeSchema() {
+  // Databases written by earlier versions lack the later flow-step columns.
   Statement columns(db_, "SELECT name FROM pragma_table_info('flow_step')");
-  bool has_user = false;
-  while (columns.Step()) has_user = has_user || columns.Text(0) == "usrnam";
-  if (has_user) return;
-  db_.Exec(
-      "ALTER TABLE flow_step ADD COLUMN usrnam TEXT NOT NULL DEFAULT '';"
-      "ALTER TABLE flow_step ADD COLUMN usrrel TEXT NOT NULL DEFAULT '';");
+  std::set<std::string> present;
+  while (columns.Step()) present.insert(columns.Text(0));
+  for (const char* column : {"usrnam", "usrrel", "oprtim"}) {
+    if (present.count(column) == 0) {
+      db_.Exec(std::string("ALTER TABLE flow_step ADD COLUMN ") + column +
+               " TEXT NOT NULL DEFAULT '';");
+    }
+  }
 }
 
 void BankState::LoadSeedFile(const std::string& path) {
@@ -231,7 +246,8 @@ std::string BankState::SubmitApplication(Application app, const std::string& act
       field.Reset();
     }
     AddFlowStep(reqnbr,
-                {0, app.crtdat, app.oprlgn, action, codes.reqsts, codes.rtnflg, "", "", ""});
+                {0, app.crtdat, app.oprlgn, action, codes.reqsts, codes.rtnflg, "", "", "",
+                 LocalTimeOfDay()});
   });
   return reqnbr;
 }
@@ -295,7 +311,7 @@ void BankState::ChangeState(const std::string& reqnbr, AppState state, const Ope
     update.BindAll({codes.reqsts, codes.rtnflg, reqnbr}).Run();
     if (sqlite3_changes(db_.handle()) == 0) throw BankError("no application " + reqnbr);
     AddFlowStep(reqnbr, {0, BankDate(), by.login, action, codes.reqsts, codes.rtnflg, remark,
-                         by.name, by.relation});
+                         by.name, by.relation, LocalTimeOfDay()});
   });
 }
 
@@ -310,7 +326,7 @@ void BankState::AddFlowStep(const std::string& reqnbr, const FlowStep& step) {
   next.Step();
   Statement(db_,
             "INSERT INTO flow_step(reqnbr, seq, oprdat, oprlgn, action, reqsts, rtnflg, remark,"
-            " usrnam, usrrel) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            " usrnam, usrrel, oprtim) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
       .Bind(1, reqnbr)
       .Bind(2, next.Int(0))
       .Bind(3, step.oprdat)
@@ -321,17 +337,18 @@ void BankState::AddFlowStep(const std::string& reqnbr, const FlowStep& step) {
       .Bind(8, step.remark)
       .Bind(9, step.usrnam)
       .Bind(10, step.usrrel)
+      .Bind(11, step.oprtim)
       .Run();
 }
 
 std::vector<FlowStep> BankState::Flow(const std::string& reqnbr) {
-  Statement q(db_, "SELECT seq, oprdat, oprlgn, action, reqsts, rtnflg, remark, usrnam, usrrel"
-                   " FROM flow_step WHERE reqnbr = ? ORDER BY seq");
+  Statement q(db_, "SELECT seq, oprdat, oprlgn, action, reqsts, rtnflg, remark, usrnam, usrrel,"
+                   " oprtim FROM flow_step WHERE reqnbr = ? ORDER BY seq");
   q.Bind(1, reqnbr);
   std::vector<FlowStep> out;
   while (q.Step()) {
     out.push_back({static_cast<int>(q.Int(0)), q.Text(1), q.Text(2), q.Text(3), q.Text(4),
-                   q.Text(5), q.Text(6), q.Text(7), q.Text(8)});
+                   q.Text(5), q.Text(6), q.Text(7), q.Text(8), q.Text(9)});
   }
   return out;
 }

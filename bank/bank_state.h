@@ -78,6 +78,7 @@ struct FlowStep {
   std::string remark;
   std::string usrnam;  // the operator's user name; "" for steps recorded by login only
   std::string usrrel;  // the relation number the operator acted for
+  std::string oprtim;  // "hhmmss" of the step; "" for steps that kept no time
 };
 
 class BankState {

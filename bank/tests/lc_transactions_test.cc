@@ -182,6 +182,9 @@ TEST_F(LcTransactionsTest, FlowHistoryNamesTheApproverWhoDecided) {
   EXPECT_EQ(history.GetField("NTQBSHSTZ", "LGNNAM", last), "boss");
   EXPECT_EQ(history.GetField("NTQBSHSTZ", "USRNAM", last), "王经理");
   EXPECT_EQ(history.GetField("NTQBSHSTZ", "USRREL", last), "R1");
+  // Each step carries its time of day and a channel the code table names.
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "OPRTIM", last).size(), 6u);
+  EXPECT_EQ(history.GetField("NTQBSHSTZ", "OPRCHN", last), "0");
   // The submitter's steps were recorded by login only: the login stands for the name.
   EXPECT_EQ(history.GetField("NTQBSHSTZ", "LGNNAM", 0), "op1");
   EXPECT_EQ(history.GetField("NTQBSHSTZ", "USRNAM", 0), "op1");

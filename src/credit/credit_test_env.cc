@@ -40,7 +40,7 @@ CreditTestEnv::CreditTestEnv() {
                  "[NCBBKNBR]\r\n75=深圳分行\r\n21=上海分行\r\n"
                  "[NCREQSTA]\r\nAUT=等待审批\r\nBNK=银行处理中\r\nFIN=完成\r\nOPR=数据接收中\r\n"
                  "[NCRTNFLG]\r\nR=否决\r\nS=成功\r\n"
-                 "[NCOPRCHN]\r\nW=网上企业银行\r\n");
+                 "[NCOPRCHN]\r\n0=网上企业银行\r\n");
   host_.SetTable("SYSPARAM", "[OTHER]\r\nMAX_PACKAGE_PAYAUTH=2\r\n");
   host_.SetList("SYS:CORP:PROPCORPS", {"R1=甲公司"});
   property_ = std::make_unique<TSysProperty>("OvCredit");
