@@ -301,6 +301,65 @@ TEST_F(CommTest, PagingStopsWhenTheBankRepeatsItself) {
   EXPECT_LE(bank_->RequestsOf("NTLOOP").size(), 3u);
 }
 
+// An answer cut short on its way (a dropped connection, a broken bank) loads what arrived: every
+// interface either hands back the parse of the text received or raises a clear error.
+TEST_F(CommTest, AnswerCutAtEveryLengthLoadsWhatArrived) {
+  const std::string full =
+      "[NTQRYLCAZ1]\r\nCRTNAM=甲公司 ;REQNBR=1 ;\r\nCRTNAM=乙<+Rx7Ytsc/>丙 ;REQNBR=2 ;\r\n"
+      "[NTQRYLCAY1]\r\nCTNDTA=A1 ;\r\n";
+  for (size_t n = 0; n <= full.size(); ++n) {
+    const std::string arrived = full.substr(0, n);
+    for (bool escape_breaks : {false, true}) {
+      SCOPED_TRACE("cut at " + std::to_string(n) + (escape_breaks ? ", escaped" : ""));
+      TIniPlus expected;
+      expected.LoadStream(arrived, escape_breaks);
+
+      bank_->QueueAnswer("NTQRYLCA", arrived);
+      TIniPlus request, answer;
+      request.PutField("NTQRYLCAX1", "REQNBR", "1", 0);
+      try {
+        com_->Comm(2002, "NTQRYLCA", request, answer, escape_breaks);
+        EXPECT_EQ(answer.ToStream(), expected.ToStream());
+      } catch (const EOvException& e) {
+        EXPECT_FALSE(e.Message().empty());
+      }
+
+      bank_->QueueAnswer("NTQRYLCA", arrived);
+      OvIniPlus base_request, base_answer;
+      base_request.GetSections()["NTQRYLCAX1"].push_back({{"REQNBR", "1"}});
+      try {
+        com_->Comm(2002, OvString("NTQRYLCA"), base_request, base_answer, escape_breaks);
+        EXPECT_EQ(base_answer.ToText(), expected.ToStream());
+      } catch (const EOvException& e) {
+        EXPECT_FALSE(e.Message().empty());
+      }
+      // A short answer is no session time-out: the next exchange still reaches the bank.
+      bank_->QueueAnswer("NTQRYLCA", "[OKZ]\r\nOK=Y ;\r\n");
+      EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), "");
+      bank_->ResetScripting();
+    }
+  }
+}
+
+// A refusal whose text is cut short raises exactly the text received, and latches the session
+// time-out only when the whole code arrived.
+TEST_F(CommTest, RefusalTextCutAtEveryLengthLatchesOnlyOnAWholeCode) {
+  for (const std::string full : {"FSSC019 会话已超时", "FSSC020 会话已超时", "CSAC034 账户不存在"}) {
+    for (size_t n = 1; n <= full.size(); ++n) {
+      const std::string text = full.substr(0, n);
+      SCOPED_TRACE(text);
+      host_.SetBool("SessionOutOfTime", false);
+      bank_->ResetScripting();
+      bank_->RefuseNext("NTQRYLCA", text);
+      EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), text);
+      const bool latched = text.find("FSSC019") != std::string::npos ||
+                           text.find("FSSC020") != std::string::npos;
+      bank_->QueueAnswer("NTQRYLCA", "[OKZ]\r\nOK=Y ;\r\n");
+      EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), latched ? "会话超时，请重新登录" : "");
+    }
+  }
+}
+
 TEST(CompleteUrlTest, SchemeIsAddedWhenMissing) {
   struct Case {
     const char* address;
