@@ -194,6 +194,12 @@ void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostC
   ini.LoadFromStream(text);
   for (const std::string& section : ini.ListSection()) {
     TIni::Pairs pairs = ini.GetSection(section);
+    // A line without "=" (often the last line of a file cut short) is named by its own text.
+    for (const TIni::Pair& pair : pairs) {
+      if (pair.first.empty()) {
+        Bad(section, pair.second.empty() ? "=" : pair.second, "line without a key");
+      }
+    }
     if (section == "RIGHTS") {
       std::string records;
       for (const TIni::Pair& pair : pairs) {
@@ -241,7 +247,6 @@ void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostC
       }
     } else if (section == "PROP") {
       for (const TIni::Pair& pair : pairs) {
-        if (pair.first.empty()) Bad(section, pair.second, "line without a table name");
         std::string path = Resolve(base_dir, pair.second);
         std::string content;
         try {

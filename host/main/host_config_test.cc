@@ -106,6 +106,8 @@ TEST_F(HostConfigTest, BadEntriesNameTheirSectionAndKey) {
       {"[PROP]\nCITY=missing.ini\n", "[PROP] CITY: cannot read"},
       {"[LOG]\nLEVEL=3\n", "[LOG] LEVEL: unknown key"},
       {"[SECURITY]\nPASSWORD=x\n", "[SECURITY] PASSWORD: unknown key"},
+      {"[USER]\nLOGINNA", "[USER] LOGINNA: line without a key"},
+      {"[PROP]\n=city.ini\n", "[PROP] city.ini: line without a key"},
   };
   for (const Case& c : cases) {
     try {
