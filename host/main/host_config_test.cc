@@ -119,4 +119,24 @@ TEST_F(HostConfigTest, BadEntriesNameTheirSectionAndKey) {
   }
 }
 
+// A configuration file cut short (a partial copy, an editor that crashed) either applies as far as
+// it goes or is refused with the section and key of the entry that is broken.
+TEST_F(HostConfigTest, FileCutAtEveryLengthAppliesOrNamesItsBadEntry) {
+  WriteFile("sysparam.ini", "[SIGNEDPRID]\nNTWAULCA=Y\n");
+  const std::string full =
+      u8"[BASE]\nAPPNAM=OvCredit\nDPI=1.25\n[USER]\nLOGINNAME=张三\nSTATUS=1\nCERTLOGIN=1\n"
+      u8"[LOGIN]\nEWM=Y\n[RIGHTS]\nN05010=BUSAUT\n[CORP]\nRELNBR=0000000001\n"
+      u8"[LOCALFILE]\nDATADIR=Data\n[LOG]\nMAXSIZE=4096\n[SECURITY]\nGLOBALKEY=gk\n"
+      u8"[LANGUAGE]\nNAME=简体中文\n[PROP]\nSYSPARAM=sysparam.ini\n";
+  const std::string sections = "(BASE|USER|LOGIN|RIGHTS|CORP|LOCALFILE|LOG|SECURITY|LANGUAGE|PROP)";
+  for (size_t n = 0; n <= full.size(); ++n) {
+    try {
+      Apply(full.substr(0, n));
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), ::testing::MatchesRegex("\\[" + sections + "\\] [^ :]+.*: .+"))
+          << "cut at " << n;
+    }
+  }
+}
+
 }  // namespace
