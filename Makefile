@@ -8,9 +8,9 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
-                libssl-dev sqlite3 opencc libopencc-data python3
+                libssl-dev sqlite3 opencc libopencc-data python3 libbenchmark-dev
 
-.PHONY: all deps configure build test test-sanitize run clean
+.PHONY: all deps configure build test test-sanitize run bench clean
 
 all: build
 
@@ -44,6 +44,11 @@ test-sanitize: deps $(SAN_BUILD)/build.ninja
 # interactive scenario session (see README.md, "Scenarios").
 run: build
 	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf tour
+
+# Timings of the message containers on large answers (not part of `make test`).
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target ov_bench -j $(JOBS)
+	$(BUILD)/bench/ov_bench
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
