@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "test_files.h"
 
 namespace ovfin {
 namespace {
@@ -16,14 +15,7 @@ namespace fs = std::filesystem;
 
 class FinanceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ovfin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return dir_.PathOf(name); }
 
   Result Save(const std::string& path, const std::string& body, const std::string& key) {
     std::string error;
@@ -33,17 +25,8 @@ class FinanceFileTest : public ::testing::Test {
     std::string error;
     return LoadFile(path, key, body, &error);
   }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  }
 
-  std::string dir_;
+  TempDir dir_{"ovfin"};
 };
 
 TEST_F(FinanceFileTest, RoundTripKeepsEveryByte) {
@@ -61,8 +44,8 @@ TEST_F(FinanceFileTest, SealedFileHidesBodyAndPlainFileShowsIt) {
   std::string body = "CRTNAM=Secret Co ;CRTACC=123456789\r\n";
   ASSERT_EQ(Save(PathOf("s.elc"), body, "k"), Result::kOk);
   ASSERT_EQ(Save(PathOf("p.lc"), body, ""), Result::kOk);
-  EXPECT_EQ(Bytes(PathOf("s.elc")).find("Secret"), std::string::npos);
-  EXPECT_NE(Bytes(PathOf("p.lc")).find("Secret"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(PathOf("s.elc")).find("Secret"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(PathOf("p.lc")).find("Secret"), std::string::npos);
 }
 
 TEST_F(FinanceFileTest, VersionAndKindAreReadableWithoutKey) {
@@ -91,15 +74,15 @@ TEST_F(FinanceFileTest, EveryTruncationIsRefused) {
     SCOPED_TRACE(key.empty() ? "plain" : "sealed");
     std::string path = PathOf("t.elc");
     ASSERT_EQ(Save(path, "ACC=1 ;NAM=A\r\nACC=2 ;NAM=B\r\n", key), Result::kOk);
-    const std::string whole = Bytes(path);
+    const std::string whole = ReadFileBytes(path);
     for (size_t size = 0; size < whole.size(); ++size) {
-      Put(path, whole.substr(0, size));
+      WriteFileBytes(path, whole.substr(0, size));
       std::string body, error;
       Result result = LoadFile(path, key, &body, &error);
       EXPECT_NE(result, Result::kOk) << "length " << size;
       EXPECT_FALSE(error.empty()) << "length " << size;
       EXPECT_TRUE(body.empty()) << "length " << size;
-      EXPECT_EQ(Bytes(path), whole.substr(0, size)) << "load changed the file";
+      EXPECT_EQ(ReadFileBytes(path), whole.substr(0, size)) << "load changed the file";
     }
   }
 }
@@ -107,11 +90,11 @@ TEST_F(FinanceFileTest, EveryTruncationIsRefused) {
 TEST_F(FinanceFileTest, EveryFlippedByteOfSealedFileIsRefused) {
   std::string path = PathOf("f.elc");
   ASSERT_EQ(Save(path, "ACC=1 ;NAM=A\r\n", "k"), Result::kOk);
-  const std::string whole = Bytes(path);
+  const std::string whole = ReadFileBytes(path);
   for (size_t i = 0; i < whole.size(); ++i) {
     std::string bad = whole;
     bad[i] = static_cast<char>(bad[i] ^ 0x01);
-    Put(path, bad);
+    WriteFileBytes(path, bad);
     std::string body;
     EXPECT_NE(Load(path, "k", &body), Result::kOk) << "byte " << i;
   }
@@ -120,9 +103,9 @@ TEST_F(FinanceFileTest, EveryFlippedByteOfSealedFileIsRefused) {
 TEST_F(FinanceFileTest, AlteredPlainBodyIsRefused) {
   std::string path = PathOf("p.lc");
   ASSERT_EQ(Save(path, "AMT=100.00\r\n", ""), Result::kOk);
-  std::string bytes = Bytes(path);
+  std::string bytes = ReadFileBytes(path);
   bytes.replace(bytes.find("100"), 3, "900");
-  Put(path, bytes);
+  WriteFileBytes(path, bytes);
   std::string body;
   EXPECT_EQ(Load(path, "", &body), Result::kAuthFailed);
 }
@@ -147,7 +130,7 @@ TEST_F(FinanceFileTest, ForeignFilesAreRefusedClearly) {
        Result::kNotFinanceFile},
   };
   for (const auto& c : kCases) {
-    Put(PathOf("x.elc"), c.bytes);
+    WriteFileBytes(PathOf("x.elc"), c.bytes);
     std::string body, error;
     EXPECT_EQ(LoadFile(PathOf("x.elc"), "k", &body, &error), c.expected) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
@@ -168,7 +151,7 @@ TEST_F(FinanceFileTest, FailedSaveKeepsPreviousFileAndLeavesNoTemporary) {
   ASSERT_EQ(Load(path, "", &body), Result::kOk);
   EXPECT_EQ(body, "OLD=1\r\n");
   int entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file();
+  for (const auto& entry : fs::directory_iterator(dir_.path())) entries += entry.is_regular_file();
   EXPECT_EQ(entries, 1) << "a temporary file was left behind";
 }
 

@@ -5,12 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include <ovwin.h>
+
+#include "test_files.h"
 
 namespace {
 
@@ -28,14 +27,8 @@ const ContextEntry* Find(const HostConfig& config, const std::string& key,
 
 class HostConfigTest : public ::testing::Test {
  protected:
-  HostConfigTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ovhost-config-XXXXXX");
-    dir_ = mkdtemp(&pattern[0]);
-  }
-  ~HostConfigTest() override { std::filesystem::remove_all(dir_); }
-
   void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+    WriteFileBytes(temp_.PathOf(name), text);
   }
 
   HostConfig Apply(const std::string& text) {
@@ -44,7 +37,8 @@ class HostConfigTest : public ::testing::Test {
     return config;
   }
 
-  std::string dir_;
+  TempDir temp_{"ovhost-config"};
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(HostConfigTest, FileOverridesDefaultsWithTypedGbkValues) {

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "finance/finance.h"
 #include "host_env.h"
+#include "test_files.h"
 #include "plugin/sys_command.h"
 
 namespace {
@@ -29,15 +28,6 @@ class LocalInfoStoreTest : public ::testing::Test {
   }
 
   std::string Native(const std::string& name) { return host_.PathInRoot("client/SysData/" + name); }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  }
   bool Load() { return LoadLocalInfoStore(*finance_, data_dir_); }
   bool Save() { return SaveLocalInfoStore(*finance_, data_dir_); }
   void AddBeneficiary(const std::string& number) {
@@ -71,10 +61,10 @@ TEST_F(LocalInfoStoreTest, SavedStoreComesBackAndPreviousFileBecomesBackup) {
   ASSERT_TRUE(Load());
   AddBeneficiary("KVR0000001");
   ASSERT_TRUE(Save());
-  const std::string first = Bytes(Native("credit.einf"));
+  const std::string first = ReadFileBytes(Native("credit.einf"));
   AddBeneficiary("KVR0000002");
   ASSERT_TRUE(Save());
-  EXPECT_EQ(Bytes(Native("info-bak.einf")), first);
+  EXPECT_EQ(ReadFileBytes(Native("info-bak.einf")), first);
   ClearLocalInfoStore();
   ASSERT_TRUE(Load());
   EXPECT_EQ(Beneficiaries(), 2);
@@ -85,7 +75,7 @@ TEST_F(LocalInfoStoreTest, UnreadableFileIsMovedAsideNotOverwritten) {
   ASSERT_TRUE(Load());
   AddBeneficiary("KVR0000001");
   ASSERT_TRUE(Save());
-  const std::string good = Bytes(Native("credit.einf"));
+  const std::string good = ReadFileBytes(Native("credit.einf"));
   const struct {
     const char* name;
     std::string bytes;
@@ -98,11 +88,11 @@ TEST_F(LocalInfoStoreTest, UnreadableFileIsMovedAsideNotOverwritten) {
     SCOPED_TRACE(c.name);
     for (const std::string& name : AsideFiles()) fs::remove(Native(name));
     host_.ClearShownMessages();
-    Put(Native("credit.einf"), c.bytes);
+    WriteFileBytes(Native("credit.einf"), c.bytes);
     Load();
     std::vector<std::string> aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Bytes(Native(aside[0])), c.bytes);
+    EXPECT_EQ(ReadFileBytes(Native(aside[0])), c.bytes);
     ASSERT_EQ(host_.ShownMessages().size(), 1u);
     EXPECT_NE(host_.ShownMessages()[0].text.find(aside[0]), std::string::npos);
     EXPECT_EQ(Beneficiaries(), 0);
@@ -116,8 +106,8 @@ TEST_F(LocalInfoStoreTest, BackupOfAnUnreadableStoreOutlivesTheNextSave) {
   ASSERT_TRUE(Save());
   AddBeneficiary("KVR0000002");
   ASSERT_TRUE(Save());
-  const std::string backup = Bytes(Native("info-bak.einf"));
-  Put(Native("credit.einf"), "damaged");
+  const std::string backup = ReadFileBytes(Native("info-bak.einf"));
+  WriteFileBytes(Native("credit.einf"), "damaged");
   host_.ClearShownMessages();
 
   Load();
@@ -129,7 +119,7 @@ TEST_F(LocalInfoStoreTest, BackupOfAnUnreadableStoreOutlivesTheNextSave) {
     if (name.rfind("info-bak-unreadable-", 0) == 0) kept.push_back(name);
   }
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(Bytes(Native(kept[0])), backup);
+  EXPECT_EQ(ReadFileBytes(Native(kept[0])), backup);
   ASSERT_EQ(host_.ShownMessages().size(), 1u);
   EXPECT_NE(host_.ShownMessages()[0].text.find(kept[0]), std::string::npos);
 }

@@ -4,12 +4,11 @@
 #include <ovwin.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "base/ov_exception.h"
 #include "host_env.h"
+#include "test_files.h"
 
 namespace {
 
@@ -25,15 +24,6 @@ class FinanceTest : public ::testing::Test {
   }
 
   std::string FileAt(const std::string& name) { return host_.PathInRoot("files/" + name); }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  }
   static void SetRegistry(const std::string& sub_key, const std::string& name,
                           const std::string& value) {
     HKEY key = nullptr;
@@ -87,7 +77,7 @@ TEST_F(FinanceTest, EncryptedAndPlainFilesOfOneKindLoadTheSameRecords) {
     SCOPED_TRACE(name);
     std::string path = FileAt(name);
     finance_->SaveToFile(path, records, "1.0");
-    bool plain_on_disk = Bytes(path).find("CRTACC=1") != std::string::npos;
+    bool plain_on_disk = ReadFileBytes(path).find("CRTACC=1") != std::string::npos;
     EXPECT_EQ(plain_on_disk, std::string(name) == "x.LC");
     TFinance::Record header;
     EXPECT_EQ(finance_->LoadFromFile(path, &header), records);
@@ -138,22 +128,22 @@ TEST_F(FinanceTest, BodyTextHasHeaderLineThenRecordsInKeyOrder) {
 TEST_F(FinanceTest, DamagedEncryptedFileIsRefusedAndLeftAsItIs) {
   std::string path = FileAt("d.ELC");
   finance_->SaveToFile(path, {{{"A", "1"}}, {{"A", "2"}}}, "1");
-  const std::string whole = Bytes(path);
+  const std::string whole = ReadFileBytes(path);
   finance_->SaveToFile(FileAt("d.LC"), {{{"A", "9"}}}, "1");
   const struct {
     const char* name;
     std::string bytes;
   } kCases[] = {
-      {"plain file in its place", Bytes(FileAt("d.LC"))},
+      {"plain file in its place", ReadFileBytes(FileAt("d.LC"))},
       {"truncated", whole.substr(0, whole.size() - 5)},
       {"tampered", whole.substr(0, whole.size() - 20) + "X" + whole.substr(whole.size() - 19)},
       {"cut in header", whole.substr(0, 20)},
   };
   for (const auto& c : kCases) {
-    Put(path, c.bytes);
+    WriteFileBytes(path, c.bytes);
     std::string message = RaisedBy([&] { finance_->LoadFromFile(path); });
     EXPECT_NE(message.find(path), std::string::npos) << c.name << ": " << message;
-    EXPECT_EQ(Bytes(path), c.bytes) << c.name;
+    EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.name;
   }
 }
 
@@ -176,7 +166,7 @@ TEST_F(FinanceTest, LocalInfoRoundTripsUnderTheGeneralKey) {
   std::string path = FileAt("credit.einf");
   finance_->SaveFile(path, "[BENEFINFO]\r\nCRTSQN=1 ;\r\n");
   EXPECT_EQ(finance_->LoadLocalInfo(path), "[BENEFINFO]\r\nCRTSQN=1 ;\r\n");
-  EXPECT_EQ(Bytes(path).find("CRTSQN"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(path).find("CRTSQN"), std::string::npos);
 }
 
 TEST_F(FinanceTest, BindingFailuresNameTheirCause) {
