@@ -1,6 +1,7 @@
 #include "credit/credit_auth_condition_form.h"
 
 #include "base/ov_exception.h"
+#include "base/text_trim.h"
 #include "credit/message_text.h"
 #include "plugin/common.h"
 #include "refdata/amount_text.h"
@@ -9,24 +10,9 @@
 
 namespace {
 
-template <class T>
-T* Make(TForm* form, const std::string& name, const std::string& caption = "") {
-  T* control = new T(form);
-  control->SetName(name);
-  control->SetParent(form);
-  if (!caption.empty()) control->SetCaption(caption);
-  return control;
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 // The amount without its display formatting; "" stays "".
 std::string PlainAmount(const std::string& text) {
-  std::string trimmed = Trim(text);
+  std::string trimmed = TrimBlanks(text);
   return trimmed.empty() ? "" : PrepareAmountField(trimmed);
 }
 
@@ -37,16 +23,16 @@ TCreditAuthConditionFrm::TCreditAuthConditionFrm(const AuthCondition& condition,
     : TBaseTemplateFrm(owner), condition_(condition) {
   SetName("CreditAuthConditionFrm");
   SetCaption("查询条件");
-  BgnDatEd = Make<TOvEdit>(this, "BgnDatEd");
+  BgnDatEd = AddControl<TOvEdit>(this, "BgnDatEd");
   BgnDatEd->SetMaxLength(8);
-  EndDatEd = Make<TOvEdit>(this, "EndDatEd");
+  EndDatEd = AddControl<TOvEdit>(this, "EndDatEd");
   EndDatEd->SetMaxLength(8);
-  DateTypeCbx = Make<TOvComboBox>(this, "DateTypeCbx");
+  DateTypeCbx = AddControl<TOvComboBox>(this, "DateTypeCbx");
   DateTypeCbx->SetDropDownList(true);
-  MaxAmtLb = Make<TOvLabel>(this, "MaxAmtLb", "最小金额:");
-  MinAmtEd = Make<TOvEdit>(this, "MinAmtEd");
-  MinAmtLb = Make<TOvLabel>(this, "MinAmtLb", "最大金额:");
-  MaxAmtEd = Make<TOvEdit>(this, "MaxAmtEd");
+  MaxAmtLb = AddControl<TOvLabel>(this, "MaxAmtLb", "最小金额:");
+  MinAmtEd = AddControl<TOvEdit>(this, "MinAmtEd");
+  MinAmtLb = AddControl<TOvLabel>(this, "MinAmtLb", "最大金额:");
+  MaxAmtEd = AddControl<TOvEdit>(this, "MaxAmtEd");
   MaxAmtLb->SetFocusControl(MinAmtEd);
   MinAmtLb->SetFocusControl(MaxAmtEd);
   for (TOvEdit* amount : {MinAmtEd, MaxAmtEd}) {
@@ -54,12 +40,12 @@ TCreditAuthConditionFrm::TCreditAuthConditionFrm(const AuthCondition& condition,
     amount->OnEnter = [this, amount](TObject*) { AmountEdEnter(amount); };
     amount->OnExit = [this, amount](TObject*) { AmountEdExit(amount); };
   }
-  OprUsrEd = Make<TOvEdit>(this, "OprUsrEd");
+  OprUsrEd = AddControl<TOvEdit>(this, "OprUsrEd");
   OprUsrEd->SetMaxLength(20);
   OprUsrEd->SetHint("经办人的用户号");
-  NoteLb = Make<TOvLabel>(this, "NoteLb", "提示: 某个域为空表示对该条件不设限制");
-  OkBtn = Make<TOvButton>(this, "OkBtn", "确定(&O)");
-  CancelBtn = Make<TOvButton>(this, "CancelBtn", "取消(&C)");
+  NoteLb = AddControl<TOvLabel>(this, "NoteLb", "提示: 某个域为空表示对该条件不设限制");
+  OkBtn = AddControl<TOvButton>(this, "OkBtn", "确定(&O)");
+  CancelBtn = AddControl<TOvButton>(this, "CancelBtn", "取消(&C)");
   CancelBtn->SetCancel(true);
   BgnDatEd->OnExit = [this](TObject*) { DateEdExit(BgnDatEd); };
   EndDatEd->OnExit = [this](TObject*) { DateEdExit(EndDatEd); };
@@ -99,8 +85,8 @@ void TCreditAuthConditionFrm::AmountEdExit(TOvEdit* edit) {
 
 void TCreditAuthConditionFrm::OkBtnClick(TObject*) {
   if (!CheckAllExits()) return;
-  std::string begin = Trim(BgnDatEd->Text());
-  std::string end = Trim(EndDatEd->Text());
+  std::string begin = TrimBlanks(BgnDatEd->Text());
+  std::string end = TrimBlanks(EndDatEd->Text());
   std::string min;
   std::string max;
   try {
@@ -128,7 +114,7 @@ void TCreditAuthConditionFrm::OkBtnClick(TObject*) {
   condition_["ENDDAT"] = end;
   condition_["MINAMT"] = min.empty() ? kMinAmountDefault : min;
   condition_["MAXAMT"] = max.empty() ? kMaxAmountDefault : max;
-  condition_["OPRLGN"] = Trim(OprUsrEd->Text());
+  condition_["OPRLGN"] = TrimBlanks(OprUsrEd->Text());
   SetModalResult(mrOk);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/ov_exception.h"
+#include "base/text_trim.h"
 #include "credit/attachment_service.h"
 #include "credit/credit_auth_condition_form.h"
 #include "credit/credit_auth_result_form.h"
@@ -32,21 +33,7 @@ constexpr int kAttachColumn = 7;
 constexpr int kFileNameColumn = 0;
 constexpr int kFileNumberColumn = 2;
 
-template <class T>
-T* Make(TWinControl* parent, const std::string& name, const std::string& caption = "") {
-  T* control = new T(parent->ParentForm() ? static_cast<TComponent*>(parent->ParentForm())
-                                          : static_cast<TComponent*>(parent));
-  control->SetName(name);
-  control->SetParent(parent);
-  if (!caption.empty()) control->SetCaption(caption);
-  return control;
-}
 
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
 
 void ShowError(const std::string& text) {
   Common::ShowMessageText(text, "", Common::MessageKind::kError);
@@ -69,57 +56,57 @@ TCreditAuthFrm::~TCreditAuthFrm() {
 }
 
 void TCreditAuthFrm::BuildControls() {
-  BgnDatEd = Make<TOvEdit>(this, "BgnDatEd");
+  BgnDatEd = AddControl<TOvEdit>(this, "BgnDatEd");
   BgnDatEd->SetMaxLength(8);
-  BgnDatBtn = Make<TOvButton>(this, "BgnDatBtn", "...");
-  EndDatEd = Make<TOvEdit>(this, "EndDatEd");
+  BgnDatBtn = AddControl<TOvButton>(this, "BgnDatBtn", "...");
+  EndDatEd = AddControl<TOvEdit>(this, "EndDatEd");
   EndDatEd->SetMaxLength(8);
-  EndDatBtn = Make<TOvButton>(this, "EndDatBtn", "...");
-  DateTypeCbx = Make<TOvComboBox>(this, "DateTypeCbx");
+  EndDatBtn = AddControl<TOvButton>(this, "EndDatBtn", "...");
+  DateTypeCbx = AddControl<TOvComboBox>(this, "DateTypeCbx");
   DateTypeCbx->SetDropDownList(true);
-  QueryBtn = Make<TOvButton>(this, "QueryBtn", "查询(&Q)");
-  AdvanceQueryBtn = Make<TOvButton>(this, "AdvanceQueryBtn", "高级查询(&D)");
+  QueryBtn = AddControl<TOvButton>(this, "QueryBtn", "查询(&Q)");
+  AdvanceQueryBtn = AddControl<TOvButton>(this, "AdvanceQueryBtn", "高级查询(&D)");
 
-  AuthLv = Make<TOvListView>(this, "AuthLv");
+  AuthLv = AddControl<TOvListView>(this, "AuthLv");
   AuthLv->SetMultiSelect(true);
   AuthLv->SetRowSelect(true);
   const std::pair<const char*, int> columns[] = {
       {"实例号", 0},       {"期望日期", 120},   {"申请人帐号", 200}, {"开证金额", 110},
       {"受益人名称", 160}, {"受益人帐号", 140}, {"业务参考号", 120}, {"附件", 0}};
   for (const auto& column : columns) AuthLv->AddColumn(column.first, column.second);
-  SelNum = Make<TOvLabel>(this, "SelNum");
-  Sum = Make<TOvLabel>(this, "Sum");
-  SelectAllBtn = Make<TOvButton>(this, "SelectAllBtn", "全选(&L)");
-  HintLb = Make<TOvLabel>(this, "HintLb", "提示：Ctrl/Shift加鼠标点击选择多笔记录");
+  SelNum = AddControl<TOvLabel>(this, "SelNum");
+  Sum = AddControl<TOvLabel>(this, "Sum");
+  SelectAllBtn = AddControl<TOvButton>(this, "SelectAllBtn", "全选(&L)");
+  HintLb = AddControl<TOvLabel>(this, "HintLb", "提示：Ctrl/Shift加鼠标点击选择多笔记录");
 
-  DetailPctr = Make<TOvPageControl>(this, "DetailPctr");
-  DetailSht = Make<TTabSheet>(DetailPctr, "DetailSht", "业务明细");
+  DetailPctr = AddControl<TOvPageControl>(this, "DetailPctr");
+  DetailSht = AddControl<TTabSheet>(DetailPctr, "DetailSht", "业务明细");
   DetailSht->SetPageControl(DetailPctr);
-  IeWeb = Make<TOvWebBrowser>(DetailSht, "IeWeb");
-  FlowSht = Make<TTabSheet>(DetailPctr, "FlowSht", "业务流程");
+  IeWeb = AddControl<TOvWebBrowser>(DetailSht, "IeWeb");
+  FlowSht = AddControl<TTabSheet>(DetailPctr, "FlowSht", "业务流程");
   FlowSht->SetPageControl(DetailPctr);
-  FlowLv = Make<TOvListView>(FlowSht, "FlowLv");
+  FlowLv = AddControl<TOvListView>(FlowSht, "FlowLv");
   FlowLv->AddColumn("", 120);
   FlowLv->AddColumn("", 300);
-  AttachSht = Make<TTabSheet>(DetailPctr, "AttachSht", "附件");
+  AttachSht = AddControl<TTabSheet>(DetailPctr, "AttachSht", "附件");
   AttachSht->SetPageControl(DetailPctr);
-  AttachLv = Make<TOvListView>(AttachSht, "AttachLv");
+  AttachLv = AddControl<TOvListView>(AttachSht, "AttachLv");
   const std::pair<const char*, int> files[] = {{"文件名称", 200}, {"文件描述", 200},
                                                {"文件编号", 0},   {"类型代码", 0},
                                                {"路径", 0},       {"文件过滤", 0}};
   for (const auto& column : files) AttachLv->AddColumn(column.first, column.second);
-  DownloadBtn = Make<TOvButton>(AttachSht, "DownloadBtn", "下载(&D)");
-  ViewBtn = Make<TOvButton>(AttachSht, "ViewBtn", "查看(&V)");
+  DownloadBtn = AddControl<TOvButton>(AttachSht, "DownloadBtn", "下载(&D)");
+  ViewBtn = AddControl<TOvButton>(AttachSht, "ViewBtn", "查看(&V)");
   DetailPctr->SetActivePage(DetailSht);
 
-  PrcLb = Make<TOvLabel>(this, "PrcLb", "请在此输入审批意见");
-  PrcTxt = Make<TOvRichEdit>(this, "PrcTxt");
+  PrcLb = AddControl<TOvLabel>(this, "PrcLb", "请在此输入审批意见");
+  PrcTxt = AddControl<TOvRichEdit>(this, "PrcTxt");
   PrcLb->SetFocusControl(PrcTxt);
-  AgreeBtn = Make<TOvButton>(this, "AgreeBtn", "同意(&A)");
-  RefuseBtn = Make<TOvButton>(this, "RefuseBtn", "否决(&R)");
-  PrintBtn = Make<TOvButton>(this, "PrintBtn", "打印(&P)");
-  ExitBtn = Make<TOvButton>(this, "ExitBtn", "退出(&X)");
-  HelpBtn = Make<TOvButton>(this, "HelpBtn", "帮助(&H)");
+  AgreeBtn = AddControl<TOvButton>(this, "AgreeBtn", "同意(&A)");
+  RefuseBtn = AddControl<TOvButton>(this, "RefuseBtn", "否决(&R)");
+  PrintBtn = AddControl<TOvButton>(this, "PrintBtn", "打印(&P)");
+  ExitBtn = AddControl<TOvButton>(this, "ExitBtn", "退出(&X)");
+  HelpBtn = AddControl<TOvButton>(this, "HelpBtn", "帮助(&H)");
   HelpBtn->SetHelpKeyword("Services/Credit/Approve Payment Settlement Service");
   HelpBtn->SetVisible(false);
   for (TOvButton* button : {AgreeBtn, RefuseBtn, PrintBtn, DownloadBtn, ViewBtn}) {
@@ -169,8 +156,8 @@ void TCreditAuthFrm::FormCreate(TObject* sender) {
 
 void TCreditAuthFrm::QueryBtnClick(TObject*) {
   try {
-    std::string begin = Trim(BgnDatEd->Text());
-    std::string end = Trim(EndDatEd->Text());
+    std::string begin = TrimBlanks(BgnDatEd->Text());
+    std::string end = TrimBlanks(EndDatEd->Text());
     CheckQueryDate(begin);
     CheckQueryDate(end);
     if (DatesReversed(begin, end)) {
@@ -190,8 +177,8 @@ void TCreditAuthFrm::QueryBtnClick(TObject*) {
 }
 
 void TCreditAuthFrm::AdvanceQueryBtnClick(TObject*) {
-  condition_["BGNDAT"] = Trim(BgnDatEd->Text());
-  condition_["ENDDAT"] = Trim(EndDatEd->Text());
+  condition_["BGNDAT"] = TrimBlanks(BgnDatEd->Text());
+  condition_["ENDDAT"] = TrimBlanks(EndDatEd->Text());
   condition_["C_DATFLG"] = DateTypeCbx->Text();
   std::unique_ptr<TCreditAuthConditionFrm> dialog(NewForm<TCreditAuthConditionFrm>(condition_));
   if (dialog->ShowModal() != mrOk) return;
@@ -267,7 +254,7 @@ void TCreditAuthFrm::BgnDatEdExit(TObject*) { CheckDateEdit(BgnDatEd); }
 void TCreditAuthFrm::EndDatEdExit(TObject*) { CheckDateEdit(EndDatEd); }
 
 void TCreditAuthFrm::PickDate(TOvEdit* edit) {
-  std::string date = Trim(edit->Text());
+  std::string date = TrimBlanks(edit->Text());
   if (Desktop().PickDate(&date)) edit->SetText(date);
 }
 

@@ -14,32 +14,23 @@ namespace {
 const std::vector<std::string> kResultKeys = {"REQNBR", "C_EPTDAT", "C_ACCNBR", "C_TRSAMT",
                                               "BNFNAM", "YURREF",   "RESULT"};
 
-template <class T>
-T* Make(TForm* form, const std::string& name, const std::string& caption = "") {
-  T* control = new T(form);
-  control->SetName(name);
-  control->SetParent(form);
-  if (!caption.empty()) control->SetCaption(caption);
-  return control;
-}
-
 }  // namespace
 
 TCreditAuthResultFrm::TCreditAuthResultFrm(const std::vector<Record>& records, TComponent* owner)
     : TBaseTemplateFrm(owner), records_(records) {
   SetName("CreditAuthResultFrm");
   SetCaption(MessageText("OVCD194"));
-  ResultLb = Make<TOvLabel>(this, "ResultLb", MessageText("OVCD195"));
-  ResultLv = Make<TOvListView>(this, "ResultLv");
+  ResultLb = AddControl<TOvLabel>(this, "ResultLb", MessageText("OVCD195"));
+  ResultLv = AddControl<TOvListView>(this, "ResultLv");
   const std::pair<const char*, int> columns[] = {
       {"请求号", 0},       {"期望日期", 120},   {"申请人帐号", 200}, {"开证金额", 110},
       {"受益人名称", 160}, {"业务参考号", 120}, {"处理结果", 200}};
   for (const auto& column : columns) ResultLv->AddColumn(column.first, column.second);
-  Sum = Make<TOvLabel>(this, "Sum");
-  SucTotal = Make<TOvLabel>(this, "SucTotal");
-  FailTotal = Make<TOvLabel>(this, "FailTotal");
-  PrintBtn = Make<TOvButton>(this, "PrintBtn", "打印(&P)");
-  exitBtn = Make<TOvButton>(this, "exitBtn", "退出(&X)");
+  Sum = AddControl<TOvLabel>(this, "Sum");
+  SucTotal = AddControl<TOvLabel>(this, "SucTotal");
+  FailTotal = AddControl<TOvLabel>(this, "FailTotal");
+  PrintBtn = AddControl<TOvButton>(this, "PrintBtn", "打印(&P)");
+  exitBtn = AddControl<TOvButton>(this, "exitBtn", "退出(&X)");
   exitBtn->SetCancel(true);
   PrintBtn->OnClick = [this](TObject* s) { PrintBtnClick(s); };
   exitBtn->OnClick = [this](TObject* s) { exitBtnClick(s); };

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/ov_exception.h"
+#include "base/text_trim.h"
 #include "refdata/amount_text.h"
 
 const char kMsgBadAmount[] = "OVMF003";
@@ -69,12 +70,6 @@ bool AllOf(const std::string& text, bool (*allowed)(char)) {
     if (!allowed(c)) return false;
   }
   return true;
-}
-
-std::string TrimBlanks(const std::string& text) {
-  const std::string::size_type first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The steps every validator shares; `check` sees the trimmed text and may rewrite the field.

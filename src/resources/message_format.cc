@@ -1,16 +1,11 @@
 #include "resources/message_format.h"
 
+#include "base/text_trim.h"
+
 namespace {
 
 const char kSeparator[] = " ;";
 const size_t kCodeLength = 7;
-
-std::string TrimBlanks(const std::string& text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(' ');
-  return text.substr(begin, end - begin + 1);
-}
 
 }  // namespace
 

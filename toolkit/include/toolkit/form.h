@@ -137,6 +137,18 @@ T* NewForm(Args&&... args) {
   return form;
 }
 
+// Creates a control of class T named `name` on `parent` (a form or a container on it), owned by
+// the parent's form so that it goes with the form, with `caption` when one is given.
+template <class T>
+T* AddControl(TWinControl* parent, const std::string& name, const std::string& caption = "") {
+  TForm* form = parent->ParentForm();
+  T* control = new T(form ? static_cast<TComponent*>(form) : static_cast<TComponent*>(parent));
+  control->SetName(name);
+  control->SetParent(parent);
+  if (!caption.empty()) control->SetCaption(caption);
+  return control;
+}
+
 // The process-wide application object: its window handle is the owner of the module's windows.
 class OV_TK_API TApplication {
  public:
