@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "context_store.h"
 #include "crypto/base64.h"
 #include "message/ini.h"
 
@@ -44,6 +45,7 @@ bool ParseMessageRequest(const std::string& request, ShownMessage* message, std:
 }
 
 constexpr int32_t kModalCancel = 2;
+const char kCertificateChecked[] = "SYS:APP:CERTHASCHECK";
 
 // The certificate-password dialog: the person types the password of the certificate in use and
 // closes the dialog. The host's certificate stand-in has no password of its own to check, so the
@@ -62,6 +64,8 @@ int CertificatePasswordDialog(int32_t* result, std::string* error) {
   }
   int answer = prompt("证书密码", "请输入证书密码", user);
   *result = answer == 1 ? 1 : kModalCancel;
+  // Like the client, the host remembers a confirmed password for the rest of the session.
+  if (*result == 1) ContextStore::Instance().PutBool(kCertificateChecked, true);
   return 0;
 }
 

@@ -149,6 +149,23 @@ TEST_F(CommTest, SignedTransactionAsksForTheCertificatePassword) {
   }
 }
 
+// The host remembers a confirmed password: the next signed exchange asks nothing while the
+// certificate has a key number.
+TEST_F(CommTest, ConfirmedPasswordIsAskedOncePerSession) {
+  host_.SetTable("SYSPARAM", "[SIGNEDPRID]\r\nNTPRCLCA=Y\r\n");
+  host_.SetText("SYS:LOGIN:EWM", "Y");
+  host_.SetBool("SYS:USER:CERTLOGIN", true);
+  host_.SetBool("SYS:APP:CERTHASCHECK", false);
+  com_->SetKeyNoSource([] { return std::string("K0001"); });
+  host_.QueueCertificatePasswordAnswer(true);
+  for (int exchange = 0; exchange < 2; ++exchange) {
+    bank_->QueueAnswer("NTPRCLCA", "[OKZ]\r\nOK=Y ;\r\n");
+    EXPECT_EQ(SendExpectingRefusal("NTPRCLCA"), "") << "exchange " << exchange;
+  }
+  EXPECT_EQ(host_.CertificatePasswordDialogs(), 1);
+  EXPECT_EQ(bank_->Requests().size(), 2u);
+}
+
 TEST_F(CommTest, PasswordDialogTheHostCannotShowConfirmsNothing) {
   host_.SetTable("SYSPARAM", "[SIGNEDPRID]\r\nNTWAULCA=Y\r\n");
   host_.SetText("SYS:LOGIN:EWM", "Y");
