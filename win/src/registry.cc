@@ -1,12 +1,5 @@
 // The registry: keys and values kept in memory and persisted in one UTF-8 text file under the
-// root, in the style of a ".reg" export:
-//
-//   [HKEY_LOCAL_MACHINE\SOFTWARE\KVR\Orvane\Application]
-//   "GlobalKey"="text"          REG_SZ (quotes, backslashes and line breaks escaped)
-//   "Count"=dword:0000000a      REG_DWORD
-//   "Blob"=hex:01,02            REG_BINARY
-//   "Odd"=hex(1):b1,ff          any other type, and REG_SZ text the code page cannot render
-//   @="default value"
+// root (its text form is in registry_file.h).
 //
 // Key paths and value names are compared without regard to ASCII case. The file is re-read when
 // another process replaces it; every change rewrites it whole through a temporary file and a
@@ -29,19 +22,13 @@
 
 #include "internal.h"
 #include "ovwin.h"
+#include "registry_file.h"
 
 namespace {
 
-struct Value {
-  std::string name;  // UTF-8, as first written
-  DWORD type = REG_NONE;
-  std::string data;  // raw bytes; REG_SZ without its terminating zero
-};
-
-struct Key {
-  std::string path;                     // UTF-8, "HIVE\A\B" as first created
-  std::map<std::string, Value> values;  // by folded name
-};
+using Value = ovwin::RegistryValue;
+using Key = ovwin::RegistryKey;
+using Store = ovwin::RegistryStore;
 
 struct Handle {
   std::string folded_path;
@@ -59,8 +46,6 @@ struct FileStamp {
            mtime_ns == o.mtime_ns;
   }
 };
-
-using Store = std::map<std::string, Key>;  // by folded path
 
 std::mutex g_mutex;
 Store g_store;
@@ -97,191 +82,6 @@ FileStamp StampOf(const std::string& file) {
   return stamp;
 }
 
-// --- Text form ---
-
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// Reads a quoted text starting at `pos` (at the opening quote); leaves `pos` after the closing one.
-bool Unquote(const std::string& line, size_t* pos, std::string* text) {
-  if (*pos >= line.size() || line[*pos] != '"') return false;
-  text->clear();
-  for (size_t i = *pos + 1; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '"') {
-      *pos = i + 1;
-      return true;
-    }
-    if (c != '\\') {
-      *text += c;
-      continue;
-    }
-    if (++i >= line.size()) return false;
-    switch (line[i]) {
-      case 'n':
-        *text += '\n';
-        break;
-      case 'r':
-        *text += '\r';
-        break;
-      case '0':
-        *text += '\0';
-        break;
-      case '"':
-      case '\\':
-        *text += line[i];
-        break;
-      default:
-        return false;
-    }
-  }
-  return false;
-}
-
-std::string HexBytes(const std::string& data) {
-  std::string out;
-  char byte[4];
-  for (size_t i = 0; i < data.size(); ++i) {
-    snprintf(byte, sizeof(byte), i == 0 ? "%02x" : ",%02x", static_cast<unsigned char>(data[i]));
-    out += byte;
-  }
-  return out;
-}
-
-bool ParseHexBytes(const std::string& text, std::string* data) {
-  data->clear();
-  if (text.empty()) return true;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    if (item.size() != 2 || !isxdigit(static_cast<unsigned char>(item[0])) ||
-        !isxdigit(static_cast<unsigned char>(item[1]))) {
-      return false;
-    }
-    *data += static_cast<char>(std::stoi(item, nullptr, 16));
-  }
-  return text.back() != ',';
-}
-
-std::string ValueText(const Value& value) {
-  std::string utf8;
-  if (value.type == REG_SZ && OvTryAnsiToUtf8(value.data, &utf8)) return Quote(utf8);
-  if (value.type == REG_DWORD && value.data.size() == 4) {
-    uint32_t number;
-    memcpy(&number, value.data.data(), 4);
-    char text[16];
-    snprintf(text, sizeof(text), "dword:%08x", number);
-    return text;
-  }
-  if (value.type == REG_BINARY) return "hex:" + HexBytes(value.data);
-  return "hex(" + std::to_string(value.type) + "):" + HexBytes(value.data);
-}
-
-bool ParseValue(const std::string& text, Value* value) {
-  if (!text.empty() && text[0] == '"') {
-    size_t pos = 0;
-    std::string utf8;
-    if (!Unquote(text, &pos, &utf8) || pos != text.size()) return false;
-    if (!OvTryUtf8ToAnsi(utf8, &value->data)) return false;
-    value->type = REG_SZ;
-    return true;
-  }
-  if (text.compare(0, 6, "dword:") == 0) {
-    std::string digits = text.substr(6);
-    if (digits.size() != 8 ||
-        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-      return false;
-    }
-    uint32_t number = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
-    value->type = REG_DWORD;
-    value->data.assign(reinterpret_cast<const char*>(&number), 4);
-    return true;
-  }
-  if (text.compare(0, 4, "hex:") == 0) {
-    value->type = REG_BINARY;
-    return ParseHexBytes(text.substr(4), &value->data);
-  }
-  if (text.compare(0, 4, "hex(") == 0) {
-    size_t close = text.find("):");
-    if (close == std::string::npos || close == 4) return false;
-    std::string digits = text.substr(4, close - 4);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
-      return false;
-    value->type = static_cast<DWORD>(std::stoul(digits));
-    return ParseHexBytes(text.substr(close + 2), &value->data);
-  }
-  return false;
-}
-
-std::string Serialize(const Store& store) {
-  std::string out = "; registry of the platform layer (UTF-8)\n";
-  for (const auto& [folded, key] : store) {
-    out += "\n[" + key.path + "]\n";
-    for (const auto& [name, value] : key.values) {
-      out += (value.name.empty() ? std::string("@") : Quote(value.name)) + "=" + ValueText(value) +
-             "\n";
-    }
-  }
-  return out;
-}
-
-// Parses the file text. Lines that do not parse are reported in `errors` and skipped.
-Store Parse(const std::string& text, std::vector<std::string>* errors) {
-  Store store;
-  Key* current = nullptr;
-  std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[' && line.back() == ']' && line.size() > 2) {
-      std::string path = line.substr(1, line.size() - 2);
-      Key& key = store[ovwin::UpperAscii(path)];
-      if (key.path.empty()) key.path = path;
-      current = &key;
-      continue;
-    }
-    Value value;
-    size_t pos = 0;
-    bool ok = current != nullptr;
-    if (ok && line[0] == '@') {
-      pos = 1;
-    } else if (ok) {
-      ok = Unquote(line, &pos, &value.name);
-    }
-    ok = ok && pos < line.size() && line[pos] == '=' && ParseValue(line.substr(pos + 1), &value);
-    if (!ok) {
-      errors->push_back("line " + std::to_string(number) + ": " + line);
-      continue;
-    }
-    current->values[ovwin::UpperAscii(value.name)] = value;
-  }
-  return store;
-}
-
 // --- Loading and saving (g_mutex held) ---
 
 void LoadIfChanged() {
@@ -296,7 +96,7 @@ void LoadIfChanged() {
   std::stringstream text;
   text << in.rdbuf();
   std::vector<std::string> errors;
-  g_store = Parse(text.str(), &errors);
+  g_store = ovwin::ParseRegistry(text.str(), &errors);
   if (errors.empty()) return;
   // Keep the damaged file: the next change rewrites the registry file from what was understood.
   std::string kept = file + ".bad";
@@ -312,7 +112,7 @@ bool WriteStore(const Store& store) {
   std::string temp = file + ".tmp-XXXXXX";
   int fd = mkstemp(&temp[0]);
   if (fd < 0) return false;
-  std::string text = Serialize(store);
+  std::string text = ovwin::SerializeRegistry(store);
   bool ok = true;
   for (size_t done = 0; ok && done < text.size();) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
