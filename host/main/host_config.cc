@@ -78,7 +78,9 @@ std::string ToGbk(const std::string& section, const std::string& key, const std:
 // serves any root); other relative paths are taken from the file's directory.
 std::string Resolve(const std::string& base_dir, const std::string& path) {
   static const std::string kRoot = "${ROOT}";
-  if (path.compare(0, kRoot.size(), kRoot) == 0) return OvPlatformRoot() + path.substr(kRoot.size());
+  if (path.compare(0, kRoot.size(), kRoot) == 0) {
+    return OvPlatformRoot() + path.substr(kRoot.size());
+  }
   if (path.empty() || path[0] == '/') return path;
   return base_dir + "/" + path;
 }
@@ -171,6 +173,74 @@ bool IsModuleKeySetting(const std::string& key) {
   return key == "MD5KEY" || key == "RC4KEY" || key == "FILEKEY" || key == "FILEKEYSUFFIX";
 }
 
+// [RIGHTS] BUSCOD=OPRSTP lines: the user's rights as one record list.
+void ApplyRights(const TIni::Pairs& pairs, HostConfig* config) {
+  std::string records;
+  for (const TIni::Pair& pair : pairs) {
+    if (pair.second != "BUSOPR" && pair.second != "BUSAUT" && pair.second != "BUSQRY") {
+      Bad("RIGHTS", pair.first, "right must be BUSOPR, BUSAUT or BUSQRY");
+    }
+    records += "BUSCOD=" + ToGbk("RIGHTS", pair.first, pair.first) + " ;OPRSTP=" + pair.second +
+               " ;\r\n";
+  }
+  Put(config, {Kind::kRecordList, "SYS:USER:VPAUTY", "", records});
+}
+
+void ApplyLog(const TIni::Pairs& pairs, const std::string& base_dir, HostConfig* config) {
+  for (const TIni::Pair& pair : pairs) {
+    bool known = false;
+    for (const char* field : kLogFields) known = known || pair.first == field;
+    if (!known) Bad("LOG", pair.first, "unknown key");
+    std::string value = pair.first == "LOGPATH" ? Resolve(base_dir, pair.second) : pair.second;
+    if (pair.first == "LOGPATH" && !value.empty()) config->directories.push_back(value);
+    if (pair.first == "MAXSIZE") CheckValue("LOG", pair.first, Kind::kInt, value);
+    Put(config, {Kind::kKeyedText, "SYS:BASE:LOGCFG", pair.first,
+                 ToGbk("LOG", pair.first, value)});
+  }
+}
+
+void ApplySecurity(const TIni::Pairs& pairs, HostConfig* config) {
+  const std::string section = "SECURITY";
+  for (const TIni::Pair& pair : pairs) {
+    std::string app = AppName(*config);
+    if (pair.first == "GLOBALKEY") {
+      PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Application", "GlobalKey",
+                           ToGbk(section, pair.first, pair.second)});
+    } else if (pair.first == "FINVERSION") {
+      PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Business", "FinVersion",
+                           ToGbk(section, pair.first, pair.second)});
+    } else if (IsModuleKeySetting(pair.first)) {
+      // The module's file and digest keys; an absent key keeps the module's default.
+      Put(config, {Kind::kText, "SYS:SECURITY:" + pair.first, "",
+                   ToGbk(section, pair.first, pair.second)});
+    } else {
+      Bad(section, pair.first, "unknown key");
+    }
+  }
+}
+
+void ApplyLanguage(const TIni::Pairs& pairs, HostConfig* config) {
+  for (const TIni::Pair& pair : pairs) {
+    if (pair.first != "NAME") Bad("LANGUAGE", pair.first, "unknown key");
+    PutRegistry(config, {"SOFTWARE\\KVR\\" + AppName(*config) + "\\Application", "Language",
+                         ToGbk("LANGUAGE", pair.first, pair.second)});
+  }
+}
+
+// [PROP] KEY=file: each parameter table is read whole into the context.
+void ApplyProp(const TIni::Pairs& pairs, const std::string& base_dir, HostConfig* config) {
+  for (const TIni::Pair& pair : pairs) {
+    std::string path = Resolve(base_dir, pair.second);
+    std::string content;
+    try {
+      content = ReadWholeFile(path);
+    } catch (const std::runtime_error& e) {
+      Bad("PROP", pair.first, e.what());
+    }
+    Put(config, {Kind::kTable, "SYS:PROP:" + pair.first, "", ToGbk("PROP", pair.first, content)});
+  }
+}
+
 }  // namespace
 
 HostConfig DefaultHostConfig(const std::string& client_dir) {
@@ -201,62 +271,15 @@ void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostC
       }
     }
     if (section == "RIGHTS") {
-      std::string records;
-      for (const TIni::Pair& pair : pairs) {
-        if (pair.second != "BUSOPR" && pair.second != "BUSAUT" && pair.second != "BUSQRY") {
-          Bad(section, pair.first, "right must be BUSOPR, BUSAUT or BUSQRY");
-        }
-        records += "BUSCOD=" + ToGbk(section, pair.first, pair.first) + " ;OPRSTP=" +
-                   pair.second + " ;\r\n";
-      }
-      Put(config, {Kind::kRecordList, "SYS:USER:VPAUTY", "", records});
+      ApplyRights(pairs, config);
     } else if (section == "LOG") {
-      for (const TIni::Pair& pair : pairs) {
-        bool known = false;
-        for (const char* field : kLogFields) known = known || pair.first == field;
-        if (!known) Bad(section, pair.first, "unknown key");
-        std::string value = pair.first == "LOGPATH" ? Resolve(base_dir, pair.second)
-                                                    : pair.second;
-        if (pair.first == "LOGPATH" && !value.empty()) config->directories.push_back(value);
-        if (pair.first == "MAXSIZE") CheckValue(section, pair.first, Kind::kInt, value);
-        Put(config, {Kind::kKeyedText, "SYS:BASE:LOGCFG", pair.first,
-                     ToGbk(section, pair.first, value)});
-      }
+      ApplyLog(pairs, base_dir, config);
     } else if (section == "SECURITY") {
-      for (const TIni::Pair& pair : pairs) {
-        std::string app = AppName(*config);
-        if (pair.first == "GLOBALKEY") {
-          PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Application", "GlobalKey",
-                               ToGbk(section, pair.first, pair.second)});
-        } else if (pair.first == "FINVERSION") {
-          PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Business", "FinVersion",
-                               ToGbk(section, pair.first, pair.second)});
-        } else if (IsModuleKeySetting(pair.first)) {
-          // The module's file and digest keys; an absent key keeps the module's default.
-          Put(config, {Kind::kText, "SYS:SECURITY:" + pair.first, "",
-                       ToGbk(section, pair.first, pair.second)});
-        } else {
-          Bad(section, pair.first, "unknown key");
-        }
-      }
+      ApplySecurity(pairs, config);
     } else if (section == "LANGUAGE") {
-      for (const TIni::Pair& pair : pairs) {
-        if (pair.first != "NAME") Bad(section, pair.first, "unknown key");
-        PutRegistry(config, {"SOFTWARE\\KVR\\" + AppName(*config) + "\\Application",
-                             "Language", ToGbk(section, pair.first, pair.second)});
-      }
+      ApplyLanguage(pairs, config);
     } else if (section == "PROP") {
-      for (const TIni::Pair& pair : pairs) {
-        std::string path = Resolve(base_dir, pair.second);
-        std::string content;
-        try {
-          content = ReadWholeFile(path);
-        } catch (const std::runtime_error& e) {
-          Bad(section, pair.first, e.what());
-        }
-        Put(config, {Kind::kTable, "SYS:PROP:" + pair.first, "",
-                     ToGbk(section, pair.first, content)});
-      }
+      ApplyProp(pairs, base_dir, config);
     } else if (section == "BASE" || section == "USER" || section == "CORP" ||
                section == "LOCALFILE" || section == "LOCALINFO" || section == "LOGIN") {
       ApplyPlainSection(section, pairs, base_dir, config);
