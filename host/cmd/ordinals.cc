@@ -50,11 +50,18 @@ int GiveText(const std::string& text, char** out, int32_t* length, char* error) 
   return Done(error);
 }
 
-int ReadTextOf(ValueKind kind, const char* key, char** out, int32_t* length, char* error) {
+// Reads a text value of `kind` and answers `reader(text)` in a host buffer.
+template <typename Reader>
+int ReadFromText(ValueKind kind, const char* key, char** out, int32_t* length, char* error,
+                 Reader reader) {
   if (!CheckKey(key, error)) return -1;
-  std::string value, why;
-  if (!Store().GetText(kind, key, &value, &why)) return Fail(error, why);
-  return GiveText(value, out, length, error);
+  std::string text, why;
+  if (!Store().GetText(kind, key, &text, &why)) return Fail(error, why);
+  return GiveText(reader(text), out, length, error);
+}
+
+int ReadTextOf(ValueKind kind, const char* key, char** out, int32_t* length, char* error) {
+  return ReadFromText(kind, key, out, length, error, [](const std::string& text) { return text; });
 }
 
 int WriteTextOf(ValueKind kind, const char* key, const char* value, char* error) {
@@ -63,14 +70,16 @@ int WriteTextOf(ValueKind kind, const char* key, const char* value, char* error)
   return Done(error);
 }
 
-// Reads a table value and answers `reader(table)` in a host buffer.
-template <typename Reader>
-int ReadFromTable(ValueKind kind, const char* key, char** out, int32_t* length, char* error,
-                  Reader reader) {
+// Reads a scalar with `get` into the caller's `out` (which may be null).
+template <typename Value, typename Out>
+int ReadScalar(bool (ContextStore::*get)(const std::string&, Value*, std::string*) const,
+               const char* key, Out* out, char* error) {
   if (!CheckKey(key, error)) return -1;
-  std::string table, why;
-  if (!Store().GetText(kind, key, &table, &why)) return Fail(error, why);
-  return GiveText(reader(table), out, length, error);
+  Value value{};
+  std::string why;
+  if (!(Store().*get)(key, &value, &why)) return Fail(error, why);
+  if (out) *out = static_cast<Out>(value);
+  return Done(error);
 }
 
 std::string Str(const char* text) { return text ? text : ""; }
@@ -92,12 +101,7 @@ int SystemCommand(const char* request, const char* command, const char* caller, 
 
 // --- 110-171 scalar values ---
 int ReadBool(const char* key, unsigned char* out, char* error) {
-  if (!CheckKey(key, error)) return -1;
-  bool value = false;
-  std::string why;
-  if (!Store().GetBool(key, &value, &why)) return Fail(error, why);
-  if (out) *out = value ? 1 : 0;
-  return Done(error);
+  return ReadScalar(&ContextStore::GetBool, key, out, error);
 }
 
 int WriteBool(const char* key, unsigned char value, char* error) {
@@ -107,12 +111,7 @@ int WriteBool(const char* key, unsigned char value, char* error) {
 }
 
 int ReadInt(const char* key, int32_t* out, char* error) {
-  if (!CheckKey(key, error)) return -1;
-  int32_t value = 0;
-  std::string why;
-  if (!Store().GetInt(key, &value, &why)) return Fail(error, why);
-  if (out) *out = value;
-  return Done(error);
+  return ReadScalar(&ContextStore::GetInt, key, out, error);
 }
 
 int WriteInt(const char* key, int32_t value, char* error) {
@@ -122,12 +121,7 @@ int WriteInt(const char* key, int32_t value, char* error) {
 }
 
 int ReadReal(const char* key, double* out, char* error) {
-  if (!CheckKey(key, error)) return -1;
-  double value = 0;
-  std::string why;
-  if (!Store().GetReal(key, &value, &why)) return Fail(error, why);
-  if (out) *out = value;
-  return Done(error);
+  return ReadScalar(&ContextStore::GetReal, key, out, error);
 }
 
 int WriteReal(const char* key, double value, char* error) {
@@ -152,12 +146,7 @@ int HasText(const char* key, char* error) {
 }
 
 int ReadHandle(const char* key, intptr_t* out, char* error) {
-  if (!CheckKey(key, error)) return -1;
-  intptr_t value = 0;
-  std::string why;
-  if (!Store().GetHandle(key, &value, &why)) return Fail(error, why);
-  if (out) *out = value;
-  return Done(error);
+  return ReadScalar(&ContextStore::GetHandle, key, out, error);
 }
 
 int WriteHandle(const char* key, intptr_t value, char* error) {
@@ -207,35 +196,35 @@ int WriteTable(const char* key, const char* text, char* error) {
 
 int ReadTableSection(const char* key, const char* section, char** out, int32_t* length,
                      char* error) {
-  return ReadFromTable(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
+  return ReadFromText(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
     return TableSection(t, Str(section));
   });
 }
 
 int ReadTableValue(const char* key, const char* section, const char* name, char** out,
                    int32_t* length, char* error) {
-  return ReadFromTable(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
+  return ReadFromText(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
     return TableValue(t, Str(section), Str(name));
   });
 }
 
 int ReadTableKey(const char* key, const char* section, const char* value, char** out,
                  int32_t* length, char* error) {
-  return ReadFromTable(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
+  return ReadFromText(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
     return TableKey(t, Str(section), Str(value));
   });
 }
 
 int ReadCity(const char* key, const char* section, const char* text, char** out,
              int32_t* length, char* error) {
-  return ReadFromTable(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
+  return ReadFromText(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
     return CityLookup(t, Str(section), Str(text));
   });
 }
 
 int ReadRecordSetSection(const char* key, const char* section, char** out, int32_t* length,
                          char* error) {
-  return ReadFromTable(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
+  return ReadFromText(ValueKind::kTable, key, out, length, error, [&](const std::string& t) {
     return RecordSetSection(t, Str(section));
   });
 }
