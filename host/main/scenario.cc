@@ -27,7 +27,8 @@ std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
 std::string Gbk(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
 
 bool IsNumber(const std::string& text) {
-  return !text.empty() && text.size() < 9 && text.find_first_not_of("0123456789") == std::string::npos;
+  return !text.empty() && text.size() < 9 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The reason a command cannot go on; caught per command.
@@ -131,8 +132,7 @@ bool Scenario::Dispatch(const Command& command) {
     if (arguments == 0) {
       TForm* form = Target();
       Require(form != nullptr, "no form is open");
-      std::istringstream tree(Utf8(DescribeTree(*form)));
-      for (std::string line; std::getline(tree, line);) transcript_.Line(line);
+      Show(form);
     } else {
       Show(Control(command, 1));
     }
@@ -360,7 +360,9 @@ void Scenario::Select(const Command& command, bool all) {
   }
   Require(rows.size() <= 1 || list->MultiSelect(), Name(list) + " selects one row at a time");
   list->ClearSelection();
-  for (size_t i = 0; i < rows.size(); ++i) list->ClickItem(rows[i], i == 0 ? 0u : static_cast<TShiftState>(kCtrlKey));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    list->ClickItem(rows[i], i == 0 ? 0u : static_cast<TShiftState>(kCtrlKey));
+  }
 }
 
 void Scenario::Answer(const Command& command) {
