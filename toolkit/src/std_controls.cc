@@ -143,7 +143,7 @@ void TCustomMemo::DefaultKeyPress(char& key) {
     key = 0;
     return;
   }
-  if (static_cast<unsigned char>(key) >= 0x20) TypeText(std::string(1, key));
+  TCustomEdit::DefaultKeyPress(key);
 }
 
 // --- combo boxes ---
