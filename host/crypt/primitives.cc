@@ -79,9 +79,9 @@ FetchedCipher FetchLegacy(const char* name) {
 }
 
 // One pass of a cipher over `input`; padding only when `pad`.
-bool RunCipher(const EVP_CIPHER* cipher, const std::string& key, const std::string& iv, bool encrypt,
-               bool pad, const std::string& input, std::string* output, std::string* error,
-               const char* what) {
+bool RunCipher(const EVP_CIPHER* cipher, const std::string& key, const std::string& iv,
+               bool encrypt, bool pad, const std::string& input, std::string* output,
+               std::string* error, const char* what) {
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return Fail(error, what);
   if (EVP_CipherInit_ex2(ctx.get(), cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) != 1 ||
