@@ -6,6 +6,7 @@
 #include "base/ov_exception.h"
 #include "crypto/base64.h"
 #include "crypto/ov_crypt.h"
+#include "plugin/host_window.h"
 #include "plugin/log.h"
 #include "plugin/sys_command.h"
 
@@ -31,7 +32,6 @@ constexpr int kRequired[] = {1, 2, 5, 8, 11, 13, 14, 15, 16, 17, 18, 19, 21, 22,
 constexpr int kOptional[] = {7, 20, 30, 31};
 constexpr size_t kErrorSize = 256;
 constexpr size_t kThreadErrorSize = 128;
-constexpr UINT kExchangeDone = 0x04EC;
 const char kSessionLatch[] = "SessionOutOfTime";
 constexpr int32_t kModalOk = 1;  // the modal result of a dialog closed with OK
 
@@ -112,8 +112,8 @@ void TOvCom::RefuseWhileSessionTimedOut() {
 void TOvCom::NotifyMainForm() {
   // The notice must not turn a finished exchange into a failure, nor hide the bank's error.
   try {
-    HWND main_form = reinterpret_cast<HWND>(SysCommand::ReadHandle("SYS:BASEDLL:MAINFORM"));
-    if (main_form) SendMessageA(main_form, kExchangeDone, 0, 0);
+    HWND main_form = HostMainWindow();
+    if (main_form) SendMessageA(main_form, HostMessage::kExchangeDone, 0, 0);
   } catch (const EOvException& e) {
     LogError("TOvCom", "主窗体通知失败：" + e.Message());
   }

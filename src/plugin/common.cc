@@ -5,6 +5,7 @@
 #include "base/ov_exception.h"
 #include "crypto/base64.h"
 #include "message/ini.h"
+#include "plugin/host_window.h"
 #include "plugin/log.h"
 #include "plugin/sys_command.h"
 #include "resources/localize.h"
@@ -58,8 +59,7 @@ void ShowMessageCode(const std::string& code, const std::string& title, MessageK
 void ShowMainStatus(const std::string& text) {
   try {
     std::string shown = Translate(text, true);
-    HWND main_window = reinterpret_cast<HWND>(SysCommand::ReadHandle("SYS:BASEDLL:MAINFORM"));
-    SendMessageA(main_window, WM_USER + 210, reinterpret_cast<WPARAM>(shown.c_str()), 0);
+    SendMessageA(HostMainWindow(), HostMessage::kStatusText, reinterpret_cast<WPARAM>(shown.c_str()), 0);
   } catch (const std::exception& e) {
     LogError("Common::ShowMainStatus", e.what());
     ShowMessageText("显示状态栏信息失败", "", MessageKind::kError);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "plugin/host_window.h"
 #include "plugin/open_forms.h"
-#include "plugin/sys_command.h"
 #include "plugin/template_form.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int kHostFramedBorderStyle = 6;
 void ShowInHost(TBaseTemplateFrm* form) {
   form->SetClosing(false);
   OpenForms::Insert(form);
-  HWND main_window = reinterpret_cast<HWND>(SysCommand::ReadHandle("SYS:BASEDLL:MAINFORM"));
+  HWND main_window = HostMainWindow();
   std::memset(&g_host_form_info, 0, sizeof(g_host_form_info));
   g_host_form_info.form = form;
   g_host_form_info.window = form->Handle();
@@ -29,5 +29,5 @@ void ShowInHost(TBaseTemplateFrm* form) {
   g_host_form_info.height = form->Height();
   form->SetBorderWidth(0);
   form->SetBorderStyle(kHostFramedBorderStyle);
-  SendMessageA(main_window, WM_USER + 206, 0, reinterpret_cast<LPARAM>(&g_host_form_info));
+  SendMessageA(main_window, HostMessage::kShowForm, 0, reinterpret_cast<LPARAM>(&g_host_form_info));
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/ov_exception.h"
+#include "plugin/host_window.h"
 
 namespace SysCommand {
 namespace {
@@ -113,7 +114,7 @@ std::string ReadLookupOrdinal(unsigned ordinal, const std::string& key, const st
 // The host main window, or null when the context does not name one.
 HWND MainWindow() {
   try {
-    return reinterpret_cast<HWND>(ReadHandle("SYS:BASEDLL:MAINFORM"));
+    return HostMainWindow();
   } catch (const EOvException&) {
     return nullptr;
   }
@@ -279,7 +280,7 @@ int RunSystemCommand(const std::string& request, const std::string& command,
   // The host main window hears of each system command before it runs and after it succeeded.
   HWND main_window = MainWindow();
   if (main_window) {
-    SendMessageA(main_window, WM_USER + 203, reinterpret_cast<WPARAM>(request.c_str()), 0);
+    SendMessageA(main_window, HostMessage::kCommandStarting, reinterpret_cast<WPARAM>(request.c_str()), 0);
   }
   char text[kErrorSize] = {};
   int32_t out = 0;
@@ -291,7 +292,7 @@ int RunSystemCommand(const std::string& request, const std::string& command,
   if (status == 0 && main_window) {
     std::string done = request + "#" + command + "#" + caller;
     if (!extra.empty()) done += "|" + extra;
-    SendMessageA(main_window, WM_USER + 211, reinterpret_cast<WPARAM>(done.c_str()), 0);
+    SendMessageA(main_window, HostMessage::kCommandDone, reinterpret_cast<WPARAM>(done.c_str()), 0);
   }
   return status;
 }

@@ -5,8 +5,10 @@
 #include <exception>
 
 #include "base/ov_exception.h"
+#include "base/registry_text.h"
 #include "crypto/base64.h"
 #include "plugin/common.h"
+#include "plugin/host_window.h"
 #include "plugin/log.h"
 #include "plugin/open_forms.h"
 #include "plugin/sys_command.h"
@@ -17,15 +19,8 @@
 
 namespace {
 
-constexpr UINT kHostCloseForm = WM_USER + 202;  // 1226
-constexpr UINT kHostHelp = WM_USER + 205;       // 1229
-constexpr UINT kHostResized = WM_USER + 208;    // 1232
 constexpr char kGeometryRoot[] = "SOFTWARE\\KVR\\Orvane\\Temp\\";
 const char* const kGeometryValues[] = {"WIDTH", "HEIGHT", "LEFT", "TOP"};
-
-HWND HostMainWindow() {
-  return reinterpret_cast<HWND>(SysCommand::ReadHandle("SYS:BASEDLL:MAINFORM"));
-}
 
 // Sends a notification to the host main window; a failing context read is logged, not raised,
 // because it comes from an event handler.
@@ -212,7 +207,7 @@ void TBaseTemplateFrm::FormKeyDown(TObject*, WORD& key, TShiftState shift) {
   TWinControl* focused = ActiveControl();
   switch (key) {
     case VK_F1:
-      NotifyHost(kHostHelp, 0, 0);
+      NotifyHost(HostMessage::kHelp, 0, 0);
       break;
     case VK_RETURN:
       if (focused != nullptr && !KeepsEnter(focused)) {
@@ -245,7 +240,7 @@ void TBaseTemplateFrm::FormKeyPress(TObject*, char& key) {
 }
 
 void TBaseTemplateFrm::FormResize(TObject*) {
-  NotifyHost(kHostResized, static_cast<WPARAM>(Width()), static_cast<LPARAM>(Height()));
+  NotifyHost(HostMessage::kFormResized, static_cast<WPARAM>(Width()), static_cast<LPARAM>(Height()));
 }
 
 void TBaseTemplateFrm::FormDestroy(TObject*) {
@@ -263,7 +258,7 @@ void TBaseTemplateFrm::Close() {
   if (CloseCallback) {
     CloseCallback(this);
   } else {
-    NotifyHost(kHostCloseForm, 0, 0);
+    NotifyHost(HostMessage::kCloseForm, 0, 0);
   }
 }
 
@@ -340,27 +335,17 @@ void TBaseTemplateFrm::SaveGeometry() {
 
 void TBaseTemplateFrm::RestoreGeometry() {
   if (geometry_setting_ != 2) return;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, GeometryKey().c_str(), 0, KEY_READ, &key) !=
-      ERROR_SUCCESS) {
-    return;
-  }
+  std::string key = GeometryKey();
+  // A partial record, or one without a positive size, is ignored rather than giving the form a
+  // useless size.
   int values[4];
-  bool complete = true;
-  for (int i = 0; i < 4 && complete; ++i) {
-    char buffer[32] = {};
-    DWORD size = sizeof(buffer) - 1;
-    DWORD type = 0;
-    complete = RegQueryValueExA(key, kGeometryValues[i], nullptr, &type,
-                                reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
-               type == REG_SZ;
-    if (complete) values[i] = std::atoi(buffer);
+  for (int i = 0; i < 4; ++i) {
+    bool found = false;
+    std::string text = ReadRegistryText(key, kGeometryValues[i], &found);
+    if (!found) return;
+    values[i] = std::atoi(text.c_str());
   }
-  RegCloseKey(key);
-  // A damaged or partial record is ignored rather than giving the form a useless size.
-  if (complete && values[0] > 0 && values[1] > 0) {
-    SetBounds(values[2], values[3], values[0], values[1]);
-  }
+  if (values[0] > 0 && values[1] > 0) SetBounds(values[2], values[3], values[0], values[1]);
 }
 
 // --- TTemplateFrm ---
