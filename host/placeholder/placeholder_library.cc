@@ -1,5 +1,6 @@
-// The host print library ("SYS:BASEDLL:PRINT"), bound by ordinal. Its services are placeholders:
-// every ordinal answers an entry point that reports failure (-1).
+// The host libraries whose services this host does not provide: print ("SYS:BASEDLL:PRINT") and
+// spreadsheet ("SYS:BASEDLL:EXCEL"), both bound by ordinal. Every ordinal answers an entry point
+// that reports failure (-1).
 #define OV_HOST_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
