@@ -108,9 +108,6 @@ int32_t PluginInitModule(HMODULE command_library) {
   try {
     PluginCleanUp();
     StartModule(command_library);
-  } catch (const EOvException& e) {
-    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
-    return -1;
   } catch (const std::exception& e) {
     Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
     return -1;
@@ -169,8 +166,6 @@ int32_t PluginCallFunc(const char* command, const char* parameter) {
       delete form;
       throw;
     }
-  } catch (const EOvException& e) {
-    Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
   } catch (const std::exception& e) {
     Common::ShowMessageText(e.what(), "", Common::MessageKind::kError);
   }
