@@ -33,8 +33,6 @@ constexpr int kAttachColumn = 7;
 constexpr int kFileNameColumn = 0;
 constexpr int kFileNumberColumn = 2;
 
-
-
 void ShowError(const std::string& text) {
   Common::ShowMessageText(text, "", Common::MessageKind::kError);
 }
@@ -227,18 +225,20 @@ void TCreditAuthFrm::AfterQuery() {
   AgreeBtn->SetEnabled(any);
   RefuseBtn->SetEnabled(any);
   UpdateSum();
-  SelNum->SetCaption(ListViewSummary(AuthLv, kAccountColumn, kAmountColumn, true));
+  SelNum->SetCaption(ListSummary(true));
   HideAttachments();
   Common::ShowMainStatus("");
 }
 
-void TCreditAuthFrm::UpdateSum() {
+std::string TCreditAuthFrm::ListSummary(bool selected_only) const {
   try {
-    Sum->SetCaption(ListViewSummary(AuthLv, kAccountColumn, kAmountColumn, false));
-  } catch (const EOvException& e) {
-    Sum->SetCaption("");
+    return ListViewSummary(AuthLv, kAccountColumn, kAmountColumn, selected_only);
+  } catch (const EOvException&) {
+    return "";
   }
 }
+
+void TCreditAuthFrm::UpdateSum() { Sum->SetCaption(ListSummary(false)); }
 
 // --- Dates -----------------------------------------------------------------------------------
 
@@ -274,11 +274,7 @@ void TCreditAuthFrm::HideAttachments() {
 
 void TCreditAuthFrm::UpdateSelection() {
   if (DetailPctr->ActivePage() == AttachSht) DetailPctr->SetActivePage(DetailSht);
-  try {
-    SelNum->SetCaption(ListViewSummary(AuthLv, kAccountColumn, kAmountColumn, true));
-  } catch (const EOvException&) {
-    SelNum->SetCaption("");
-  }
+  SelNum->SetCaption(ListSummary(true));
   bool any = AuthLv->SelCount() > 0;
   AgreeBtn->SetEnabled(any);
   RefuseBtn->SetEnabled(any);

@@ -111,6 +111,8 @@ class TCreditAuthFrm : public TTemplateFrm {
   std::vector<TListItem*> SelectedRows() const;
   void MarkPackage(const std::vector<std::string>& numbers, const std::string& result);
   void RemoveProcessedRows(const std::vector<std::string>& selected);
+  // The summary line of the whole list or of its selected rows; "" when it cannot be made.
+  std::string ListSummary(bool selected_only) const;
   void UpdateSum();
 
   AuthCondition condition_;
