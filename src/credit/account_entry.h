@@ -20,11 +20,13 @@ std::string FormatAccountEntry(const std::string& bbknbr, const std::string& acc
 // The account-entry parts, split at the link symbol.
 std::vector<std::string> AccountEntryParts(const std::string& entry);
 
-// Part 2, the account number; "" when the entry has fewer than two parts.
+// The second part, the account number; "" when the entry has fewer than two parts.
 std::string AccountOf(const std::string& entry);
-// Part 3 turned back into its currency code; "" when the entry has fewer than three parts.
+// The third part, the currency name, turned back into its code; "" when the entry has fewer than
+// three parts. Raises EOvException("OVFR036") when the code tables are not loaded.
 std::string CurrencyOf(const std::string& entry);
-// Part 1 turned back into its branch code.
+// The first part, the branch name, turned back into its code; "" when the entry is empty.
+// Raises like CurrencyOf.
 std::string BranchOf(const std::string& entry);
 
 // The shared account text of list rows (C_ACCNBR): branch name, account number and currency name
