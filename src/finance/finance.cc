@@ -7,6 +7,7 @@
 #include "base/ov_exception.h"
 #include "base/registry_text.h"
 #include "message/ini_plus.h"
+#include "message/text_lines.h"
 #include "plugin/bank_date.h"
 #include "plugin/log.h"
 #include "plugin/sys_command.h"
@@ -21,8 +22,6 @@ constexpr char kLocalInfoKind[] = "LOCALINFO";
 constexpr char kKeySuffixKey[] = "SYS:SECURITY:FILEKEYSUFFIX";
 // Default of the general file key's suffix when the host sets none.
 constexpr char kDefaultKeySuffix[] = "Kv5L0c2R";
-constexpr char kCrlfToken[] = "<+Rx7Ytsc/>";
-constexpr char kLfToken[] = "<+Nx7Ytsc/>";
 constexpr int kErrorSize = 256;
 
 struct KindEntry {
@@ -53,18 +52,11 @@ std::string Extension(const std::string& path) {
   return ext;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
-    text.replace(pos, from.size(), to);
-  }
-  return text;
-}
-
 TFinance::Record ParseLine(const std::string& line) {
   TFinance::Record record;
   TIniPlus::ParseString(line, record, " ;");
   for (auto& field : record) {
-    field.second = ReplaceAll(ReplaceAll(field.second, kCrlfToken, "\r\n"), kLfToken, "\n");
+    field.second = UnescapeBreaks(field.second);
   }
   return record;
 }
@@ -144,12 +136,7 @@ std::string TFinance::BuildBodyText(const Record& header, const Records& records
 void TFinance::ParseBodyText(const std::string& text, Record* header, Records* records) {
   if (header) header->clear();
   records->clear();
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t eol = text.find('\n', pos);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(pos, eol - pos);
-    pos = eol + 1;
+  for (std::string line : SplitLines(text)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     if (line[0] == '#') {
