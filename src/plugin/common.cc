@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "base/ov_exception.h"
 #include "crypto/base64.h"
 #include "message/ini.h"
 #include "plugin/host_window.h"

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "base/ov_exception.h"
 #include "message/ini_plus.h"
 #include "message/text_lines.h"
 #include "plugin/sys_command.h"
