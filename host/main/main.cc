@@ -19,6 +19,7 @@
 #include "command_source.h"
 #include "host_config.h"
 #include "host_session.h"
+#include "main_window_api.h"
 #include "scenario.h"
 #include "toolkit/form.h"
 #include "transcript.h"
@@ -81,7 +82,7 @@ ovhost::HostConfig LoadConfig(const Options& options) {
 
 void PrintDockedForms(const ovhost::HostSession& host) {
   for (const ovhost::WindowRecord& record : host.WindowRecordsFrom(0)) {
-    if (record.message != WM_USER + 206) continue;
+    if (record.message != kOvHostDockForm) continue;
     // The host and the module share the form toolkit, so the form pointer is a toolkit form.
     const TForm* form = static_cast<const TForm*>(record.form);
     std::cout << "form: " << (form ? form->ClassName() : "(none)");

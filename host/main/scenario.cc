@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "main_window_api.h"
 #include "toolkit/describe.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Virtual time given to a form after it was opened: its deferred start-up runs within it.
 constexpr uint64_t kStartUpWait = 100;
-constexpr UINT kDockForm = WM_USER + 206;
-constexpr UINT kStatusLine = WM_USER + 210;
 
 std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
 std::string Gbk(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
@@ -182,7 +181,7 @@ void Scenario::PrintWindowRecords() {
   std::vector<WindowRecord> records = host_.WindowRecordsFrom(window_records_seen_);
   window_records_seen_ += records.size();
   for (const WindowRecord& record : records) {
-    if (record.message == kDockForm && record.form) {
+    if (record.message == kOvHostDockForm && record.form) {
       // The host and the module share the form toolkit: the form pointer is a toolkit form.
       TForm* form = static_cast<TForm*>(record.form);
       bool alive = record.window && IsWindow(record.window);
@@ -190,7 +189,7 @@ void Scenario::PrintWindowRecords() {
       transcript_.Line(std::string("form: ") + (alive ? form->ClassName() : "(closed)") + " \"" +
                        Utf8(caption) + "\"");
       if (alive) docked_.push_back(Docked{form, record.window});
-    } else if (record.message == kStatusLine && !record.text.empty()) {
+    } else if (record.message == kOvHostStatusLine && !record.text.empty()) {
       transcript_.Line("status: " + Utf8(record.text));
     }
   }

@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr UINT kCloseForm = WM_USER + 202;     // 1226
-constexpr UINT kBeforeCommand = WM_USER + 203; // 1227
-constexpr UINT kHelp = WM_USER + 205;          // 1229
-constexpr UINT kDockForm = WM_USER + 206;      // 1230
-constexpr UINT kFormResized = WM_USER + 208;   // 1232
-constexpr UINT kStatusLine = WM_USER + 210;    // 1234
-constexpr UINT kCommandDone = WM_USER + 211;   // 1235
-constexpr UINT kBankExchange = WM_USER + 236;  // 1260
-
 const char kMainFormClass[] = "TOvHostMainForm";
 const char kApplicationClass[] = "TOvHostApplication";
 
@@ -47,8 +38,9 @@ WindowState& State() {
 
 bool IsHostMessage(UINT message) {
   switch (message) {
-    case kCloseForm: case kBeforeCommand: case kHelp: case kDockForm:
-    case kFormResized: case kStatusLine: case kCommandDone: case kBankExchange:
+    case kOvHostCloseForm: case kOvHostBeforeCommand: case kOvHostHelp: case kOvHostDockForm:
+    case kOvHostFormResized: case kOvHostStatusLine: case kOvHostCommandDone:
+    case kOvHostBankExchange:
       return true;
     default:
       return false;
@@ -61,10 +53,12 @@ LRESULT MainFormProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   record.message.message = message;
   record.message.wparam = w;
   record.message.lparam = l;
-  if ((message == kBeforeCommand || message == kStatusLine || message == kCommandDone) && w) {
+  if ((message == kOvHostBeforeCommand || message == kOvHostStatusLine ||
+       message == kOvHostCommandDone) &&
+      w) {
     record.text = reinterpret_cast<const char*>(w);
   }
-  if (message == kDockForm && l) {
+  if (message == kOvHostDockForm && l) {
     record.message.form = *reinterpret_cast<const OvHostFormInfo*>(l);
     if (record.message.form.window) {
       char caption[512] = {};
@@ -73,7 +67,7 @@ LRESULT MainFormProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     }
   }
   std::lock_guard<std::mutex> lock(State().mutex);
-  if (message == kStatusLine) State().status = record.text;
+  if (message == kOvHostStatusLine) State().status = record.text;
   State().messages.push_back(record);
   return 0;
 }

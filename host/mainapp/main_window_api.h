@@ -8,6 +8,16 @@
 
 #include <cstdint>
 
+// The module's messages to the main form (WM_USER + n), the ones the main form records.
+constexpr UINT kOvHostCloseForm = WM_USER + 202;      // 1226
+constexpr UINT kOvHostBeforeCommand = WM_USER + 203;  // 1227
+constexpr UINT kOvHostHelp = WM_USER + 205;           // 1229
+constexpr UINT kOvHostDockForm = WM_USER + 206;       // 1230
+constexpr UINT kOvHostFormResized = WM_USER + 208;    // 1232
+constexpr UINT kOvHostStatusLine = WM_USER + 210;     // 1234
+constexpr UINT kOvHostCommandDone = WM_USER + 211;    // 1235
+constexpr UINT kOvHostBankExchange = WM_USER + 236;   // 1260
+
 // The record of message 1230 as the module fills it (pointer-sized form and window).
 struct OvHostFormInfo {
   void* form;
