@@ -276,6 +276,14 @@ void TWinControl::KeyDown(WORD& key, TShiftState shift) {
   DefaultKeyDown(key, shift);
 }
 
+void TWinControl::DefaultKeyDown(WORD& key, TShiftState shift) {
+  if (key != VK_TAB) return;
+  if (TForm* form = ParentForm()) {
+    form->SelectNext((shift & kShiftKey) == 0);
+    key = 0;
+  }
+}
+
 void TWinControl::KeyPress(char& key) {
   TForm* form = ParentForm();
   if (form != nullptr && form != this && form->KeyPreview() && form->OnKeyPress) {

@@ -125,14 +125,6 @@ void TForm::SendChar(char key) {
   target->KeyPress(key);
 }
 
-void TWinControl::DefaultKeyDown(WORD& key, TShiftState shift) {
-  if (key != VK_TAB) return;
-  if (TForm* form = ParentForm()) {
-    form->SelectNext((shift & kShiftKey) == 0);
-    key = 0;
-  }
-}
-
 void TForm::DefaultKeyDown(WORD& key, TShiftState shift) {
   if (key != VK_TAB) return;
   SelectNext((shift & kShiftKey) == 0);
@@ -162,12 +154,11 @@ bool TForm::CloseQuery() {
 }
 
 void TForm::Close() {
+  if (!CloseQuery()) return;
   if (modal_) {
-    if (!CloseQuery()) return;
     if (modal_result_ == mrNone) modal_result_ = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
   TCloseAction action = TCloseAction::caHide;
   if (OnClose) OnClose(this, action);
   if (action != TCloseAction::caNone) Hide();
@@ -208,10 +199,6 @@ LRESULT TForm::Perform(UINT message, WPARAM w, LPARAM l) {
     default:
       return TWinControl::Perform(message, w, l);
   }
-}
-
-bool TForm::SetTextProperty(const std::string& property, const std::string& value) {
-  return TWinControl::SetTextProperty(property, value);
 }
 
 std::string TForm::DescribeState() const {

@@ -97,7 +97,6 @@ class OV_TK_API TForm : public TWinControl {
   TCloseQueryEvent OnCloseQuery;
 
   LRESULT Perform(UINT message, WPARAM w, LPARAM l) override;
-  bool SetTextProperty(const std::string& property, const std::string& value) override;
   std::string DescribeState() const override;
 
  protected:
