@@ -1,5 +1,7 @@
 #include "toolkit/dialogs.h"
 
+#include <ovwin.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -25,12 +27,10 @@ void TOvWebBrowser::Navigate(const std::string& url) {
   url_ = url;
   html_.clear();
   if (url != "about:blank") {
-    // A local page is read so that the desktop can show and print it.
+    // A local page is read so that the desktop can show and print it. The address is an ANSI
+    // path: the platform path mapping keeps a backslash that is a trail byte inside its character.
     std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
-    for (char& c : path) {
-      if (c == '\\') c = '/';
-    }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(OvNativePath(path), std::ios::binary);
     if (in) {
       std::ostringstream text;
       text << in.rdbuf();

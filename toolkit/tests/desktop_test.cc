@@ -2,7 +2,9 @@
 #include "toolkit/desktop.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
+#include "test_files.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/std_controls.h"
@@ -67,6 +69,18 @@ TEST(DesktopTest, WebViewPrintsThroughTheDesktop) {
   ASSERT_EQ(desktop.Printouts().size(), 2u);
   EXPECT_TRUE(desktop.Printouts()[0].preview);
   EXPECT_EQ(desktop.Printouts()[0].html, "<p>x</p>");
+}
+
+TEST(DesktopTest, WebViewReadsALocalPageByItsAnsiPath) {
+  TempDir dir("ovtk");
+  // Both characters of the name end in the byte of a backslash in the ANSI code page.
+  const std::string name = u8"抃奬.html";
+  WriteFileBytes(dir.PathOf(name), "<p>page</p>");
+  TOvWebBrowser view(nullptr);
+  view.Navigate("file://" + OvUtf8ToAnsi(dir.path()) + "\\" + OvUtf8ToAnsi(name));
+  EXPECT_EQ(view.Html(), "<p>page</p>");
+  view.Navigate(OvUtf8ToAnsi(dir.PathOf("missing.html")));
+  EXPECT_EQ(view.Html(), "");
 }
 
 TEST(DesktopTest, TheScriptedDesktopStepsAsideWhenDestroyed) {
