@@ -43,7 +43,8 @@ OV_WINAPI_EXPORT void OvSetPlatformRoot(const std::string& utf8_dir);
 // OV_PLATFORM_ROOT, else the directory above the one holding the ovwin library (the staged
 // installation, whose Bin/ holds the libraries).
 OV_WINAPI_EXPORT std::string OvPlatformRoot();
-// The file that holds the registry values: <root>/registry.reg (UTF-8 text, see registry.cc).
+// The file that holds the registry values: <root>/registry.reg (UTF-8 text in the style of a
+// ".reg" export).
 OV_WINAPI_EXPORT std::string OvRegistryFile();
 
 // Text of the last failed LoadLibraryA on this thread (from the dynamic loader), "" if none.
