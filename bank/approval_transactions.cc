@@ -11,6 +11,9 @@ const char kAnyOperator[] = "******************************";
 // Channel code of every step the simulator records: internet banking ("NCOPRCHN" code 0).
 const char kInternetBankingChannel[] = "0";
 
+// True for the states in which an application waits for approval (submitted, awaiting approval).
+bool WaitsForApproval(const std::string& reqsts) { return reqsts == "OPR" || reqsts == "AUT"; }
+
 std::string FieldOf(const Record& record, const std::string& key) {
   auto found = record.find(key);
   return found == record.end() ? "" : found->second;
@@ -138,8 +141,6 @@ void QueryFlow(TIniPlus& request, BankCall& call, TIniPlus& answer) {
 }
 
 }  // namespace
-
-bool WaitsForApproval(const std::string& reqsts) { return reqsts == "OPR" || reqsts == "AUT"; }
 
 void RegisterApprovalTransactions(TransactionRegistry& registry) {
   registry.Register("NTWAULCA", ListWaiting);

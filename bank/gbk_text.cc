@@ -35,6 +35,5 @@ std::string Convert(const std::string& text, const char* to, const char* from) {
 }  // namespace
 
 std::string Utf8ToGbk(const std::string& utf8) { return Convert(utf8, "GBK", "UTF-8"); }
-std::string GbkToUtf8(const std::string& gbk) { return Convert(gbk, "UTF-8", "GBK"); }
 
 }  // namespace ovbank

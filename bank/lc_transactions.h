@@ -14,11 +14,9 @@
 
 namespace ovbank {
 
+// Add the transactions listed above to `registry` (replacing handlers of the same names).
 void RegisterLcControlTransactions(TransactionRegistry& registry);
 void RegisterApprovalTransactions(TransactionRegistry& registry);
-
-// True for the states in which an application waits for approval (submitted, awaiting approval).
-bool WaitsForApproval(const std::string& reqsts);
 
 }  // namespace ovbank
 
