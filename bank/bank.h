@@ -49,6 +49,7 @@ class Bank {
                            const std::string& request_text, bool escape_breaks,
                            const Operator& caller = Operator());
 
+  // The state and the registry the handlers work with; both owned by the bank.
   BankState& state() { return *state_; }
   TransactionRegistry& registry() { return registry_; }
 

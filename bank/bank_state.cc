@@ -48,6 +48,15 @@ CREATE TABLE IF NOT EXISTS flow_step (
 
 const char kDefaultBankDate[] = "20240102";
 
+const char kApplicationColumns[] =
+    "SELECT reqnbr, yurref, buscod, busmod, oprlgn, reqsts, rtnflg, crtdat, lccnbr"
+    " FROM application ";
+
+// An account row selected as accnbr, bbknbr, ccynbr, relnbr, grpbbk, accnam.
+Account ReadAccount(const Statement& q) {
+  return {q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)};
+}
+
 // The time of day a step is recorded, "hhmmss" on the simulator's clock.
 std::string LocalTimeOfDay() {
   std::time_t now = std::time(nullptr);
@@ -150,12 +159,6 @@ void BankState::AddAccount(const Account& a) {
       .BindAll({a.accnbr, a.bbknbr, a.ccynbr, a.relnbr, a.grpbbk, a.accnam})
       .Run();
 }
-
-namespace {
-Account ReadAccount(const Statement& q) {
-  return {q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)};
-}
-}  // namespace
 
 std::vector<Account> BankState::Accounts() {
   Statement q(db_, "SELECT accnbr, bbknbr, ccynbr, relnbr, grpbbk, accnam FROM account"
@@ -268,12 +271,6 @@ Application BankState::ReadApplication(Statement& row) {
   while (fields.Step()) app.fields[fields.Text(0)] = fields.Text(1);
   return app;
 }
-
-namespace {
-const char kApplicationColumns[] =
-    "SELECT reqnbr, yurref, buscod, busmod, oprlgn, reqsts, rtnflg, crtdat, lccnbr"
-    " FROM application ";
-}  // namespace
 
 std::unique_ptr<Application> BankState::FindApplication(const std::string& reqnbr) {
   Statement q(db_, std::string(kApplicationColumns) + "WHERE reqnbr = ?");

@@ -86,6 +86,7 @@ class BankState {
   // Opens or creates the database at `path` (":memory:" for a private one) and ensures the schema.
   explicit BankState(const std::string& path);
 
+  // The underlying connection, for queries the members above do not cover.
   SqliteDb& db() { return db_; }
 
   // Runs a seed script (SQL in UTF-8; texts are turned into GBK before they are stored) in one
@@ -99,14 +100,20 @@ class BankState {
   std::string BankDate();
   void SetBankDate(const std::string& yyyymmdd);
 
+  // Adds an account, replacing the one with the same number.
   void AddAccount(const Account& account);
+  // All accounts by number.
   std::vector<Account> Accounts();
+  // Adds a business mode, replacing the one with the same code and mode.
   void AddBusinessMode(const BusinessMode& mode);
+  // The modes of business `buscod` by mode code.
   std::vector<BusinessMode> BusinessModes(const std::string& buscod);
   // Lets `busmod` of `buscod` debit `accnbr`.
   void AllowAccount(const std::string& buscod, const std::string& busmod, const std::string& accnbr);
+  // The accounts `busmod` of `buscod` may debit, by number.
   std::vector<Account> ModeAccounts(const std::string& buscod, const std::string& busmod);
 
+  // Appends a beneficiary to the permitted list.
   void AddPermittedBeneficiary(const PermittedBeneficiary& beneficiary);
   // The permitted list in registration order, as answer records (CRTSQN, CRTNAM, ...).
   Records PermittedBeneficiaries();
@@ -115,8 +122,9 @@ class BankState {
   // Stores a new application in state kSubmitted with a fresh request number (returned) and its
   // first flow step.
   std::string SubmitApplication(Application application, const std::string& action);
-  // Null when unknown.
+  // The application with request number `reqnbr`; null when unknown.
   std::unique_ptr<Application> FindApplication(const std::string& reqnbr);
+  // The latest application with the client's reference `yurref`; null when none.
   std::unique_ptr<Application> FindApplicationByRef(const std::string& yurref);
   // All applications, oldest first.
   std::vector<Application> Applications();
@@ -129,7 +137,9 @@ class BankState {
   void ChangeState(const std::string& reqnbr, AppState state, const std::string& oprlgn,
                    const std::string& action, const std::string& remark = "",
                    const std::string& finish_flag = "S");
+  // Records the L/C number issued for an application. Raises BankError when unknown.
   void SetLcNumber(const std::string& reqnbr, const std::string& lccnbr);
+  // The flow history of an application, oldest step first; empty when unknown.
   std::vector<FlowStep> Flow(const std::string& reqnbr);
 
   // Next value of a named counter, starting at 1.

@@ -38,8 +38,10 @@ class Statement {
   bool Step();
   // Runs a statement that returns no rows.
   void Run();
+  // Column values of the current row; "" and 0 for NULL.
   std::string Text(int column) const;
   int64_t Int(int column) const;
+  // Rewinds the statement and clears its bindings for another run.
   void Reset();
 
  private:
@@ -58,6 +60,7 @@ class SqliteDb {
   // Runs one or more statements without parameters (schema, seed scripts).
   void Exec(const std::string& sql);
   sqlite3* handle() const { return db_; }
+  // Raises BankError with `what` and the connection's last error message.
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
