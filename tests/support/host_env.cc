@@ -1,7 +1,6 @@
 #include "host_env.h"
 
 #include <ovwin.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,22 +12,8 @@
 
 namespace {
 
-using WriteTextFn = int (*)(const char*, const char*, char*);
-using WriteIntFn = int (*)(const char*, int32_t, char*);
-using WriteBoolFn = int (*)(const char*, uint8_t, char*);
-using WriteRealFn = int (*)(const char*, double, char*);
-using WriteHandleFn = int (*)(const char*, intptr_t, char*);
-using WriteKeyedTextFn = int (*)(const char*, const char*, const char*, char*);
-
 void Check(int status, const char* error, const std::string& key) {
   if (status != 0) throw std::runtime_error("host context write of " + key + " failed: " + error);
-}
-
-std::string MakeTempRoot() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovhost-test-XXXXXX";
-  if (!mkdtemp(&pattern[0])) throw std::runtime_error("cannot create a temp directory");
-  return pattern;
 }
 
 }  // namespace
@@ -61,8 +46,8 @@ Fn HostEnv::Ordinal(unsigned ordinal) const {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(entry));
 }
 
-HostEnv::HostEnv() : root_(MakeTempRoot()) {
-  OvSetPlatformRoot(root_);
+HostEnv::HostEnv() {
+  OvSetPlatformRoot(Root());
   command_library_ = LoadLibraryA((StageBin() + "/OvCmd.so").c_str());
   if (!command_library_) {
     throw std::runtime_error("cannot load the host command library: " + OvLastLibraryError());
@@ -98,12 +83,10 @@ HostEnv::~HostEnv() {
   // registers them again with the procedure of the library it loads.
   FreeLibrary(main_app_library_);
   FreeLibrary(command_library_);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
 }
 
 std::string HostEnv::PathInRoot(const std::string& relative) const {
-  return root_ + "/" + relative;
+  return root_.PathOf(relative);
 }
 
 void HostEnv::SetUser(const std::string& login_name, const std::string& user_no) {
@@ -162,60 +145,50 @@ void HostEnv::SetLocalDirectories(const std::string& dir) {
   SetText("SYS:LOCALFILE:CSHELP", OvUtf8ToAnsi(dir + "/cshelp.chm"));
 }
 
-void HostEnv::SetTable(const std::string& name, const std::string& text) {
+// The context is written through the command library's ordinals directly, not through the
+// module's SysCommand, so that a fault there cannot hide in a test's set-up.
+template <typename... Values>
+void HostEnv::WriteContext(unsigned ordinal, const std::string& key, Values... values) const {
+  using WriteFn = int (*)(const char*, Values..., char*);
   char error[256] = {};
-  std::string key = "SYS:PROP:" + name;
-  Check(Ordinal<WriteTextFn>(301)(key.c_str(), text.c_str(), error), error, key);
+  Check(Ordinal<WriteFn>(ordinal)(key.c_str(), values..., error), error, key);
+}
+
+void HostEnv::SetTable(const std::string& name, const std::string& text) {
+  WriteContext(301, "SYS:PROP:" + name, text.c_str());
 }
 
 void HostEnv::SetRecordSet(const std::string& name, const std::string& text) {
-  char error[256] = {};
-  std::string key = "SYS:PROP:" + name;
-  Check(Ordinal<WriteTextFn>(351)(key.c_str(), text.c_str(), error), error, key);
+  WriteContext(351, "SYS:PROP:" + name, text.c_str());
 }
 
 void HostEnv::SetText(const std::string& key, const std::string& value) {
-  char error[256] = {};
-  Check(Ordinal<WriteTextFn>(161)(key.c_str(), value.c_str(), error), error, key);
+  WriteContext(161, key, value.c_str());
 }
 
-void HostEnv::SetInt(const std::string& key, int32_t value) {
-  char error[256] = {};
-  Check(Ordinal<WriteIntFn>(121)(key.c_str(), value, error), error, key);
-}
+void HostEnv::SetInt(const std::string& key, int32_t value) { WriteContext(121, key, value); }
 
 void HostEnv::SetBool(const std::string& key, bool value) {
-  char error[256] = {};
-  Check(Ordinal<WriteBoolFn>(111)(key.c_str(), value ? 1 : 0, error), error, key);
+  WriteContext(111, key, static_cast<uint8_t>(value ? 1 : 0));
 }
 
-void HostEnv::SetReal(const std::string& key, double value) {
-  char error[256] = {};
-  Check(Ordinal<WriteRealFn>(141)(key.c_str(), value, error), error, key);
-}
+void HostEnv::SetReal(const std::string& key, double value) { WriteContext(141, key, value); }
 
-void HostEnv::SetHandle(const std::string& key, intptr_t value) {
-  char error[256] = {};
-  Check(Ordinal<WriteHandleFn>(171)(key.c_str(), value, error), error, key);
-}
+void HostEnv::SetHandle(const std::string& key, intptr_t value) { WriteContext(171, key, value); }
 
 void HostEnv::SetList(const std::string& key, const std::vector<std::string>& items) {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) text += (i ? " ;" : "") + items[i];
-  char error[256] = {};
-  Check(Ordinal<WriteTextFn>(201)(key.c_str(), text.c_str(), error), error, key);
+  WriteContext(201, key, text.c_str());
 }
 
 void HostEnv::SetKeyedText(const std::string& key, const std::string& field,
                            const std::string& value) {
-  char error[256] = {};
-  Check(Ordinal<WriteKeyedTextFn>(205)(key.c_str(), field.c_str(), value.c_str(), error), error,
-        key);
+  WriteContext(205, key, field.c_str(), value.c_str());
 }
 
 void HostEnv::SetRecordList(const std::string& key, const std::string& text) {
-  char error[256] = {};
-  Check(Ordinal<WriteTextFn>(221)(key.c_str(), text.c_str(), error), error, key);
+  WriteContext(221, key, text.c_str());
 }
 
 HMODULE HostEnv::LoadLibrary(const std::string& path) {

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_files.h"
+
 // A message the host message service showed.
 struct HostShownMessage {
   std::string command;  // "11" text, "12" text of a code
@@ -56,7 +58,7 @@ class HostEnv {
   HostEnv& operator=(const HostEnv&) = delete;
 
   // The platform root of this test (UTF-8 path) and a path inside it.
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return root_.path(); }
   std::string PathInRoot(const std::string& relative) const;
   HMODULE CommandLibrary() const { return command_library_; }
   HWND MainForm() const { return main_form_; }
@@ -127,8 +129,12 @@ class HostEnv {
   Fn Named(HMODULE library, const char* name) const;
   template <typename Fn>
   Fn Ordinal(unsigned ordinal) const;
+  // Calls the context-write ordinal `ordinal` with `key` and `values`; throws
+  // std::runtime_error with the host's error text when it fails.
+  template <typename... Values>
+  void WriteContext(unsigned ordinal, const std::string& key, Values... values) const;
 
-  std::string root_;
+  TempDir root_{"ovhost-test"};  // removed last, after the libraries are unloaded
   HMODULE command_library_ = nullptr;
   HMODULE main_app_library_ = nullptr;
   HWND main_form_ = nullptr;
