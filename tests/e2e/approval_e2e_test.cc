@@ -6,12 +6,13 @@
 #include <ovwin.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "host_env.h"
 #include "plugin/sys_command.h"
+#include "test_files.h"
 #include "toolkit/desktop.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
@@ -20,13 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadUtf8(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ApprovalEndToEnd : public ::testing::Test {
  protected:
@@ -41,9 +35,11 @@ class ApprovalEndToEnd : public ::testing::Test {
       fs::copy_file(entry.path(), sysdata / entry.path().filename());
     }
     host_.SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(stage) + "\\");
-    for (const char* table : {"NEWHOSTPARAM", "SYSPARAM"}) {
-      std::string file = std::string(table) == "SYSPARAM" ? "sysparam.ini" : "newhostparam.ini";
-      host_.SetTable(table, OvUtf8ToAnsi(ReadUtf8(fs::path(source) / "data/host/prop" / file)));
+    // The parameter tables the example host configuration names.
+    for (const auto& [table, file] : {std::pair{"NEWHOSTPARAM", "newhostparam.ini"},
+                                      std::pair{"SYSPARAM", "sysparam.ini"}}) {
+      std::string path = std::string(source) + "/data/params/" + file;
+      host_.SetTable(table, OvUtf8ToAnsi(ReadFileBytes(path)));
     }
     host_.MakeApprover();
     host_.UseStagedHostLibraries();
