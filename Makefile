@@ -8,9 +8,9 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
-                libssl-dev sqlite3 opencc libopencc-data python3 libbenchmark-dev
+                libssl-dev opencc libopencc-data python3 libbenchmark-dev
 
-.PHONY: all deps configure build test test-sanitize run bench clean
+.PHONY: all deps build test test-sanitize run bench clean
 
 all: build
 
