@@ -22,13 +22,7 @@ class SubFormsTest : public ::testing::Test {
  protected:
   // Makes `name` the module's language ("" for the default, Simplified Chinese).
   void UseLanguage(const std::string& name) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvCredit\\Application", 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-    RegSetValueExA(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                   static_cast<DWORD>(name.size() + 1));
-    RegCloseKey(key);
+    env_.host().SetLanguage(name);
     ResetResourceService();
   }
 

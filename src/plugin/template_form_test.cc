@@ -320,15 +320,7 @@ class TemplateFormLanguageTest : public ::testing::Test {
   }
   ~TemplateFormLanguageTest() override { ResetResourceService(); }
 
-  void SetLanguage(const std::string& name) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvCredit\\Application", 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-    RegSetValueExA(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                   static_cast<DWORD>(name.size() + 1));
-    RegCloseKey(key);
-  }
+  void SetLanguage(const std::string& name) { host.SetLanguage(name); }
 
   // Adds a language of code page `charset` to the installation's language table.
   void AddLanguage(const std::string& name, int charset) {

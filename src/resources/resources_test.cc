@@ -185,16 +185,7 @@ class ResourceServiceTest : public ::testing::Test {
     }
   }
 
-  void SetLanguage(const std::string& name) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KVR\\OvCredit\\Application", 0, nullptr,
-                              0, KEY_WRITE, nullptr, &key, nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Language", 0, REG_SZ,
-                                            reinterpret_cast<const BYTE*>(name.c_str()),
-                                            static_cast<DWORD>(name.size() + 1)));
-    RegCloseKey(key);
-  }
+  void SetLanguage(const std::string& name) { host_->SetLanguage(name); }
 
   std::string FailureOf(const std::function<void()>& call) {
     try {

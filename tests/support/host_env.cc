@@ -123,6 +123,20 @@ void HostEnv::SetCorporation(const std::string& relnbr, const std::string& corp_
 
 void HostEnv::SetAppName(const std::string& name) { SetText("SYS:BASE:APPNAM", name); }
 
+void HostEnv::SetLanguage(const std::string& name, const std::string& app_name) {
+  const std::string path = "SOFTWARE\\KVR\\" + app_name + "\\Application";
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot open registry key " + path);
+  }
+  LSTATUS status = RegSetValueExA(key, "Language", 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(name.c_str()),
+                                  static_cast<DWORD>(name.size() + 1));
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write the language of " + path);
+}
+
 void HostEnv::SetLogSettings(const std::string& log_path, int max_size, const std::string& id,
                              const std::string& password) {
   SetKeyedText("SYS:BASE:LOGCFG", "LOGPATH", log_path);

@@ -81,6 +81,10 @@ class HostEnv {
 
   // --- Settings ---
   void SetAppName(const std::string& name);
+  // The registry value "Language" of application `app_name` (HKEY_LOCAL_MACHINE
+  // "SOFTWARE\KVR\<app>\Application"): a language name of the resource databases, "" for the
+  // default. Throws std::runtime_error when the registry refuses the write.
+  void SetLanguage(const std::string& name, const std::string& app_name = "OvCredit");
   void SetLogSettings(const std::string& log_path, int max_size, const std::string& id,
                       const std::string& password);
   // "SYS:LOCALFILE:*" directories under `dir` (created), ending in "\".
