@@ -6,9 +6,9 @@
 
 #include "base/ov_exception.h"
 #include "finance/finance.h"
-#include "plugin/common.h"
-#include "plugin/log.h"
-#include "plugin/sys_command.h"
+#include "hostlink/common.h"
+#include "hostlink/log.h"
+#include "hostlink/sys_command.h"
 
 const char kLocalInfoFileName[] = "credit.einf";
 const char kLocalInfoBackupName[] = "info-bak.einf";
@@ -61,8 +61,8 @@ std::string KeepBackupAside(const std::string& data_dir, const std::string& asid
   return "";
 }
 
-void ReportUnreadable(const std::string& path, const std::string& reason,
-                      const std::string& aside, const std::string& backup) {
+void ReportUnreadable(const std::string& path, const std::string& reason, const std::string& aside,
+                      const std::string& backup) {
   std::string text = "本地信息文件无法读取：" + reason + "\r\n";
   if (aside.empty()) {
     text += "该文件无法移开，已保持原样；在问题解决前不会保存本地信息，以免覆盖该文件。";

@@ -7,8 +7,8 @@
 
 #include "finance/finance.h"
 #include "host_env.h"
+#include "hostlink/sys_command.h"
 #include "test_files.h"
-#include "plugin/sys_command.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 class LocalInfoStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    finance_ = std::make_unique<TFinance>(
-        host_.LoadLibrary(HostEnv::StageBin() + "/Finance.so"), nullptr, "OvCredit");
+    finance_ = std::make_unique<TFinance>(host_.LoadLibrary(HostEnv::StageBin() + "/Finance.so"),
+                                          nullptr, "OvCredit");
     data_dir_ = SysCommand::ReadText("SYS:LOCALFILE:SYSDATADIR");
     ClearLocalInfoStore();
   }

@@ -7,9 +7,9 @@
 #include "base/ov_exception.h"
 #include "beneficiary/local_info_store.h"
 #include "comm/ov_com.h"
-#include "plugin/common.h"
-#include "plugin/log.h"
-#include "plugin/sys_command.h"
+#include "hostlink/common.h"
+#include "hostlink/log.h"
+#include "hostlink/sys_command.h"
 
 const char kPermittedSection[] = "BENEFINFOLMT";
 const char kBeneficiarySection[] = "BENEFINFO";
@@ -18,15 +18,15 @@ namespace {
 
 const char kTransaction[] = "NTQRYRVL";
 
-TIniPlus::Records SectionRecords(const std::string& section) {
+Records SectionRecords(const std::string& section) {
   const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
   auto found = sections.find(section);
-  return found == sections.end() ? TIniPlus::Records() : found->second;
+  return found == sections.end() ? Records() : found->second;
 }
 
 }  // namespace
 
-std::string PermittedListChecksum(const TIniPlus::Records& records) {
+std::string PermittedListChecksum(const Records& records) {
   uint32_t sum = 0;
   for (unsigned char byte : TIniPlus::ToString(records, " ;", "\r\n")) sum += byte;
   char hex[9];
@@ -50,7 +50,7 @@ bool DownloadPermittedBeneficiaries() {
     Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
     return false;
   }
-  TIniPlus::Records list;
+  Records list;
   if (answer.IsSectionExist("NTRVLINFY")) list = answer.GetSections().at("NTRVLINFY");
   LocalInfoStore().SetVecProperty(kPermittedSection, list);
   return SaveLocalInfoStore();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/record.h"
 #include "message/ini_plus.h"
 
 // Section names of the store.
@@ -14,7 +15,7 @@ extern const char kBeneficiarySection[];  // "BENEFINFO"
 // Checksum of a list as the bank announces it (CHKSUM): the records written in record notation,
 // fields joined by " ;" and each record followed by CR LF; every byte added as an unsigned value
 // into a 32-bit sum; the sum as eight upper-case hexadecimal digits.
-std::string PermittedListChecksum(const TIniPlus::Records& records);
+std::string PermittedListChecksum(const Records& records);
 
 // True when the checksum of the store's BENEFINFOLMT equals `chksum`.
 bool PermittedListMatches(const std::string& chksum);

@@ -6,9 +6,9 @@
 #include "base/ov_exception.h"
 #include "crypto/base64.h"
 #include "crypto/ov_crypt.h"
-#include "plugin/host_window.h"
-#include "plugin/log.h"
-#include "plugin/sys_command.h"
+#include "hostlink/host_window.h"
+#include "hostlink/log.h"
+#include "hostlink/sys_command.h"
 
 TOvCom* g_OvCom = nullptr;
 
@@ -27,8 +27,8 @@ using RequestUrlFn = BYTE (*)(const char* address, const char* data, char** out,
 using CommBase64Fn = BYTE (*)(int32_t channel, const char* transaction, const char* request,
                               char** out, char* error, int32_t reserved, int32_t base64);
 
-constexpr int kRequired[] = {1, 2, 5, 8, 11, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24,
-                             25, 26, 27, 28, 29, 32, 33, 34};
+constexpr int kRequired[] = {1,  2,  5,  8,  11, 13, 14, 15, 16, 17, 18, 19,
+                             21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 33, 34};
 constexpr int kOptional[] = {7, 20, 30, 31};
 constexpr size_t kErrorSize = 256;
 constexpr size_t kThreadErrorSize = 128;
@@ -61,9 +61,9 @@ TOvCom::TOvCom(HMODULE library) { Init(library); }
 void TOvCom::Init(HMODULE library) {
   void* entries[35] = {};
   auto bind = [&](int ordinal) {
-    entries[ordinal] = library ? reinterpret_cast<void*>(GetProcAddress(
-                                     library, MAKEINTRESOURCEA(ordinal)))
-                               : nullptr;
+    entries[ordinal] =
+        library ? reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(ordinal)))
+                : nullptr;
   };
   for (int ordinal : kOptional) bind(ordinal);
   for (int ordinal : kRequired) {
@@ -136,11 +136,10 @@ std::string TOvCom::Exchange(int ordinal, int channel, const std::string& transa
   LogInfo("即将发送请求" + std::to_string(channel) + " " + transaction);
 
   BYTE done = ordinal == 34
-                  ? reinterpret_cast<CommBase64Fn>(entries_[34])(
-                        channel, transaction.c_str(), request.c_str(), &out, error, 0, 1)
-                  : reinterpret_cast<CommFn>(entries_[22])(channel, transaction.c_str(),
-                                                           request.c_str(), &out, error,
-                                                           escape ? 1 : 0);
+                  ? reinterpret_cast<CommBase64Fn>(entries_[34])(channel, transaction.c_str(),
+                                                                 request.c_str(), &out, error, 0, 1)
+                  : reinterpret_cast<CommFn>(entries_[22])(
+                        channel, transaction.c_str(), request.c_str(), &out, error, escape ? 1 : 0);
   if (!done) {
     std::string text = ErrorText(error, kErrorSize);
     std::string log = "主机报错" + text;
@@ -158,14 +157,14 @@ std::string TOvCom::Exchange(int ordinal, int channel, const std::string& transa
   return answer;
 }
 
-void TOvCom::Comm(int channel, const std::string& transaction, TIniPlus& request,
-                  TIniPlus& answer, bool escapeBreaks) {
+void TOvCom::Comm(int channel, const std::string& transaction, TIniPlus& request, TIniPlus& answer,
+                  bool escapeBreaks) {
   std::string text = Exchange(22, channel, transaction, request.ToStream(), escapeBreaks);
   answer.LoadStream(text, escapeBreaks);
 }
 
-void TOvCom::Comm(int channel, const OvString& transaction, OvIniPlus& request,
-                  OvIniPlus& answer, bool escapeBreaks) {
+void TOvCom::Comm(int channel, const OvString& transaction, OvIniPlus& request, OvIniPlus& answer,
+                  bool escapeBreaks) {
   CheckRequest(request);
   std::string request_text = request.ToText();
   std::string answer_text;

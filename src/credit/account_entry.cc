@@ -1,8 +1,8 @@
 #include "credit/account_entry.h"
 
 #include "base/ov_exception.h"
+#include "hostlink/sys_command.h"
 #include "message/ini_plus.h"
-#include "plugin/sys_command.h"
 #include "refdata/field_rules.h"
 #include "refdata/sys_property.h"
 
@@ -51,8 +51,7 @@ std::string RelatedCompanyName(const std::string& relnbr) {
 std::string FormatAccountEntry(const std::string& bbknbr, const std::string& accnbr,
                                const std::string& ccynbr, const std::string& relnbr) {
   TSysProperty& tables = Tables();
-  std::vector<std::string> parts = {BranchName(tables, bbknbr), accnbr,
-                                    tables.GetC_CcyNbr(ccynbr)};
+  std::vector<std::string> parts = {BranchName(tables, bbknbr), accnbr, tables.GetC_CcyNbr(ccynbr)};
   std::string company = RelatedCompanyName(relnbr);
   if (!company.empty()) parts.push_back(company);
   return Join(parts);

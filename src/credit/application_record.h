@@ -13,8 +13,6 @@
 #include <map>
 #include <string>
 
-using ApplicationRecord = std::map<std::string, std::string>;
-
 // Business code of the domestic L/C application, the BUSCOD of every request of the module.
 extern const char kLcBusCod[];  // "N05010"
 

@@ -8,25 +8,16 @@
 #include "refdata/field_rules.h"
 #include "refdata/sys_property.h"
 
-namespace {
-
-std::string Field(const FlowRecord& record, const char* key) {
-  auto found = record.find(key);
-  return found == record.end() ? "" : found->second;
-}
-
-}  // namespace
-
-std::vector<FlowRecord> FetchFlow(const std::string& reqnbr) {
+std::vector<Record> FetchFlow(const std::string& reqnbr) {
   if (g_OvCom == nullptr || g_SysProperty == nullptr) throw EOvException("OVFR036");
   TIniPlus request;
   TIniPlus answer;
   request.PutField("NTQBSHSTX", "REQNBR", reqnbr, 0);
   g_OvCom->Comm(2002, "NTQBSHST", request, answer);
-  std::vector<FlowRecord> steps;
+  std::vector<Record> steps;
   int count = answer.GetSectionSize("NTQBSHSTZ");
   for (int i = 0; i < count; ++i) {
-    FlowRecord step;
+    Record step;
     answer.GetProperty(step, "NTQBSHSTZ", i);
     step["C_USRREL"] = RelatedCompanyName(Field(step, "USRREL"));
     step["C_OPRDAT"] = FormatDateTime(Field(step, "OPRDAT") + Field(step, "OPRTIM"), true);
@@ -36,22 +27,22 @@ std::vector<FlowRecord> FetchFlow(const std::string& reqnbr) {
   return steps;
 }
 
-const std::vector<FlowRecord>& FlowOf(const std::string& reqnbr, FlowCache& cache) {
+const std::vector<Record>& FlowOf(const std::string& reqnbr, FlowCache& cache) {
   auto found = cache.find(reqnbr);
   if (found != cache.end()) return found->second;
   return cache[reqnbr] = FetchFlow(reqnbr);
 }
 
-std::vector<FlowRow> FlowRows(const std::vector<FlowRecord>& steps) {
+std::vector<FlowRow> FlowRows(const std::vector<Record>& steps) {
   struct Line {
     const char* code;
     const char* key;
     bool only_when_present;
   };
-  static const Line kLines[] = {
-      {"OVMF132", "LGNNAM", false}, {"OVMF133", "USRNAM", false}, {"OVMF134", "C_USRREL", true},
-      {"OVMF135", "C_OPRDAT", false}, {"OVMF136", "C_OPRCHN", false},
-      {"OVMF137", "OPRALS", false}, {"OVMF701", "GRTDSP", true}, {"OVMF138", "OPRNAR", false}};
+  static const Line kLines[] = {{"OVMF132", "LGNNAM", false},   {"OVMF133", "USRNAM", false},
+                                {"OVMF134", "C_USRREL", true},  {"OVMF135", "C_OPRDAT", false},
+                                {"OVMF136", "C_OPRCHN", false}, {"OVMF137", "OPRALS", false},
+                                {"OVMF701", "GRTDSP", true},    {"OVMF138", "OPRNAR", false}};
   std::vector<FlowRow> rows;
   for (size_t i = 0; i < steps.size(); ++i) {
     if (i > 0) rows.emplace_back("", "");

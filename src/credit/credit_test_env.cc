@@ -1,52 +1,17 @@
 #include "credit/credit_test_env.h"
 
-#include <ovwin.h>
 #include <windows.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "beneficiary/local_info_store.h"
 #include "comm/ov_com.h"
 #include "finance/finance.h"
-#include "refdata/sys_property.h"
-#include "resources/resource_service.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string StageDir() {
-  const char* stage = std::getenv("OV_STAGE_DIR");
-  return stage ? stage : fs::path(HostEnv::StageBin()).parent_path().string();
-}
-
-}  // namespace
 
 CreditTestEnv::CreditTestEnv() {
-  ResetResourceService();
-  // The resource databases and the SQLite engine of the staged installation.
-  fs::path sysdata = fs::path(host_.Root()) / "AppData/KVR/Orvane/SysData";
-  fs::create_directories(sysdata);
-  for (const auto& entry : fs::directory_iterator(fs::path(StageDir()) / "AppData/KVR/Orvane/SysData")) {
-    fs::copy_file(entry.path(), sysdata / entry.path().filename());
-  }
-  host_.SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(StageDir()) + "\\");
-  // Forms scale their buttons by the host's DPI factor while they load their control strings.
-  host_.SetReal("SYS:BASE:DPI", 1.0);
+  HostEnv& host = text_.host();
 
-  host_.SetTable("NEWHOSTPARAM",
-                 "[SYCCYNBR]\r\n10=人民币\r\n32=美元\r\n"
-                 "[NCBBKNBR]\r\n75=深圳分行\r\n21=上海分行\r\n"
-                 "[NCREQSTA]\r\nAUT=等待审批\r\nBNK=银行处理中\r\nFIN=完成\r\nOPR=数据接收中\r\n"
-                 "[NCRTNFLG]\r\nR=否决\r\nS=成功\r\n"
-                 "[NCOPRCHN]\r\n0=网上企业银行\r\n");
-  host_.SetTable("SYSPARAM", "[OTHER]\r\nMAX_PACKAGE_PAYAUTH=2\r\n");
-  host_.SetList("SYS:CORP:PROPCORPS", {"R1=甲公司"});
-  property_ = std::make_unique<TSysProperty>("OvCredit");
-  g_SysProperty = property_.get();
-
-  HMODULE com_library = host_.LoadLibrary(HostEnv::StageBin() + "/OvCom.so");
+  HMODULE com_library = host.LoadLibrary(HostEnv::StageBin() + "/OvCom.so");
   if (com_library == nullptr) throw std::runtime_error("OvCom.so not staged");
   com_ = std::make_unique<TOvCom>(com_library);
   com_->InitCom("DATABASE=:memory:\nSEED=\n");
@@ -56,7 +21,7 @@ CreditTestEnv::CreditTestEnv() {
   bank_->ResetScripting();
   g_OvCom = com_.get();
 
-  finance_ = std::make_unique<TFinance>(host_.LoadLibrary(HostEnv::StageBin() + "/Finance.so"),
+  finance_ = std::make_unique<TFinance>(host.LoadLibrary(HostEnv::StageBin() + "/Finance.so"),
                                         nullptr, "OvCredit");
   g_Finance = finance_.get();
   ClearLocalInfoStore();
@@ -66,8 +31,6 @@ CreditTestEnv::~CreditTestEnv() {
   ClearLocalInfoStore();
   g_Finance = nullptr;
   g_OvCom = nullptr;
-  g_SysProperty = nullptr;
-  ResetResourceService();
 }
 
 void CreditTestEnv::SeedModes(bool restricted) {
@@ -86,9 +49,9 @@ std::string CreditTestEnv::SubmitWaiting(const std::string& yurref, const std::s
   app.yurref = yurref;
   app.busmod = "M1";
   app.oprlgn = "op1";
-  app.fields = {{"TRSAMT", amount}, {"ACCNBR", "A1"}, {"CCYNBR", "10"}, {"ACCBBK", "75"},
-                {"EPTDAT", "20240110"}, {"EPTTIM", "09"}, {"BNFNAM", "乙公司"},
-                {"BNFACC", "123"}, {"ATHFLG", athflg}};
+  app.fields = {{"TRSAMT", amount},   {"ACCNBR", "A1"},       {"CCYNBR", "10"},
+                {"ACCBBK", "75"},     {"EPTDAT", "20240110"}, {"EPTTIM", "09"},
+                {"BNFNAM", "乙公司"}, {"BNFACC", "123"},      {"ATHFLG", athflg}};
   std::string reqnbr = bank_->state().SubmitApplication(app, "经办");
   bank_->state().ChangeState(reqnbr, ovbank::AppState::kWaitingApproval, "op1", "提交审批");
   return reqnbr;

@@ -1,6 +1,6 @@
-// A host for the L/C tests: HostEnv with the resource databases, the staged communication
-// library with its embedded bank (in memory, empty), the parameter tables and the finance
-// library, installed as the module-wide objects the routines use.
+// A host for the L/C tests that need the bank: CreditTextEnv with the staged communication
+// library and its embedded bank (in memory, empty) and the finance library, installed as the
+// module-wide objects the routines use.
 #ifndef OV_CREDIT_CREDIT_TEST_ENV_H_
 #define OV_CREDIT_CREDIT_TEST_ENV_H_
 
@@ -8,18 +8,18 @@
 #include <string>
 
 #include "bank/bank.h"
+#include "credit/credit_text_env.h"
 #include "host_env.h"
 
 class TFinance;
 class TOvCom;
-class TSysProperty;
 
 class CreditTestEnv {
  public:
   CreditTestEnv();
   ~CreditTestEnv();
 
-  HostEnv& host() { return host_; }
+  HostEnv& host() { return text_.host(); }
   ovbank::Bank& bank() { return *bank_; }
 
   // Seeds the bank with one mode "M1" (restricted when `restricted`) debiting two accounts, and a
@@ -31,9 +31,8 @@ class CreditTestEnv {
                             const std::string& athflg = "N");
 
  private:
-  HostEnv host_;
+  CreditTextEnv text_;
   std::unique_ptr<TOvCom> com_;
-  std::unique_ptr<TSysProperty> property_;
   std::unique_ptr<TFinance> finance_;
   ovbank::Bank* bank_ = nullptr;
 };

@@ -5,8 +5,8 @@
 #include "beneficiary/permitted_list.h"
 #include "comm/ov_com.h"
 #include "credit/account_entry.h"
+#include "hostlink/sys_command.h"
 #include "message/ini_plus.h"
-#include "plugin/sys_command.h"
 #include "refdata/sys_property.h"
 
 const char kDebitAccountSection[] = "DBAACC";
@@ -18,8 +18,8 @@ TSysProperty& Tables() {
   return *g_SysProperty;
 }
 
-std::vector<LcRecord> ParseRecordLines(const std::string& text) {
-  std::vector<LcRecord> records;
+std::vector<Record> ParseRecordLines(const std::string& text) {
+  std::vector<Record> records;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -27,7 +27,7 @@ std::vector<LcRecord> ParseRecordLines(const std::string& text) {
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     start = end + 1;
-    LcRecord record;
+    Record record;
     TIniPlus::ParseString(line, record, " ;");
     if (!record.empty()) records.push_back(record);
   }
@@ -36,15 +36,15 @@ std::vector<LcRecord> ParseRecordLines(const std::string& text) {
 
 }  // namespace
 
-std::vector<LcRecord> AuthorisedModes(const std::string& buscod, const std::string& oprstp) {
-  std::vector<LcRecord> modes;
-  for (LcRecord& entry : ParseRecordLines(SysCommand::ReadRecordList("SYS:USER:VPAUTY"))) {
+std::vector<Record> AuthorisedModes(const std::string& buscod, const std::string& oprstp) {
+  std::vector<Record> modes;
+  for (Record& entry : ParseRecordLines(SysCommand::ReadRecordList("SYS:USER:VPAUTY"))) {
     if (entry["BUSCOD"] == buscod && entry["OPRSTP"] == oprstp) modes.push_back(entry);
   }
   return modes;
 }
 
-void AddAccountNames(LcRecord& account) {
+void AddAccountNames(Record& account) {
   TSysProperty& tables = Tables();
   account["C_BBKNBR"] = tables.GetC_BbkNbr(account["BBKNBR"]);
   account["C_CCYNBR"] = tables.GetC_CcyNbr(account["CCYNBR"]);
@@ -52,7 +52,7 @@ void AddAccountNames(LcRecord& account) {
   account["C_GRPBBK"] = tables.GetC_BbkNbr(account["GRPBBK"]);
 }
 
-bool LoadLcControl(const std::string& busCod, const std::string& busMod, LcRecord& control) {
+bool LoadLcControl(const std::string& busCod, const std::string& busMod, Record& control) {
   if (g_OvCom == nullptr) throw EOvException("OVFR036");
   TIniPlus request;
   TIniPlus answer;
@@ -60,10 +60,10 @@ bool LoadLcControl(const std::string& busCod, const std::string& busMod, LcRecor
   g_OvCom->Comm(2002, "NTQLCCTL", request, answer);
 
   // Names are looked up before the store changes, so a failing lookup leaves DBAACC whole.
-  TIniPlus::Records accounts;
+  Records accounts;
   int count = answer.GetSectionSize("NTOPRACCZ");
   for (int i = 0; i < count; ++i) {
-    LcRecord account;
+    Record account;
     answer.GetProperty(account, "NTOPRACCZ", i);
     AddAccountNames(account);
     accounts.push_back(account);
@@ -80,7 +80,7 @@ bool LoadLcControl(const std::string& busCod, const std::string& busMod, LcRecor
   return DownloadPermittedBeneficiaries();
 }
 
-std::vector<LcRecord> DebitAccounts() {
+std::vector<Record> DebitAccounts() {
   const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
   auto found = sections.find(kDebitAccountSection);
   if (found == sections.end()) return {};

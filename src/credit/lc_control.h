@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using LcRecord = std::map<std::string, std::string>;
+#include "base/record.h"
 
 // Section of the local information store holding the operable accounts of the last mode loaded.
 extern const char kDebitAccountSection[];  // "DBAACC"
@@ -15,12 +15,12 @@ extern const char kDebitAccountSection[];  // "DBAACC"
 // The user's authorisation entries ("SYS:USER:VPAUTY", one record per line) whose BUSCOD is
 // `buscod` and whose OPRSTP is `oprstp`, in host order. Each entry carries BUSMOD and MODALS (the
 // alias the mode list shows). Raises EOvException when the host does not hold the key.
-std::vector<LcRecord> AuthorisedModes(const std::string& buscod,
-                                      const std::string& oprstp = "BUSOPR");
+std::vector<Record> AuthorisedModes(const std::string& buscod,
+                                    const std::string& oprstp = "BUSOPR");
 
 // Adds the display names to one operable-account record: C_BBKNBR, C_CCYNBR, C_GRPBBK from the
 // code tables and C_RELNBR from the related-company list. Raises what the lookups raise.
-void AddAccountNames(LcRecord& account);
+void AddAccountNames(Record& account);
 
 // Loads the control data of mode `busMod`: sends NTQLCCTL (section NTBUSMODY), replaces DBAACC
 // by the answer's NTOPRACCZ records with their display names, copies the first NTQBSCTLZ record
@@ -28,9 +28,9 @@ void AddAccountNames(LcRecord& account);
 // under a restriction, refreshes the permitted beneficiaries when the bank's CHKSUM differs from
 // the local list. A failed exchange raises EOvException with DBAACC unchanged; a failed refresh
 // answers false.
-bool LoadLcControl(const std::string& busCod, const std::string& busMod, LcRecord& control);
+bool LoadLcControl(const std::string& busCod, const std::string& busMod, Record& control);
 
 // The records of DBAACC, in store order.
-std::vector<LcRecord> DebitAccounts();
+std::vector<Record> DebitAccounts();
 
 #endif  // OV_CREDIT_LC_CONTROL_H_

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "base/ov_exception.h"
-
 #include "beneficiary/local_info_store.h"
 #include "beneficiary/permitted_list.h"
 #include "credit/account_entry.h"
 #include "credit/credit_test_env.h"
-#include "plugin/sys_command.h"
+#include "hostlink/sys_command.h"
 
 namespace {
 
@@ -18,18 +17,21 @@ class LcControlTest : public ::testing::Test {
   // Queues an NTQLCCTL answer with `accounts` NTOPRACCZ records and the control record.
   void AnswerControl(int accounts, const std::string& rcvlmt, const std::string& chksum) {
     TIniPlus answer;
-    TIniPlus::Records records;
+    Records records;
     for (int i = 0; i < accounts; ++i) {
-      records.push_back({{"ACCNBR", "A" + std::to_string(i)}, {"BBKNBR", "75"},
-                         {"CCYNBR", "10"}, {"RELNBR", "R1"}, {"GRPBBK", "21"}});
+      records.push_back({{"ACCNBR", "A" + std::to_string(i)},
+                         {"BBKNBR", "75"},
+                         {"CCYNBR", "10"},
+                         {"RELNBR", "R1"},
+                         {"GRPBBK", "21"}});
     }
     answer.SetVecProperty("NTOPRACCZ", records);
     answer.SetVecProperty("NTQBSCTLZ", {{{"RCVLMT", rcvlmt}, {"CHKSUM", chksum}}});
     env_.bank().QueueAnswer("NTQLCCTL", answer);
   }
 
-  bool Load(LcRecord* control = nullptr) {
-    LcRecord local;
+  bool Load(Record* control = nullptr) {
+    Record local;
     return LoadLcControl("N05010", "M1", control ? *control : local);
   }
 
@@ -42,10 +44,10 @@ class LcControlTest : public ::testing::Test {
 TEST_F(LcControlTest, AccountsReplaceTheStoreWithTheirNames) {
   LocalInfoStore().PutProperty("DBAACC", {{"ACCNBR", "OLD"}}, 0);
   AnswerControl(2, "N", "");
-  LcRecord control;
+  Record control;
   ASSERT_TRUE(Load(&control));
   ASSERT_EQ(StoredAccounts(), 2);
-  std::vector<LcRecord> accounts = DebitAccounts();
+  std::vector<Record> accounts = DebitAccounts();
   EXPECT_EQ(accounts[0]["ACCNBR"], "A0");
   EXPECT_EQ(accounts[0]["C_BBKNBR"], "深圳分行");
   EXPECT_EQ(accounts[0]["C_CCYNBR"], "人民币");
@@ -89,7 +91,7 @@ TEST_F(LcControlTest, OnlyAnUpperCaseYRestricts) {
 }
 
 TEST_F(LcControlTest, EqualChecksumSendsNoDownload) {
-  TIniPlus::Records list = {{{"CRTSQN", "0001"}, {"CRTNAM", "乙公司"}}};
+  Records list = {{{"CRTSQN", "0001"}, {"CRTNAM", "乙公司"}}};
   LocalInfoStore().SetVecProperty("BENEFINFOLMT", list);
   AnswerControl(1, "Y", PermittedListChecksum(list));
   EXPECT_TRUE(Load());
@@ -98,7 +100,7 @@ TEST_F(LcControlTest, EqualChecksumSendsNoDownload) {
 
 TEST_F(LcControlTest, ChecksumIsTheByteSumOfTheRecordLines) {
   struct Case {
-    TIniPlus::Records list;
+    Records list;
     const char* chksum;
   } cases[] = {
       {{}, "00000000"},
@@ -137,7 +139,7 @@ TEST_F(LcControlTest, FailedDownloadKeepsTheOldListAndFails) {
 
 TEST_F(LcControlTest, AnswerWithoutControlRecordDoesNotRestrict) {
   env_.bank().QueueAnswer("NTQLCCTL", "[NTOPRACCZ]\r\nACCNBR=A1 ;\r\n");
-  LcRecord control = {{"STALE", "x"}};
+  Record control = {{"STALE", "x"}};
   EXPECT_TRUE(Load(&control));
   EXPECT_TRUE(control.empty());
   EXPECT_FALSE(SysCommand::ReadBool("SYS:LOCALINFO:BENEFLMT"));
@@ -149,7 +151,7 @@ TEST_F(LcControlTest, ModesAreTheOperatorEntriesOfTheBusiness) {
                             "BUSCOD=N05010 ;OPRSTP=BUSAUT ;BUSMOD=M2 ;MODALS=乙 ;\r\n"
                             "BUSCOD=N01010 ;OPRSTP=BUSOPR ;BUSMOD=M3 ;MODALS=丙 ;\r\n"
                             "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M4 ;MODALS=丁 ;\r\n");
-  std::vector<LcRecord> modes = AuthorisedModes("N05010");
+  std::vector<Record> modes = AuthorisedModes("N05010");
   ASSERT_EQ(modes.size(), 2u);
   EXPECT_EQ(modes[0]["MODALS"], "甲");
   EXPECT_EQ(modes[1]["BUSMOD"], "M4");
@@ -161,10 +163,8 @@ TEST_F(LcControlTest, AccountEntryReadsBackItsParts) {
   struct Case {
     std::string entry, account, currency, branch;
   } cases[] = {
-      {entry, "755001", "10", "75"},
-      {"深圳分行-755001", "755001", "", "75"},
-      {"深圳分行", "", "", "75"},
-      {"", "", "", ""},
+      {entry, "755001", "10", "75"},  {"深圳分行-755001", "755001", "", "75"},
+      {"深圳分行", "", "", "75"},     {"", "", "", ""},
       {"99-X1-32", "X1", "32", "99"},  // codes without names read back as themselves
   };
   for (const Case& c : cases) {

@@ -14,11 +14,6 @@ namespace {
 
 const char kSuccessCode[] = "SUC0000";
 
-std::string Field(const std::map<std::string, std::string>& record, const char* key) {
-  auto found = record.find(key);
-  return found == record.end() ? "" : found->second;
-}
-
 TSysProperty& Tables() {
   if (g_SysProperty == nullptr) throw EOvException("OVFR036");
   return *g_SysProperty;
@@ -41,8 +36,8 @@ std::string ErrorTextForUser(const std::string& text) {
 
 }  // namespace
 
-std::string MakeResultText(const std::map<std::string, std::string>& record,
-                           const std::string& extra, const std::string& kind_argument) {
+std::string MakeResultText(const Record& record, const std::string& extra,
+                           const std::string& kind_argument) {
   std::string kind = kind_argument.empty() ? Field(record, "OPRSQN") : kind_argument;
   std::string status = Field(record, "REQSTS");
   if (status.empty()) status = Field(record, "REQSTA");
@@ -73,7 +68,7 @@ std::string MakeResultText(const std::map<std::string, std::string>& record,
   return text;
 }
 
-bool IsFailureRecord(const std::map<std::string, std::string>& record) {
+bool IsFailureRecord(const Record& record) {
   std::string errcod = Field(record, "ERRCOD");
   return errcod != kSuccessCode && (!errcod.empty() || !Field(record, "ERRTXT").empty());
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "base/record.h"
+
 // Operation kinds understood by MakeResultText.
 extern const char kResultKindOpr[];     // "OPR": submission
 extern const char kResultKindQuery[];   // "QUERY"
@@ -18,11 +20,10 @@ extern const char kResultKindAuth[];    // "AUTH": approval
 // "OVMF143" (OPR) or "OVMF144" (CANCEL), then ":" and the state name, the approver alias of state
 // "AUT" or the return-flag name of state "FIN" in parentheses, then `extra`. An empty `kind` takes
 // the record's OPRSQN. Raises what the code-table lookups raise.
-std::string MakeResultText(const std::map<std::string, std::string>& record,
-                           const std::string& extra, const std::string& kind);
+std::string MakeResultText(const Record& record, const std::string& extra, const std::string& kind);
 
 // True when MakeResultText reads `record` as a failure: an error text or an error code other
 // than "SUC0000". Never raises.
-bool IsFailureRecord(const std::map<std::string, std::string>& record);
+bool IsFailureRecord(const Record& record);
 
 #endif  // OV_CREDIT_RESULT_TEXT_H_

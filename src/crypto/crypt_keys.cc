@@ -1,7 +1,7 @@
 #include "crypto/crypt_keys.h"
 
 #include "base/ov_exception.h"
-#include "plugin/sys_command.h"
+#include "hostlink/sys_command.h"
 
 namespace {
 

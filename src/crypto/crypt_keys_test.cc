@@ -1,12 +1,13 @@
+#include "crypto/crypt_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "crypto/crypt_keys.h"
 #include "crypto/ov_crypt.h"
 #include "host_env.h"
-#include "plugin/sys_command.h"
+#include "hostlink/sys_command.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ TEST(CryptKeysTest, CreationRecordsTheMainThreadInTheContext) {
   HMODULE library = host.LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so");
   ASSERT_NE(library, nullptr);
   TOvCrypt crypt(library, "OvCredit");
-  EXPECT_EQ(static_cast<DWORD>(SysCommand::ReadInt("SYS:BASE:MAINTHREADID")),
-            GetCurrentThreadId());
+  EXPECT_EQ(static_cast<DWORD>(SysCommand::ReadInt("SYS:BASE:MAINTHREADID")), GetCurrentThreadId());
 
   const std::string default_md5 = crypt.MD5("abc");
   host.SetText("SYS:SECURITY:MD5KEY", "site-key");

@@ -7,9 +7,9 @@
 #include "base/registry_text.h"
 #include "crypto/base64.h"
 #include "crypto/crypt_keys.h"
+#include "hostlink/sys_command.h"
 #include "message/ini.h"
 #include "message/ini_plus.h"
-#include "plugin/sys_command.h"
 
 using namespace ovcrypt_entry;
 
@@ -76,7 +76,7 @@ Fn TOvCrypt::Bind(unsigned ordinal, bool required) {
 
 void TOvCrypt::Refused(const char* errbuf, const char* operation) {
   last_error_ = (errbuf != nullptr && errbuf[0] != '\0') ? std::string(errbuf)
-                                                          : std::string(operation) + " failed";
+                                                         : std::string(operation) + " failed";
   throw EOvException(last_error_);
 }
 
@@ -365,7 +365,7 @@ void TOvCrypt::LoadEncryptIniPlus(const std::string& path, TIniPlus& ini_plus) {
   ini_plus.LoadStream(text, false);
 }
 
-void TOvCrypt::LoadEncryptProp(const std::string& path, std::map<std::string, std::string>& map) {
+void TOvCrypt::LoadEncryptProp(const std::string& path, Record& map) {
   std::string text;
   LoadEncryptStream(path, text);
   size_t start = 0;

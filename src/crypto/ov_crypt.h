@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/export.h"
+#include "base/record.h"
 #include "crypto/ov_crypt_entries.h"
 
 class TIni;
@@ -90,7 +91,7 @@ class OV_EXPORT TOvCrypt {
   // per CR LF piece, split at the first "=").
   void LoadEncryptIni(const std::string& path, TIni& ini);
   void LoadEncryptIniPlus(const std::string& path, TIniPlus& ini_plus);
-  void LoadEncryptProp(const std::string& path, std::map<std::string, std::string>& map);
+  void LoadEncryptProp(const std::string& path, Record& map);
 
  private:
   template <typename Fn>

@@ -1,3 +1,5 @@
+#include "crypto/ov_crypt.h"
+
 #include <gtest/gtest.h>
 #include <ovwin.h>
 #include <windows.h>
@@ -12,7 +14,6 @@
 
 #include "base/ov_exception.h"
 #include "crypto/crypt_keys.h"
-#include "crypto/ov_crypt.h"
 #include "message/ini.h"
 
 namespace {
@@ -130,9 +131,9 @@ TEST_F(OvCryptTest, SignatureTravelsAsBase64) {
 TEST_F(OvCryptTest, LibraryFilesLoadIntoContainers) {
   const std::string path = PathOf("p.dat");
   crypt_->SaveEncryptStream(path, "A=1\r\nB=x=y\r\nC\r\n");
-  std::map<std::string, std::string> map;
+  Record map;
   crypt_->LoadEncryptProp(path, map);
-  EXPECT_EQ(map, (std::map<std::string, std::string>{{"A", "1"}, {"B", "x=y"}, {"C", ""}}));
+  EXPECT_EQ(map, (Record{{"A", "1"}, {"B", "x=y"}, {"C", ""}}));
 
   crypt_->SaveEncryptStream(path, "[S]\r\nK=V\r\n");
   TIni ini;

@@ -6,11 +6,11 @@
 
 #include "base/ov_exception.h"
 #include "base/registry_text.h"
+#include "hostlink/bank_date.h"
+#include "hostlink/log.h"
+#include "hostlink/sys_command.h"
 #include "message/ini_plus.h"
 #include "message/text_lines.h"
-#include "plugin/bank_date.h"
-#include "plugin/log.h"
-#include "plugin/sys_command.h"
 
 namespace {
 
@@ -31,14 +31,22 @@ struct KindEntry {
 };
 
 const KindEntry kKinds[] = {
-    {"USE", "EUSE", "USAGE"},     {"DAC", "EDAC", "DBTACC"},
-    {"RCV", "ERCV", "RECV"},      {"ACT", "EACT", "ACCOUNT"},
-    {"PAM", "EPAM", "PAYMENT"},   {"PRT", "EPRT", "PAYRS"},
-    {"APY", "EAPY", "AGENTP"},    {"SRT", "ESRT", "AGENTPRS"},
-    {"ACL", "EACL", "AGENTC"},    {"CRT", "ECRT", "AGENTCRS"},
-    {"LOG", "ELOG", "LOCALLOG"},  {"LC", "ELC", "CREDIT"},
-    {"BEF", "EBEF", "BENEF"},     {"OREM", "EORE", "OVERSEAS REMIT"},
-    {"DREM", "EDRE", "DOMESTIC REMIT"}, {"ORD", "EORD", "ORDERSTATUS"},
+    {"USE", "EUSE", "USAGE"},
+    {"DAC", "EDAC", "DBTACC"},
+    {"RCV", "ERCV", "RECV"},
+    {"ACT", "EACT", "ACCOUNT"},
+    {"PAM", "EPAM", "PAYMENT"},
+    {"PRT", "EPRT", "PAYRS"},
+    {"APY", "EAPY", "AGENTP"},
+    {"SRT", "ESRT", "AGENTPRS"},
+    {"ACL", "EACL", "AGENTC"},
+    {"CRT", "ECRT", "AGENTCRS"},
+    {"LOG", "ELOG", "LOCALLOG"},
+    {"LC", "ELC", "CREDIT"},
+    {"BEF", "EBEF", "BENEF"},
+    {"OREM", "EORE", "OVERSEAS REMIT"},
+    {"DREM", "EDRE", "DOMESTIC REMIT"},
+    {"ORD", "EORD", "ORDERSTATUS"},
 };
 
 std::string Extension(const std::string& path) {

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "base/export.h"
+#include "base/record.h"
 
 class OV_EXPORT TFinance {
  public:
-  using Record = std::map<std::string, std::string>;
+  using Record = ::Record;
   using Records = std::vector<Record>;
 
   // Binds the finance library by ordinal from `finance` and the spreadsheet entries by name from

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "base/export.h"
+#include "base/record.h"
 
 class OV_EXPORT TIniPlus {
  public:
-  using Record = std::map<std::string, std::string>;
-  using Records = std::vector<Record>;
+  using Record = ::Record;
+  using Records = ::Records;
   using Sections = std::map<std::string, Records>;
 
   TIniPlus();

@@ -1,13 +1,13 @@
 #include "plugin/form_factory.h"
 
-#include "beneficiary/beneficiary_edit_form.h"
-#include "credit/credit_apply_form.h"
-#include "credit/credit_auth_form.h"
-#include "credit/credit_batch_form.h"
-#include "credit/credit_bf_query_form.h"
-#include "credit/credit_cancel_form.h"
-#include "credit/credit_prepare_form.h"
-#include "credit/credit_query_form.h"
+#include "beneficiary/forms/beneficiary_edit_form.h"
+#include "credit/forms/credit_apply_form.h"
+#include "credit/forms/credit_auth_form.h"
+#include "credit/forms/credit_batch_form.h"
+#include "credit/forms/credit_bf_query_form.h"
+#include "credit/forms/credit_cancel_form.h"
+#include "credit/forms/credit_prepare_form.h"
+#include "credit/forms/credit_query_form.h"
 
 namespace {
 

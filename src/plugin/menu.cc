@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "hostlink/sys_command.h"
+#include "hostlink/sys_info.h"
 #include "message/ini_plus.h"
-#include "plugin/sys_command.h"
-#include "plugin/sys_info.h"
 
 namespace {
 

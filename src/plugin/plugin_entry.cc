@@ -9,17 +9,17 @@
 #include "comm/ov_com.h"
 #include "crypto/ov_crypt.h"
 #include "finance/finance.h"
+#include "forms/open_forms.h"
+#include "forms/show_in_host.h"
+#include "forms/template_form.h"
+#include "hostlink/base_library.h"
+#include "hostlink/common.h"
+#include "hostlink/log.h"
+#include "hostlink/sys_command.h"
+#include "hostlink/sys_info.h"
 #include "message/ini_plus.h"
-#include "plugin/base_library.h"
-#include "plugin/common.h"
 #include "plugin/form_factory.h"
-#include "plugin/log.h"
 #include "plugin/menu.h"
-#include "plugin/open_forms.h"
-#include "plugin/show_in_host.h"
-#include "plugin/sys_command.h"
-#include "plugin/sys_info.h"
-#include "plugin/template_form.h"
 #include "refdata/sys_property.h"
 #include "resources/charset_convert.h"
 #include "toolkit/form.h"
@@ -149,8 +149,7 @@ int32_t PluginCallFunc(const char* command, const char* parameter) {
   int command_number = static_cast<int>(number);
   try {
     if (OfferedCommands().count(command_number) == 0) {
-      Common::ShowMessageText("您没有使用该功能的权限", "",
-                              Common::MessageKind::kWarning);
+      Common::ShowMessageText("您没有使用该功能的权限", "", Common::MessageKind::kWarning);
       return 0;
     }
     std::string crlnum;

@@ -7,21 +7,21 @@
 
 #include <cstdlib>
 
+#include "beneficiary/forms/beneficiary_edit_form.h"
+#include "credit/forms/credit_apply_form.h"
+#include "credit/forms/credit_auth_form.h"
+#include "credit/forms/credit_batch_form.h"
+#include "credit/forms/credit_bf_query_form.h"
+#include "credit/forms/credit_cancel_form.h"
+#include "credit/forms/credit_prepare_form.h"
+#include "credit/forms/credit_query_form.h"
+#include "forms/open_forms.h"
+#include "forms/show_in_host.h"
+#include "forms/template_form.h"
 #include "host_env.h"
-#include "plugin/common.h"
+#include "hostlink/common.h"
+#include "hostlink/sys_command.h"
 #include "plugin/menu.h"
-#include "plugin/open_forms.h"
-#include "plugin/show_in_host.h"
-#include "plugin/sys_command.h"
-#include "plugin/template_form.h"
-#include "beneficiary/beneficiary_edit_form.h"
-#include "credit/credit_apply_form.h"
-#include "credit/credit_auth_form.h"
-#include "credit/credit_batch_form.h"
-#include "credit/credit_bf_query_form.h"
-#include "credit/credit_cancel_form.h"
-#include "credit/credit_prepare_form.h"
-#include "credit/credit_query_form.h"
 
 namespace {
 
@@ -247,8 +247,7 @@ TEST_F(PluginEntryTest, CrlnumComesFromTheFirstDataRecord) {
 }
 
 TEST_F(PluginEntryTest, MissingOrdinalFailsStartWithOvfr039) {
-  HMODULE incomplete =
-      host_.LoadLibrary(HostEnv::TestLibrary("OvCmdMissing204.so"));
+  HMODULE incomplete = host_.LoadLibrary(HostEnv::TestLibrary("OvCmdMissing204.so"));
   SysCommand::Unbind();
   // Without a binding the host cannot show it: the module's own box does.
   std::string box;
@@ -265,8 +264,7 @@ TEST_F(PluginEntryTest, MissingOrdinalFailsStartWithOvfr039) {
 
 TEST_F(PluginEntryTest, BaseLibraryWithoutAnEntryFailsStartWithSdk0002) {
   host_.UseStagedHostLibraries();
-  HMODULE no_login =
-      host_.LoadLibrary(HostEnv::TestLibrary("OvBaseNoLogin.so"));
+  HMODULE no_login = host_.LoadLibrary(HostEnv::TestLibrary("OvBaseNoLogin.so"));
   host_.SetHandle("SYS:BASEDLL:OVBASE", reinterpret_cast<intptr_t>(no_login));
   EXPECT_EQ(PluginInitModule(host_.CommandLibrary()), -1);
   EXPECT_THAT(LastShownText(), HasSubstr("SDK0002 Get function address of OvBase failed!"));

@@ -1,8 +1,8 @@
 #include "refdata/sys_property.h"
 
 #include "base/numeric_text.h"
+#include "hostlink/sys_command.h"
 #include "message/ini.h"
-#include "plugin/sys_command.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ std::string TSysProperty::GetCcyUnt(const std::string& ccy_nbr) {
 std::string TSysProperty::GetSysParamByKey(const std::string& section, const std::string& key) {
   return SysCommand::TableValue(kSysParam, section, key);
 }
-std::string TSysProperty::GetSysParamByValue(const std::string& section,
-                                             const std::string& value) {
+std::string TSysProperty::GetSysParamByValue(const std::string& section, const std::string& value) {
   return SysCommand::TableKey(kSysParam, section, value);
 }
 TSysProperty::NameMap TSysProperty::GetSysParam(const std::string& section) {
@@ -115,8 +114,7 @@ std::string TSysProperty::GetHostParamByValue(const std::string& section,
                                               const std::string& value) {
   return SysCommand::TableKey(kNewHostParam, section, value);
 }
-std::string TSysProperty::GetNewHostParamByKey(const std::string& section,
-                                               const std::string& key) {
+std::string TSysProperty::GetNewHostParamByKey(const std::string& section, const std::string& key) {
   return SysCommand::TableValue(kNewHostParam, section, key);
 }
 std::string TSysProperty::GetNewHostParamByValue(const std::string& section,
@@ -139,8 +137,8 @@ TSysProperty::NameMap TSysProperty::GetCities(const std::string& province_name, 
   return SectionMap(CityTable(new_host), province);
 }
 
-std::string TSysProperty::GetCtyCod(const std::string& province_name,
-                                    const std::string& city_name, bool new_host) {
+std::string TSysProperty::GetCtyCod(const std::string& province_name, const std::string& city_name,
+                                    bool new_host) {
   std::string province = GetApvCod(province_name, new_host);
   if (province.empty()) return "";
   return SysCommand::TableKey(CityTable(new_host), province, city_name);
@@ -169,8 +167,7 @@ TSysProperty::Records TSysProperty::GetLC(const std::string& section) {
 }
 
 std::string TSysProperty::CurrencyField(const std::string& match_key,
-                                        const std::string& match_value,
-                                        const std::string& wanted) {
+                                        const std::string& match_value, const std::string& wanted) {
   for (const auto& record : GetLC(kCurrencySection)) {
     auto it = record.find(match_key);
     if (it != record.end() && it->second == match_value) {

@@ -9,7 +9,7 @@
 
 #include "base/ov_exception.h"
 #include "base/registry_text.h"
-#include "plugin/sys_command.h"
+#include "hostlink/sys_command.h"
 #include "resources/charset_convert.h"
 #include "resources/localize.h"
 #include "resources/sqlite_api.h"

@@ -2,7 +2,6 @@
 // approver opens the approval form from the menu, queries, agrees to three applications and
 // sees the result dialog; a second query no longer lists them.
 #include <gtest/gtest.h>
-
 #include <ovwin.h>
 #include <windows.h>
 
@@ -11,7 +10,7 @@
 #include <utility>
 
 #include "host_env.h"
-#include "plugin/sys_command.h"
+#include "hostlink/sys_command.h"
 #include "test_files.h"
 #include "toolkit/desktop.h"
 #include "toolkit/form.h"
@@ -31,13 +30,14 @@ class ApprovalEndToEnd : public ::testing::Test {
     // Resource databases of the staged installation, in this test's own root.
     fs::path sysdata = fs::path(host_.Root()) / "AppData/KVR/Orvane/SysData";
     fs::create_directories(sysdata);
-    for (const auto& entry : fs::directory_iterator(fs::path(stage) / "AppData/KVR/Orvane/SysData")) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(stage) / "AppData/KVR/Orvane/SysData")) {
       fs::copy_file(entry.path(), sysdata / entry.path().filename());
     }
     host_.SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(stage) + "\\");
     // The parameter tables the example host configuration names.
-    for (const auto& [table, file] : {std::pair{"NEWHOSTPARAM", "newhostparam.ini"},
-                                      std::pair{"SYSPARAM", "sysparam.ini"}}) {
+    for (const auto& [table, file] :
+         {std::pair{"NEWHOSTPARAM", "newhostparam.ini"}, std::pair{"SYSPARAM", "sysparam.ini"}}) {
       std::string path = std::string(source) + "/data/params/" + file;
       host_.SetTable(table, OvUtf8ToAnsi(ReadFileBytes(path)));
     }

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "host_cmd_api.h"
+#include "hostlink/sys_command.h"
 #include "main_window_api.h"
-#include "plugin/sys_command.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ HostEnv::HostEnv() {
   }
   main_form_ = Named<OvMainAppCreateFn>(main_app_library_, "OvMainAppCreate")();
   SetHandle("SYS:BASEDLL:MAINFORM", reinterpret_cast<intptr_t>(main_form_));
-  SetHandle("SYS:BASEDLL:MAINAPP", reinterpret_cast<intptr_t>(
-      Named<OvMainAppApplicationWindowFn>(main_app_library_, "OvMainAppApplicationWindow")()));
+  SetHandle("SYS:BASEDLL:MAINAPP", reinterpret_cast<intptr_t>(Named<OvMainAppApplicationWindowFn>(
+                                       main_app_library_, "OvMainAppApplicationWindow")()));
 
   SetAppName("OvCredit");
   SetUser("tester");
@@ -110,9 +110,7 @@ void HostEnv::SetRights(const std::vector<std::pair<std::string, std::string>>& 
 
 void HostEnv::MakePreparer() { SetRights({{"N05010", "BUSOPR"}}); }
 void HostEnv::MakeApprover() { SetRights({{"N05010", "BUSAUT"}}); }
-void HostEnv::MakePreparerAndApprover() {
-  SetRights({{"N05010", "BUSOPR"}, {"N05010", "BUSAUT"}});
-}
+void HostEnv::MakePreparerAndApprover() { SetRights({{"N05010", "BUSOPR"}, {"N05010", "BUSAUT"}}); }
 void HostEnv::RemoveRights() { SetRights({}); }
 
 void HostEnv::SetCorporation(const std::string& relnbr, const std::string& corp_type) {
@@ -130,9 +128,9 @@ void HostEnv::SetLanguage(const std::string& name, const std::string& app_name) 
                       nullptr) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot open registry key " + path);
   }
-  LSTATUS status = RegSetValueExA(key, "Language", 0, REG_SZ,
-                                  reinterpret_cast<const BYTE*>(name.c_str()),
-                                  static_cast<DWORD>(name.size() + 1));
+  LSTATUS status =
+      RegSetValueExA(key, "Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                     static_cast<DWORD>(name.size() + 1));
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write the language of " + path);
 }
@@ -146,10 +144,10 @@ void HostEnv::SetLogSettings(const std::string& log_path, int max_size, const st
 }
 
 void HostEnv::SetLocalDirectories(const std::string& dir) {
-  static const char* const kDirs[][2] = {
-      {"ROOTDIR", ""},        {"DATADIR", "Data"},      {"SYSDATADIR", "SysData"},
-      {"ABSSYSDIR", "Sys"},   {"PROPDIR", "Prop"},      {"TEMPDIR", "Temp"},
-      {"PAYDIR", "Pay"},      {"LOCALINFO", "LocalInfo"}};
+  static const char* const kDirs[][2] = {{"ROOTDIR", ""},           {"DATADIR", "Data"},
+                                         {"SYSDATADIR", "SysData"}, {"ABSSYSDIR", "Sys"},
+                                         {"PROPDIR", "Prop"},       {"TEMPDIR", "Temp"},
+                                         {"PAYDIR", "Pay"},         {"LOCALINFO", "LocalInfo"}};
   for (const auto& entry : kDirs) {
     std::string path = std::string(entry[1]).empty() ? dir : dir + "/" + entry[1];
     std::filesystem::create_directories(path);
@@ -213,9 +211,9 @@ HMODULE HostEnv::LoadLibrary(const std::string& path) {
 }
 
 void HostEnv::UseStagedHostLibraries() {
-  static const char* const kLibraries[][2] = {
-      {"OVBASE", "OvBase.so"}, {"OVCRYPT", "OvCrypt.so"}, {"OVCOM", "OvCom.so"},
-      {"FINANCE", "Finance.so"}, {"PRINT", "OvPrint.so"}, {"EXCEL", "OvExcel.so"}};
+  static const char* const kLibraries[][2] = {{"OVBASE", "OvBase.so"}, {"OVCRYPT", "OvCrypt.so"},
+                                              {"OVCOM", "OvCom.so"},   {"FINANCE", "Finance.so"},
+                                              {"PRINT", "OvPrint.so"}, {"EXCEL", "OvExcel.so"}};
   for (const auto& entry : kLibraries) {
     std::string path = StageBin() + "/" + entry[1];
     HMODULE library = std::filesystem::exists(path) ? LoadLibrary(path) : nullptr;
@@ -246,8 +244,8 @@ void HostEnv::ClearShownMessages() {
 }
 
 void HostEnv::FailSystemCommands(const std::string& error) {
-  Named<OvCmdSetSystemCommandFailureFn>(command_library_, "OvCmdSetSystemCommandFailure")(
-      error.c_str());
+  Named<OvCmdSetSystemCommandFailureFn>(command_library_,
+                                        "OvCmdSetSystemCommandFailure")(error.c_str());
 }
 
 void HostEnv::QueueCertificatePasswordAnswer(bool ok) { password_answers_.push_back(ok); }

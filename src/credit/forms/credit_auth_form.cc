@@ -1,0 +1,295 @@
+#include "credit/forms/credit_auth_form.h"
+
+#include <memory>
+
+#include "base/ov_exception.h"
+#include "credit/forms/credit_auth_condition_form.h"
+#include "credit/forms/credit_auth_result_form.h"
+#include "credit/forms/lc_detail.h"
+#include "credit/message_text.h"
+#include "hostlink/bank_date.h"
+#include "hostlink/common.h"
+#include "refdata/sys_property.h"
+#include "toolkit/desktop.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/list_view.h"
+#include "toolkit/page_control.h"
+#include "toolkit/std_controls.h"
+
+TCreditAuthFrm* CreditAuthFrm = nullptr;
+
+namespace {
+
+// The approval list: the request number and the attachment flag are hidden columns.
+const ListColumns kAuthColumns = {{"实例号", "REQNBR", 0},         {"期望日期", "C_EPTDAT", 120},
+                                  {"申请人帐号", "C_ACCNBR", 200}, {"开证金额", "C_TRSAMT", 110},
+                                  {"受益人名称", "BNFNAM", 160},   {"受益人帐号", "BNFACC", 140},
+                                  {"业务参考号", "YURREF", 120},   {"附件", "ATHFLG", 0}};
+constexpr int kAmountColumn = 3;
+
+}  // namespace
+
+TCreditAuthFrm::TCreditAuthFrm(TComponent* owner) : TTemplateFrm(owner) {
+  SetName("CreditAuthFrm");
+  SetCaption("信用证开证申请业务审批");
+  SetHelpContext(kHelpContext);
+  SetTag(1);
+  BuildControls();
+  WireEvents();
+  SetNumericSortColumns({kAmountColumn});
+}
+
+TCreditAuthFrm::~TCreditAuthFrm() {
+  if (CreditAuthFrm == this) CreditAuthFrm = nullptr;
+}
+
+void TCreditAuthFrm::BuildControls() {
+  BgnDatEd = AddControl<TOvEdit>(this, "BgnDatEd");
+  BgnDatEd->SetMaxLength(8);
+  BgnDatBtn = AddControl<TOvButton>(this, "BgnDatBtn", "...");
+  EndDatEd = AddControl<TOvEdit>(this, "EndDatEd");
+  EndDatEd->SetMaxLength(8);
+  EndDatBtn = AddControl<TOvButton>(this, "EndDatBtn", "...");
+  DateTypeCbx = AddControl<TOvComboBox>(this, "DateTypeCbx");
+  DateTypeCbx->SetDropDownList(true);
+  QueryBtn = AddControl<TOvButton>(this, "QueryBtn", "查询(&Q)");
+  AdvanceQueryBtn = AddControl<TOvButton>(this, "AdvanceQueryBtn", "高级查询(&D)");
+
+  AuthLv = AddControl<TOvListView>(this, "AuthLv");
+  AuthLv->SetMultiSelect(true);
+  AuthLv->SetRowSelect(true);
+  SelNum = AddControl<TOvLabel>(this, "SelNum");
+  Sum = AddControl<TOvLabel>(this, "Sum");
+  SelectAllBtn = AddControl<TOvButton>(this, "SelectAllBtn", "全选(&L)");
+  HintLb = AddControl<TOvLabel>(this, "HintLb", "提示：Ctrl/Shift加鼠标点击选择多笔记录");
+
+  DetailPctr = AddControl<TOvPageControl>(this, "DetailPctr");
+  DetailSht = AddControl<TTabSheet>(DetailPctr, "DetailSht", "业务明细");
+  DetailSht->SetPageControl(DetailPctr);
+  IeWeb = AddControl<TOvWebBrowser>(DetailSht, "IeWeb");
+  FlowSht = AddControl<TTabSheet>(DetailPctr, "FlowSht", "业务流程");
+  FlowSht->SetPageControl(DetailPctr);
+  FlowLv = AddControl<TOvListView>(FlowSht, "FlowLv");
+  AddFlowColumns(FlowLv);
+  AttachSht = AddControl<TTabSheet>(DetailPctr, "AttachSht", "附件");
+  AttachSht->SetPageControl(DetailPctr);
+  AttachLv = AddControl<TOvListView>(AttachSht, "AttachLv");
+  AddAttachmentColumns(AttachLv);
+  DownloadBtn = AddControl<TOvButton>(AttachSht, "DownloadBtn", "下载(&D)");
+  ViewBtn = AddControl<TOvButton>(AttachSht, "ViewBtn", "查看(&V)");
+  DetailPctr->SetActivePage(DetailSht);
+
+  PrcLb = AddControl<TOvLabel>(this, "PrcLb", "请在此输入审批意见");
+  PrcTxt = AddControl<TOvRichEdit>(this, "PrcTxt");
+  PrcLb->SetFocusControl(PrcTxt);
+  AgreeBtn = AddControl<TOvButton>(this, "AgreeBtn", "同意(&A)");
+  RefuseBtn = AddControl<TOvButton>(this, "RefuseBtn", "否决(&R)");
+  PrintBtn = AddControl<TOvButton>(this, "PrintBtn", "打印(&P)");
+  ExitBtn = AddControl<TOvButton>(this, "ExitBtn", "退出(&X)");
+  HelpBtn = AddControl<TOvButton>(this, "HelpBtn", "帮助(&H)");
+  HelpBtn->SetHelpKeyword("Services/Credit/Approve Payment Settlement Service");
+  HelpBtn->SetVisible(false);
+  for (TOvButton* button : {AgreeBtn, RefuseBtn, PrintBtn, DownloadBtn, ViewBtn}) {
+    button->SetEnabled(false);
+  }
+
+  query_bar_ = std::make_unique<QueryBar>(this, BgnDatEd, EndDatEd, DateTypeCbx,
+                                          kProcessingDateTypes, kOptionalDates);
+  list_ = std::make_unique<RecordList>(AuthLv, Sum, SelNum, kAuthColumns);
+  list_->AddColumns();
+  pages_ = std::make_unique<DetailPages>(
+      DetailSheets{DetailPctr, DetailSht, IeWeb, nullptr, nullptr, FlowSht, FlowLv, AttachSht,
+                   AttachLv, DownloadBtn, ViewBtn},
+      ShowLcDetail);
+}
+
+void TCreditAuthFrm::WireEvents() {
+  QueryBtn->OnClick = Guarded(&TCreditAuthFrm::QueryBtnClick);
+  AdvanceQueryBtn->OnClick = Guarded(&TCreditAuthFrm::AdvanceQueryBtnClick);
+  BgnDatBtn->OnClick = Guarded(&TCreditAuthFrm::BgnDatBtnClick);
+  EndDatBtn->OnClick = Guarded(&TCreditAuthFrm::EndDatBtnClick);
+  BgnDatEd->OnExit = Guarded(&TCreditAuthFrm::BgnDatEdExit);
+  EndDatEd->OnExit = Guarded(&TCreditAuthFrm::EndDatEdExit);
+  AuthLv->OnSelectItem = Guarded(&TCreditAuthFrm::AuthLvSelectItem);
+  AuthLv->OnColumnClick = Guarded(&TCreditAuthFrm::AuthLvColumnClick);
+  SelectAllBtn->OnClick = Guarded(&TCreditAuthFrm::SelectAllBtnClick);
+  DetailPctr->OnChange = Guarded(&TCreditAuthFrm::DetailPctrChange);
+  AttachLv->OnSelectItem = Guarded(&TCreditAuthFrm::AttachLvSelectItem);
+  AttachLv->OnDblClick = Guarded(&TCreditAuthFrm::ViewBtnClick);
+  ViewBtn->OnClick = Guarded(&TCreditAuthFrm::ViewBtnClick);
+  DownloadBtn->OnClick = Guarded(&TCreditAuthFrm::DownloadBtnClick);
+  AgreeBtn->OnClick = Guarded(&TCreditAuthFrm::AgreeBtnClick);
+  RefuseBtn->OnClick = Guarded(&TCreditAuthFrm::RefuseBtnClick);
+  PrintBtn->OnClick = Guarded(&TCreditAuthFrm::PrintBtnClick);
+  ExitBtn->OnClick = Guarded(&TCreditAuthFrm::ExitBtnClick);
+  HelpBtn->OnClick = [this](TObject*) {
+    WORD key = VK_F1;
+    RunGuarded([&] { FormKeyDown(this, key, 0); });
+  };
+  OnClose = [this](TObject* s, TCloseAction&) { RunGuarded([&] { FormClose(s); }); };
+}
+
+void TCreditAuthFrm::FormCreate(TObject* sender) {
+  TTemplateFrm::FormCreate(sender);
+  query_bar_->Init(BankToday());
+  pages_->HideOptionalPages();
+}
+
+// --- Query ---------------------------------------------------------------------------------
+
+void TCreditAuthFrm::QueryBtnClick(TObject*) {
+  if (!query_bar_->CheckDates()) return;
+  query_bar_->WriteTo(condition_);
+  condition_["MINAMT"] = "";
+  condition_["MAXAMT"] = "";
+  Query();
+}
+
+void TCreditAuthFrm::AdvanceQueryBtnClick(TObject*) {
+  condition_["BGNDAT"] = query_bar_->Begin();
+  condition_["ENDDAT"] = query_bar_->End();
+  condition_["C_DATFLG"] = query_bar_->DateTypeText();
+  std::unique_ptr<TCreditAuthConditionFrm> dialog(NewForm<TCreditAuthConditionFrm>(condition_));
+  if (dialog->ShowModal() != mrOk) return;
+  condition_ = dialog->Condition();
+  query_bar_->ReadFrom(condition_);
+  Query();
+}
+
+void TCreditAuthFrm::Query() {
+  AuthLv->BeginUpdate();
+  try {
+    RunListQuery(
+        kApprovalListQuery, condition_,
+        [this](::Records& page, bool first) { AppendPage(page, first); },
+        [] { Common::ShowMainStatus(kApprovalListQuery.status_code); });
+  } catch (...) {
+    // Rows of the pages received stay; the guard shows the error.
+    AfterQuery();
+    throw;
+  }
+  AfterQuery();
+}
+
+void TCreditAuthFrm::AppendPage(::Records& page, bool first_page) {
+  if (first_page) {
+    list_->Clear();
+    pages_->Reset();
+  }
+  list_->Append(page);
+}
+
+void TCreditAuthFrm::AfterQuery() {
+  AuthLv->EndUpdate();
+  PrintBtn->SetEnabled(list_->Count() == 1);
+  bool any = list_->SelCount() > 0;
+  AgreeBtn->SetEnabled(any);
+  RefuseBtn->SetEnabled(any);
+  list_->UpdateSum();
+  list_->UpdateSelNum();
+  pages_->HideOptionalPages();
+  Common::ShowMainStatus("");
+}
+
+// --- Dates -----------------------------------------------------------------------------------
+
+void TCreditAuthFrm::BgnDatEdExit(TObject*) { query_bar_->CheckDateEdit(BgnDatEd, ExitBtn); }
+void TCreditAuthFrm::EndDatEdExit(TObject*) { query_bar_->CheckDateEdit(EndDatEd, ExitBtn); }
+void TCreditAuthFrm::BgnDatBtnClick(TObject*) { QueryBar::PickDate(BgnDatEd); }
+void TCreditAuthFrm::EndDatBtnClick(TObject*) { QueryBar::PickDate(EndDatEd); }
+
+// --- Selection and detail pages --------------------------------------------------------------
+
+void TCreditAuthFrm::AuthLvSelectItem(TObject*, TListItem*, bool) {
+  if (!list_->Updating()) UpdateSelection();
+}
+
+void TCreditAuthFrm::UpdateSelection() {
+  pages_->LeaveOptionalPages();
+  list_->UpdateSelNum();
+  bool any = list_->SelCount() > 0;
+  AgreeBtn->SetEnabled(any);
+  RefuseBtn->SetEnabled(any);
+  PrintBtn->SetEnabled(any);
+  if (list_->SelCount() != 1) {
+    pages_->Blank();
+    return;
+  }
+  pages_->Select(list_->SelectedValue("REQNBR"), list_->SelectedValue("ATHFLG") == "Y", false);
+}
+
+void TCreditAuthFrm::DetailPctrChange(TObject*) { pages_->LoadActivePage(); }
+
+void TCreditAuthFrm::SelectAllBtnClick(TObject*) {
+  list_->SelectAll();
+  UpdateSelection();
+  AuthLv->SetFocus();
+}
+
+void TCreditAuthFrm::AuthLvColumnClick(TObject*, int column) { SortListByColumn(AuthLv, column); }
+void TCreditAuthFrm::AttachLvSelectItem(TObject*, TListItem*, bool) {
+  pages_->AttachmentSelectionChanged();
+}
+void TCreditAuthFrm::ViewBtnClick(TObject*) { pages_->ViewAttachment(); }
+void TCreditAuthFrm::DownloadBtnClick(TObject*) { pages_->DownloadAttachment(Handle()); }
+
+// --- Processing ------------------------------------------------------------------------------
+
+void TCreditAuthFrm::AgreeBtnClick(TObject*) {
+  if (MessageDlg(MessageText("OVCD086"), Caption(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    Process(true);
+  }
+}
+
+void TCreditAuthFrm::RefuseBtnClick(TObject*) {
+  if (MessageDlg(MessageText("OVCD087"), Caption(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    Process(false);
+  }
+}
+
+void TCreditAuthFrm::Process(bool agree) {
+  std::vector<std::string> numbers = list_->SelectedNumbers();
+  if (numbers.empty()) return;
+  long max = g_SysProperty ? g_SysProperty->GetMaxPackageAuth() : 0;
+  ProcessSelection(
+      numbers, max, [&](const ProcessPackage& package) { return SendPackage(agree, package); },
+      MessageText("OVCD091"), list_->records());
+  std::unique_ptr<TCreditAuthResultFrm> result(NewForm<TCreditAuthResultFrm>(list_->records()));
+  result->ShowModal();
+  result.reset();
+  list_->Remove(SettleProcessedRows(numbers, list_->records()));
+  list_->UpdateSum();
+  UpdateSelection();
+}
+
+PackageReply TCreditAuthFrm::SendPackage(bool agree, const ProcessPackage& package) {
+  PackageReply reply;
+  std::string opinion = JoinOpinion(PrcTxt->Lines());
+  if (opinion.size() > kMaxOpinionBytes) {
+    Common::ShowMessageCode("OVCD186", "", Common::MessageKind::kError);
+    PrcTxt->SetFocus();
+    reply.sent = false;
+    return reply;
+  }
+  try {
+    Common::ShowMainStatus(PackageStatus(package));
+    reply.outcomes = SendProcessPackage(package, agree ? kAgreeAction : kRefuseAction, opinion);
+    Common::ShowMainStatus("");
+  } catch (const EOvException& e) {
+    Common::ShowMainStatus("");
+    reply.sent = false;
+    reply.failure_result = MessageText("OVCD094");
+    Common::ShowMessageCode(MessageWithParams("OVCD095", e.Message()), "",
+                            Common::MessageKind::kError);
+  }
+  return reply;
+}
+
+void TCreditAuthFrm::PrintBtnClick(TObject*) {
+  // A cancelled print job is the person's choice, not an error.
+  IeWeb->Print(true);
+}
+
+void TCreditAuthFrm::ExitBtnClick(TObject*) { Close(); }
+
+void TCreditAuthFrm::FormClose(TObject*) { list_->Clear(); }

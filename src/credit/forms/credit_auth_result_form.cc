@@ -1,0 +1,73 @@
+#include "credit/forms/credit_auth_result_form.h"
+
+#include "base/ov_exception.h"
+#include "credit/forms/list_columns.h"
+#include "credit/forms/list_print.h"
+#include "credit/list_process.h"
+#include "credit/message_text.h"
+#include "hostlink/common.h"
+#include "toolkit/list_view.h"
+#include "toolkit/std_controls.h"
+
+namespace {
+
+// The request number is a hidden column.
+const ListColumns kResultColumns = {{"请求号", "REQNBR", 0},         {"期望日期", "C_EPTDAT", 120},
+                                    {"申请人帐号", "C_ACCNBR", 200}, {"开证金额", "C_TRSAMT", 110},
+                                    {"受益人名称", "BNFNAM", 160},   {"业务参考号", "YURREF", 120},
+                                    {"处理结果", "RESULT", 200}};
+
+}  // namespace
+
+TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* owner)
+    : TBaseTemplateFrm(owner), records_(records) {
+  SetName("CreditAuthResultFrm");
+  SetCaption(MessageText("OVCD194"));
+  ResultLb = AddControl<TOvLabel>(this, "ResultLb", MessageText("OVCD195"));
+  ResultLv = AddControl<TOvListView>(this, "ResultLv");
+  AddListColumns(ResultLv, kResultColumns);
+  Sum = AddControl<TOvLabel>(this, "Sum");
+  SucTotal = AddControl<TOvLabel>(this, "SucTotal");
+  FailTotal = AddControl<TOvLabel>(this, "FailTotal");
+  PrintBtn = AddControl<TOvButton>(this, "PrintBtn", "打印(&P)");
+  exitBtn = AddControl<TOvButton>(this, "exitBtn", "退出(&X)");
+  exitBtn->SetCancel(true);
+  PrintBtn->OnClick = Guarded(&TCreditAuthResultFrm::PrintBtnClick);
+  exitBtn->OnClick = Guarded(&TCreditAuthResultFrm::exitBtnClick);
+
+  for (const Record& record : records_) {
+    if (Field(record, "RESULT").empty()) continue;
+    AddRecordRow(ResultLv, record, kResultColumns);
+    shown_.push_back(record);
+    ResultFailed(record) ? ++failed_ : ++succeeded_;
+  }
+  SucTotal->SetCaption(MessageText(MessageWithParams("OVPY261", std::to_string(succeeded_))));
+  FailTotal->SetCaption(MessageText(MessageWithParams("OVPY262", std::to_string(failed_))));
+  try {
+    Sum->SetCaption(ListViewSummary(ResultLv, ColumnOf(kResultColumns, "C_ACCNBR"),
+                                    ColumnOf(kResultColumns, "C_TRSAMT"), false));
+  } catch (const EOvException&) {
+    Sum->SetCaption("");
+  }
+}
+
+void TCreditAuthResultFrm::FormCreate(TObject* sender) {
+  TBaseTemplateFrm::FormCreate(sender);
+  SetCaption(MessageText("OVCD194"));
+  ResultLb->SetCaption(MessageText("OVCD195"));
+}
+
+void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
+  // Rows in their current order, which a sort may have changed.
+  Records rows;
+  for (int i = 0; i < ResultLv->ItemCount(); ++i) {
+    std::string reqnbr = ResultLv->Item(i)->Caption();
+    for (const Record& record : shown_) {
+      if (Field(record, "REQNBR") == reqnbr) rows.push_back(record);
+    }
+  }
+  for (Record& row : rows) row["TITLE"] = MessageText("OVCD195");
+  PrintRecordList("CREDITAUTH_RESULT", rows);
+}
+
+void TCreditAuthResultFrm::exitBtnClick(TObject*) { SetModalResult(mrOk); }

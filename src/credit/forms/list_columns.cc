@@ -1,0 +1,76 @@
+#include "credit/forms/list_columns.h"
+
+#include "base/ov_exception.h"
+#include "credit/list_query.h"
+#include "credit/list_summary.h"
+#include "resources/localize.h"
+#include "toolkit/list_view.h"
+
+namespace {
+
+// A caption in the user's language; the base text when the texts cannot be read, as controls
+// keep their own captions when the form's control strings cannot be loaded.
+std::string ColumnCaption(const char* caption) {
+  try {
+    return Localize(caption);
+  } catch (const EOvException&) {
+    return caption;
+  }
+}
+
+}  // namespace
+
+void AddListColumns(TOvListView* list, const ListColumns& columns) {
+  for (const ListColumn& column : columns)
+    list->AddColumn(ColumnCaption(column.caption), column.width);
+}
+
+std::vector<std::string> ColumnKeys(const ListColumns& columns) {
+  std::vector<std::string> keys;
+  for (const ListColumn& column : columns) keys.push_back(column.key);
+  return keys;
+}
+
+int ColumnOf(const ListColumns& columns, const std::string& key) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (key == columns[i].key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TListItem* AddRecordRow(TOvListView* list, const Record& record, const ListColumns& columns) {
+  std::vector<std::string> texts = RowTexts(record, ColumnKeys(columns));
+  std::string caption = texts.empty() ? "" : texts.front();
+  if (!texts.empty()) texts.erase(texts.begin());
+  return list->AddItem(caption, texts);
+}
+
+Record RowRecord(const TListItem* row, const ListColumns& columns) {
+  Record record;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    record[columns[i].key] = row->ColumnText(static_cast<int>(i));
+  }
+  return record;
+}
+
+std::string ListViewSummary(const TOvListView* list, int currency_column, int amount_column,
+                            bool selected_only) {
+  std::vector<SummaryRow> rows;
+  for (int i = 0; i < list->ItemCount(); ++i) {
+    const TListItem* item = list->Item(i);
+    if (selected_only && !item->Selected()) continue;
+    rows.push_back({item->ColumnText(currency_column), item->ColumnText(amount_column)});
+  }
+  return ListSummaryText(rows);
+}
+
+namespace Common {
+
+void QueryFlow(const std::string& reqnbr, FlowCache& cache, TOvListView* list) {
+  list->Clear();
+  for (const FlowRow& row : FlowRows(FlowOf(reqnbr, cache))) {
+    list->AddItem(row.first, {row.second});
+  }
+}
+
+}  // namespace Common

@@ -1,0 +1,51 @@
+// The columns of a list form's list view as one table (caption, record key, width), the rows
+// built from records through it, the list summary and the flow list.
+#ifndef OV_CREDIT_FORMS_LIST_COLUMNS_H_
+#define OV_CREDIT_FORMS_LIST_COLUMNS_H_
+
+#include <string>
+#include <vector>
+
+#include "base/record.h"
+#include "credit/business_flow.h"
+
+class TOvListView;
+class TListItem;
+
+// One column: its caption (Chinese base text, shown in the user's language), the record key
+// whose value it shows, and its width (0: hidden). The first column is the row caption.
+struct ListColumn {
+  const char* caption;
+  const char* key;
+  int width;
+};
+using ListColumns = std::vector<ListColumn>;
+
+// Adds the columns of `columns` to `list`, captions in the user's language (the base text when
+// the texts cannot be read).
+void AddListColumns(TOvListView* list, const ListColumns& columns);
+// The record keys of the columns, in column order.
+std::vector<std::string> ColumnKeys(const ListColumns& columns);
+// The index of the column showing `key`; -1 when none does.
+int ColumnOf(const ListColumns& columns, const std::string& key);
+
+// Appends a row whose caption and sub-items are the values of the column keys in `record`.
+TListItem* AddRecordRow(TOvListView* list, const Record& record, const ListColumns& columns);
+// Reads a row back as a record of the column keys.
+Record RowRecord(const TListItem* row, const ListColumns& columns);
+
+// The summary line over the rows (or only the selected rows) of `list`, reading the account text
+// from `currency_column` and the amount from `amount_column`. Raises what the currency lookup
+// raises.
+std::string ListViewSummary(const TOvListView* list, int currency_column, int amount_column,
+                            bool selected_only);
+
+namespace Common {
+
+// Fills the two-column `list` with the flow history of `reqnbr`, fetched once per form into
+// `cache`. Raises what the fetch raises; the list is then left empty.
+void QueryFlow(const std::string& reqnbr, FlowCache& cache, TOvListView* list);
+
+}  // namespace Common
+
+#endif  // OV_CREDIT_FORMS_LIST_COLUMNS_H_

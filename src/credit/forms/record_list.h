@@ -1,0 +1,66 @@
+// The record list of a list form: a list view whose rows are the list records, in the order the
+// bank sent them, with the list summary (`Sum`), the selection summary (`SelNum`) and select-all.
+// The form owns it and keeps the controls; the list keeps the records and the rows in step.
+#ifndef OV_CREDIT_FORMS_RECORD_LIST_H_
+#define OV_CREDIT_FORMS_RECORD_LIST_H_
+
+#include <string>
+#include <vector>
+
+#include "base/record.h"
+#include "credit/forms/list_columns.h"
+
+class TOvLabel;
+class TOvListView;
+
+class RecordList {
+ public:
+  // `columns` gives the captions and row keys; the summaries read the account text of the
+  // C_ACCNBR column and the amount of the C_TRSAMT column. The controls belong to the form.
+  RecordList(TOvListView* list, TOvLabel* sum, TOvLabel* sel_num, const ListColumns& columns);
+
+  // Adds the columns to the list view.
+  void AddColumns();
+
+  // Empties the list and the records.
+  void Clear();
+  // Appends the rows of `page` (records moved in).
+  void Append(Records& page);
+  // Deletes the rows and records of `numbers` (REQNBR).
+  void Remove(const std::vector<std::string>& numbers);
+
+  // The records in the order received; processing writes into them.
+  Records& records() { return records_; }
+  const Records& records() const { return records_; }
+  // The record of request `reqnbr`; null when none.
+  Record* RecordOf(const std::string& reqnbr);
+  // The records in the order of the rows as shown (a sort may have changed it).
+  Records RowRecords() const;
+  // The request numbers of the selected rows, in row order.
+  std::vector<std::string> SelectedNumbers() const;
+  // The value of `key` in the selected row when exactly one is selected, else "".
+  std::string SelectedValue(const std::string& key) const;
+  int Count() const;
+  int SelCount() const;
+
+  // Selects every row. Selection events fired meanwhile find Updating() true.
+  void SelectAll();
+  // True while the list changes its own selection or rows; forms skip their selection handling.
+  bool Updating() const { return updating_ > 0; }
+
+  // Sum and SelNum show the summaries; "" when a summary cannot be made.
+  void UpdateSum();
+  void UpdateSelNum();
+
+ private:
+  std::string Summary(bool selected_only) const;
+
+  TOvListView* list_;
+  TOvLabel* sum_;
+  TOvLabel* sel_num_;
+  ListColumns columns_;
+  Records records_;
+  int updating_ = 0;
+};
+
+#endif  // OV_CREDIT_FORMS_RECORD_LIST_H_

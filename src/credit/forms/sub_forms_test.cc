@@ -1,0 +1,66 @@
+// The dialogs and editors the business forms open: each is built, shown, and carries its caption
+// in the user's language followed by the digits of its help context.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "beneficiary/forms/benef_query_form.h"
+#include "beneficiary/forms/check_benef_info_form.h"
+#include "credit/credit_test_env.h"
+#include "credit/forms/credit_batch_result_form.h"
+#include "credit/forms/credit_edit_form.h"
+#include "credit/forms/credit_qry_condition_form.h"
+#include "resources/resource_service.h"
+#include "toolkit/desktop.h"
+
+namespace {
+
+class SubFormsTest : public ::testing::Test {
+ protected:
+  // Makes `name` the module's language ("" for the default, Simplified Chinese).
+  void UseLanguage(const std::string& name) {
+    env_.host().SetLanguage(name);
+    ResetResourceService();
+  }
+
+  CreditTestEnv env_;
+  TScriptedDesktop desktop_;
+};
+
+TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
+  struct Case {
+    const char* class_name;
+    std::function<TTemplateFrm*()> create;
+    const char* chinese;
+    const char* english;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {"TCreditEditFrm", [] { return NewForm<TCreditEditFrm>(); }, "信用证信息编辑",
+       "Edit L/C Draft", "101202"},
+      {"TCreditBatchResultFrm", [] { return NewForm<TCreditBatchResultFrm>(); },
+       "信用证申请成批经办结果", "Batch Application Results", "101302"},
+      {"TCreditQryConditionFrm", [] { return NewForm<TCreditQryConditionFrm>(); }, "查询条件",
+       "Query Conditions", "101702"},
+      {"TBenefQueryFrm", [] { return NewForm<TBenefQueryFrm>(); }, "选择受益人",
+       "Choose a Beneficiary", "101402"},
+      {"TCheckBenefInfoFrm", [] { return NewForm<TCheckBenefInfoFrm>(); }, "受益人信息检查",
+       "Check Beneficiary Records", "101409"},
+  };
+  for (const char* language : {"", "English"}) {
+    UseLanguage(language);
+    for (const Case& c : cases) {
+      std::unique_ptr<TTemplateFrm> form(c.create());
+      form->Show();
+      std::string caption = *language == '\0' ? c.chinese : c.english;
+      EXPECT_STREQ(form->ClassName(), c.class_name);
+      EXPECT_EQ(form->Caption(), caption + " (" + c.digits + ")")
+          << c.class_name << " in '" << language << "'";
+    }
+  }
+}
+
+}  // namespace
