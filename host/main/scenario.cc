@@ -315,7 +315,7 @@ void Scenario::Pick(const Command& command) {
   if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
     combo->SelectItem(index_of(combo->Items()));
   } else if (auto* group = dynamic_cast<TOvRadioGroup*>(control)) {
-    group->SetItemIndex(index_of(group->Items()));
+    group->ClickItem(index_of(group->Items()));
   } else if (auto* pages = dynamic_cast<TOvPageControl*>(control)) {
     std::vector<std::string> captions;
     for (int i = 0; i < pages->PageCount(); ++i) captions.push_back(pages->Page(i)->Caption());
