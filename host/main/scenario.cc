@@ -230,8 +230,7 @@ void Scenario::Show(TControl* control) {
   if (auto* container = dynamic_cast<TWinControl*>(control)) {
     text = DescribeTree(*container);
   } else {
-    text = Name(control) + ": " + control->ClassName() + " '" + control->Caption() + "' " +
-           control->DescribeState();
+    text = DescribeComponent(*control);
   }
   std::istringstream lines(Utf8(text));
   for (std::string line; std::getline(lines, line);) transcript_.Line(line);

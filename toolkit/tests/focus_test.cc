@@ -174,12 +174,15 @@ TEST_F(FocusTest, TypingRespectsMaxLengthWithoutSplittingACharacter) {
 
 TEST_F(FocusTest, ControlsAreFoundAndDescribedByName) {
   form.name_ed->SetText("Acme");
+  form.name_ed->SetBounds(8, 40, 120, 21);
   EXPECT_EQ(FindAs<TOvEdit>(form, "NameEd"), form.name_ed);
   EXPECT_EQ(FindAs<TOvButton>(form, "NameEd"), nullptr);
   EXPECT_EQ(FindChildControl(form, "AmountEd"), form.amount_ed);
   std::string tree = DescribeTree(form);
   EXPECT_NE(tree.find("EntryForm: TForm"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  MainPnl: TOvPanel\n    NameEd: TOvEdit Text='Acme'"), std::string::npos)
+  EXPECT_NE(tree.find("  MainPnl: TOvPanel @(0,0 75x21)\n    NameEd: TOvEdit @(8,40 120x21) "
+                      "Text='Acme'"),
+            std::string::npos)
       << tree;
 }
 
