@@ -286,15 +286,10 @@ void Scenario::Click(const Command& command) {
   TControl* control = Control(command, 1);
   RequireUsable(control);
   // A click on a focus-taking control moves the focus first; when a field check sends it back,
-  // the click is lost, as it is for a person.
+  // the click is lost, as it is for a person (PressControl).
   auto* window = dynamic_cast<TWinControl*>(control);
-  if (window && window->TabStop() && window->CanFocus()) {
-    requested_focus_ = window;
-    TForm* form = Target();
-    form->FocusControl(window);
-    if (form->ActiveControl() != window) return;
-  }
-  control->Click();
+  if (window && window->TabStop() && window->CanFocus()) requested_focus_ = window;
+  PressControl(*control);
 }
 
 void Scenario::Pick(const Command& command) {
