@@ -230,8 +230,7 @@ void Scenario::Show(TControl* control) {
   if (auto* container = dynamic_cast<TWinControl*>(control)) {
     text = DescribeTree(*container);
   } else {
-    text = Name(control) + ": " + control->ClassName() + " '" + control->Caption() + "' " +
-           control->DescribeState();
+    text = DescribeComponent(*control);
   }
   std::istringstream lines(Utf8(text));
   for (std::string line; std::getline(lines, line);) transcript_.Line(line);
@@ -287,15 +286,10 @@ void Scenario::Click(const Command& command) {
   TControl* control = Control(command, 1);
   RequireUsable(control);
   // A click on a focus-taking control moves the focus first; when a field check sends it back,
-  // the click is lost, as it is for a person.
+  // the click is lost, as it is for a person (PressControl).
   auto* window = dynamic_cast<TWinControl*>(control);
-  if (window && window->TabStop() && window->CanFocus()) {
-    requested_focus_ = window;
-    TForm* form = Target();
-    form->FocusControl(window);
-    if (form->ActiveControl() != window) return;
-  }
-  control->Click();
+  if (window && window->TabStop() && window->CanFocus()) requested_focus_ = window;
+  PressControl(*control);
 }
 
 void Scenario::Pick(const Command& command) {
@@ -315,7 +309,7 @@ void Scenario::Pick(const Command& command) {
   if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
     combo->SelectItem(index_of(combo->Items()));
   } else if (auto* group = dynamic_cast<TOvRadioGroup*>(control)) {
-    group->SetItemIndex(index_of(group->Items()));
+    group->ClickItem(index_of(group->Items()));
   } else if (auto* pages = dynamic_cast<TOvPageControl*>(control)) {
     std::vector<std::string> captions;
     for (int i = 0; i < pages->PageCount(); ++i) captions.push_back(pages->Page(i)->Caption());

@@ -125,6 +125,24 @@ bool TControl::EnabledInTree() const {
   return true;
 }
 
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!enabled_) FocusMayBeLost();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (!visible_) FocusMayBeLost();
+}
+
+void TControl::FocusMayBeLost() {
+  // A form hidden or disabled as a whole keeps its active control for when it comes back.
+  TForm* form = ParentForm();
+  if (form != nullptr && form != this) form->EnsureFocusUsable();
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
   bool resized = width != width_ || height != height_;
   left_ = left;

@@ -6,13 +6,7 @@ namespace {
 
 void DescribeLine(const TComponent& component, int depth, std::string* out) {
   out->append(static_cast<size_t>(depth) * 2, ' ');
-  out->append(component.Name().empty() ? "(unnamed)" : component.Name());
-  out->append(": ");
-  out->append(component.ClassName());
-  if (auto* control = dynamic_cast<const TControl*>(&component)) {
-    if (!control->Caption().empty()) out->append(" '" + control->Caption() + "'");
-  }
-  out->append(component.DescribeState());
+  out->append(DescribeComponent(component));
   out->append("\n");
 }
 
@@ -36,6 +30,18 @@ void DescribeOthers(const TComponent& owner, const std::set<const TComponent*>& 
 }
 
 }  // namespace
+
+std::string DescribeComponent(const TComponent& component) {
+  std::string line = component.Name().empty() ? "(unnamed)" : component.Name();
+  line += ": ";
+  line += component.ClassName();
+  if (auto* control = dynamic_cast<const TControl*>(&component)) {
+    line += " @(" + std::to_string(control->Left()) + "," + std::to_string(control->Top()) + " " +
+            std::to_string(control->Width()) + "x" + std::to_string(control->Height()) + ")";
+    if (!control->Caption().empty()) line += " '" + control->Caption() + "'";
+  }
+  return line + component.DescribeState();
+}
 
 std::string DescribeTree(TWinControl& root) {
   std::string out;

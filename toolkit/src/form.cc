@@ -1,18 +1,23 @@
 #include "toolkit/form.h"
 
 #include "toolkit/desktop.h"
+#include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
 namespace {
 
-void AppendTabList(const TWinControl& parent, std::vector<TWinControl*>* list) {
+// Every windowed control under `parent` in tab order (depth first through containers), whether
+// or not it can take the focus now.
+void AppendWindowed(const TWinControl& parent, std::vector<TWinControl*>* list) {
   for (TControl* control : parent.Controls()) {
     auto* win = dynamic_cast<TWinControl*>(control);
-    if (win == nullptr || !win->Visible() || !win->Enabled()) continue;
-    if (win->TabStop() && win->CanFocus()) list->push_back(win);
-    AppendTabList(*win, list);
+    if (win == nullptr) continue;
+    list->push_back(win);
+    AppendWindowed(*win, list);
   }
 }
+
+bool TakesTab(const TWinControl& control) { return control.TabStop() && control.CanFocus(); }
 
 // The character a key produces, 0 for keys that produce none.
 char KeyChar(WORD key, TShiftState shift) {
@@ -49,7 +54,8 @@ void TForm::AfterConstruction() {
 }
 
 bool TForm::FocusControl(TWinControl* control) {
-  if (control == nullptr || control->ParentForm() != this || !control->CanFocus()) return false;
+  if (control == nullptr || control->ParentForm() != this) return false;
+  if (!control->CanFocus() && !ShowPagesOf(control)) return false;
   if (control == active_control_ && entered_ == control) return true;
   TWinControl* old = entered_;
   active_control_ = control;
@@ -64,14 +70,62 @@ bool TForm::FocusControl(TWinControl* control) {
   return true;
 }
 
+bool TForm::ShowPagesOf(TWinControl* control) {
+  if (!control->EnabledInTree()) return false;
+  // The sheets to activate, innermost first; every other control on the way must be visible.
+  std::vector<TTabSheet*> sheets;
+  for (TControl* c = control; c->Parent() != nullptr; c = c->Parent()) {
+    if (!c->Visible()) return false;
+    auto* sheet = dynamic_cast<TTabSheet*>(c);
+    if (sheet == nullptr || sheet->PageControl() == nullptr) continue;
+    if (!sheet->TabVisible()) return false;
+    if (sheet->PageControl()->ActivePage() != sheet) sheets.push_back(sheet);
+  }
+  if (sheets.empty()) return false;
+  showing_pages_ = true;
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+    (*it)->PageControl()->SetActivePage(*it);
+  }
+  showing_pages_ = false;
+  return control->CanFocus();
+}
+
+void TForm::EnsureFocusUsable() {
+  TWinControl* old = active_control_;
+  if (old == nullptr || showing_pages_ || old->CanFocus()) return;
+  std::vector<TWinControl*> all;
+  AppendWindowed(*this, &all);
+  int count = static_cast<int>(all.size());
+  int start = 0;
+  for (int i = 0; i < count; ++i) {
+    if (all[i] == old) start = i + 1;
+  }
+  for (int i = 0; i < count; ++i) {
+    TWinControl* next = all[(start + i) % count];
+    if (next != old && TakesTab(*next)) {
+      FocusControl(next);
+      return;
+    }
+  }
+  active_control_ = nullptr;
+  if (entered_ == old) {
+    entered_ = nullptr;
+    old->DoExit();
+  }
+}
+
 void TForm::ControlDestroyed(TWinControl* control) {
   if (active_control_ == control) active_control_ = nullptr;
   if (entered_ == control) entered_ = nullptr;
 }
 
 std::vector<TWinControl*> TForm::TabList() const {
+  std::vector<TWinControl*> all;
+  AppendWindowed(*this, &all);
   std::vector<TWinControl*> list;
-  AppendTabList(*this, &list);
+  for (TWinControl* control : all) {
+    if (TakesTab(*control)) list.push_back(control);
+  }
   return list;
 }
 
@@ -212,6 +266,22 @@ std::string TForm::DescribeState() const {
 
 void TForm::Resized() {
   if (OnResize) OnResize(this);
+}
+
+bool PressControl(TControl& control) {
+  if (!control.Showing() || !control.EnabledInTree()) return false;
+  // The mouse going down on a focus-taking control moves the focus there first.
+  auto* window = dynamic_cast<TWinControl*>(&control);
+  if (window != nullptr && TakesTab(*window)) {
+    TForm* form = window->ParentForm();
+    form->FocusControl(window);
+    if (form->ActiveControl() != window) return false;
+    // A handler on the way may have disabled or hidden the control.
+    if (!control.Showing() || !control.EnabledInTree()) return false;
+  }
+  control.Perform(WM_LBUTTONDOWN, 0, 0);
+  control.Perform(WM_LBUTTONUP, 0, 0);
+  return true;
 }
 
 TApplication& Application() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/form.h"
+
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) { SetTabStop(false); }
 
 TTabSheet::~TTabSheet() { SetPageControl(nullptr); }
@@ -25,6 +27,7 @@ void TTabSheet::SetTabVisible(bool value) {
         break;
       }
     }
+    page_control_->PageLeft();
   }
 }
 
@@ -58,7 +61,9 @@ TTabSheet* TOvPageControl::Page(int index) const {
 
 bool TOvPageControl::SetActivePage(TTabSheet* page) {
   if (page != nullptr && (page->page_control_ != this || !page->TabVisible())) return false;
+  if (page == active_page_) return true;
   active_page_ = page;
+  PageLeft();
   return true;
 }
 
@@ -76,8 +81,14 @@ bool TOvPageControl::SelectTab(int index) {
   if (OnChanging) OnChanging(this, allow);
   if (!allow) return false;
   active_page_ = page;
+  PageLeft();
   if (OnChange) OnChange(this);
   return true;
+}
+
+void TOvPageControl::PageLeft() {
+  // The focus may have been on the page just hidden.
+  if (TForm* form = ParentForm()) form->EnsureFocusUsable();
 }
 
 void TOvPageControl::AddPage(TTabSheet* page) {

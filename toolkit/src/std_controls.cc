@@ -269,47 +269,6 @@ std::string TOvUpDown::DescribeState() const {
   return " Position=" + std::to_string(position_) + TWinControl::DescribeState();
 }
 
-void TOvCheckBox::SetChecked(bool value) {
-  if (value == checked_) return;
-  checked_ = value;
-  if (OnClick) OnClick(this);
-}
-
-void TOvCheckBox::Click() { SetChecked(!checked_); }
-
-std::string TOvCheckBox::DescribeState() const {
-  return std::string(" Checked=") + (checked_ ? "1" : "0") + TWinControl::DescribeState();
-}
-
-void TOvRadioButton::SetChecked(bool value) {
-  if (value == checked_) return;
-  checked_ = value;
-  if (checked_ && Parent() != nullptr) {
-    for (TControl* sibling : Parent()->Controls()) {
-      auto* radio = dynamic_cast<TOvRadioButton*>(sibling);
-      if (radio != nullptr && radio != this) radio->SetChecked(false);
-    }
-  }
-  if (checked_ && OnClick) OnClick(this);
-}
-
-void TOvRadioButton::Click() { SetChecked(true); }
-
-std::string TOvRadioButton::DescribeState() const {
-  return std::string(" Checked=") + (checked_ ? "1" : "0") + TWinControl::DescribeState();
-}
-
-void TOvRadioGroup::SetItemIndex(int index) {
-  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
-  if (index == item_index_) return;
-  item_index_ = index;
-  if (OnClick) OnClick(this);
-}
-
-std::string TOvRadioGroup::DescribeState() const {
-  return " ItemIndex=" + std::to_string(item_index_) + TWinControl::DescribeState();
-}
-
 void TOvDateTimePicker::SetDate(const std::string& yyyymmdd) {
   if (yyyymmdd == date_) return;
   date_ = yyyymmdd;

@@ -1,6 +1,7 @@
 // Focus, keys and tab order of the toolkit's forms.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,9 @@ class FocusTest : public ::testing::Test {
     for (TWinControl* control : form.TabList()) {
       control->OnEnter = [this](TObject* sender) { trace.push_back("enter:" + sender->Name()); };
       control->OnExit = [this](TObject* sender) {
-        trace.push_back("exit:" + sender->Name() + "(active=" + form.ActiveControl()->Name() + ")");
+        TWinControl* active = form.ActiveControl();
+        trace.push_back("exit:" + sender->Name() + "(active=" + (active ? active->Name() : "none") +
+                        ")");
       };
     }
   }
@@ -94,6 +97,67 @@ TEST_F(FocusTest, DisabledOrHiddenControlsTakeNoFocus) {
   EXPECT_FALSE(form.FocusControl(form.ok_btn));
   EXPECT_FALSE(form.FocusControl(form.name_ed));
   EXPECT_EQ(TabNames(), (std::vector<std::string>{"NotesMemo", "CancelBtn"}));
+}
+
+TEST_F(FocusTest, DisablingOrHidingTheFocusedControlMovesTheFocusOn) {
+  struct Case {
+    const char* name;
+    TWinControl* focused;
+    std::function<void()> act;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"edit disabled", form.name_ed, [this] { form.name_ed->SetEnabled(false); },
+       {"exit:NameEd(active=AmountEd)", "enter:AmountEd"}},
+      {"edit hidden", form.amount_ed, [this] { form.amount_ed->SetVisible(false); },
+       {"exit:AmountEd(active=NotesMemo)", "enter:NotesMemo"}},
+      {"its panel disabled", form.name_ed, [this] { form.panel->SetEnabled(false); },
+       {"exit:NameEd(active=NotesMemo)", "enter:NotesMemo"}},
+      {"last control hidden: wraps", form.cancel_btn, [this] { form.cancel_btn->SetVisible(false); },
+       {"exit:CancelBtn(active=NameEd)", "enter:NameEd"}},
+      {"another control disabled", form.name_ed, [this] { form.ok_btn->SetEnabled(false); }, {}},
+  };
+  TraceFocus();
+  for (const Case& c : cases) {
+    form.FocusControl(c.focused);
+    trace.clear();
+    c.act();
+    EXPECT_EQ(trace, c.trace) << c.name;
+    for (TControl* control : std::vector<TControl*>{form.panel, form.name_ed, form.amount_ed,
+                                                     form.ok_btn, form.cancel_btn}) {
+      control->SetEnabled(true);
+      control->SetVisible(true);
+    }
+  }
+}
+
+TEST_F(FocusTest, WithNoControlLeftToTakeTheFocusTheFormHasNone) {
+  TraceFocus();
+  form.notes_memo->SetFocus();
+  form.panel->SetVisible(false);
+  form.ok_btn->SetEnabled(false);
+  form.cancel_btn->SetEnabled(false);
+  trace.clear();
+  form.notes_memo->SetEnabled(false);
+  EXPECT_EQ(form.ActiveControl(), nullptr);
+  EXPECT_EQ(trace, (std::vector<std::string>{"exit:NotesMemo(active=none)"}));
+}
+
+TEST_F(FocusTest, APressIsLostWhenTheCheckOnLeavingKeepsTheFocus) {
+  int clicks = 0;
+  form.ok_btn->OnClick = [&](TObject*) { ++clicks; };
+  bool amount_valid = false;
+  form.amount_ed->OnExit = [&](TObject*) {
+    if (!amount_valid) form.amount_ed->SetFocus();
+  };
+  form.amount_ed->SetFocus();
+  EXPECT_FALSE(PressControl(*form.ok_btn));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(form.ActiveControl(), form.amount_ed);
+  amount_valid = true;
+  EXPECT_TRUE(PressControl(*form.ok_btn));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form.ActiveControl(), form.ok_btn);
 }
 
 TEST_F(FocusTest, TabWalksTheTabOrderAndWraps) {
@@ -174,12 +238,15 @@ TEST_F(FocusTest, TypingRespectsMaxLengthWithoutSplittingACharacter) {
 
 TEST_F(FocusTest, ControlsAreFoundAndDescribedByName) {
   form.name_ed->SetText("Acme");
+  form.name_ed->SetBounds(8, 40, 120, 21);
   EXPECT_EQ(FindAs<TOvEdit>(form, "NameEd"), form.name_ed);
   EXPECT_EQ(FindAs<TOvButton>(form, "NameEd"), nullptr);
   EXPECT_EQ(FindChildControl(form, "AmountEd"), form.amount_ed);
   std::string tree = DescribeTree(form);
   EXPECT_NE(tree.find("EntryForm: TForm"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  MainPnl: TOvPanel\n    NameEd: TOvEdit Text='Acme'"), std::string::npos)
+  EXPECT_NE(tree.find("  MainPnl: TOvPanel @(0,0 75x21)\n    NameEd: TOvEdit @(8,40 120x21) "
+                      "Text='Acme'"),
+            std::string::npos)
       << tree;
 }
 

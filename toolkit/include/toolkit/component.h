@@ -121,9 +121,12 @@ class OV_TK_API TControl : public TComponent {
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint) { hint_ = hint; }
   bool Enabled() const { return enabled_; }
-  virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // Disabling the control that holds the focus (or a container of it) moves the focus on, as
+  // TForm::EnsureFocusUsable tells.
+  virtual void SetEnabled(bool enabled);
   bool Visible() const { return visible_; }
-  virtual void SetVisible(bool visible) { visible_ = visible; }
+  // Hiding the control that holds the focus (or a container of it) moves the focus on.
+  virtual void SetVisible(bool visible);
   // Visible with every parent below the top-level window visible.
   bool Showing() const;
   // Enabled with every parent enabled.
@@ -163,6 +166,8 @@ class OV_TK_API TControl : public TComponent {
   virtual void Resized() {}
   // Whether this control itself is shown (its parents aside).
   virtual bool SelfShowing() const { return visible_; }
+  // Tells the form that the focused control may no longer take the focus.
+  void FocusMayBeLost();
 
  private:
   friend class TWinControl;

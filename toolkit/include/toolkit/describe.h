@@ -7,9 +7,13 @@
 #include "toolkit/component.h"
 
 // One line per control of the parent tree under `root` (then owned non-visual components):
-// indentation by depth, then name, class, caption and state, e.g.
-//   "  OkBtn: TOvButton 'Ok' Enabled=0".
+// indentation by depth, then DescribeComponent, e.g.
+//   "  OkBtn: TOvButton @(8,40 75x25) 'Ok' Enabled=0".
 OV_TK_API std::string DescribeTree(TWinControl& root);
+
+// One component without indentation or line end: name, class, for a control its bounds on its
+// parent "@(left,top widthxheight)" and its caption, then its state.
+OV_TK_API std::string DescribeComponent(const TComponent& component);
 
 // The component named `name` owned by `root` (or `root` itself) cast to T; null when absent or of
 // another class.

@@ -37,8 +37,16 @@ class OV_TK_API TForm : public TWinControl {
   // Moves the focus to `control` the way the platform does: ActiveControl becomes `control`
   // first, then the old control's OnExit runs (so it sees where the focus goes), then the new
   // control's OnEnter. When an OnExit handler moves the focus elsewhere, the move stops there.
-  // Returns false when `control` cannot take the focus.
+  // A control on tab sheets that are not active gets its sheets activated first, outermost
+  // first and without OnChanging/OnChange, as a program setting ActivePage does.
+  // Returns false when `control` cannot take the focus (disabled, hidden, or on a sheet whose
+  // tab is not visible); the pages are then left as they were.
   bool FocusControl(TWinControl* control);
+  // When ActiveControl can no longer take the focus (it or a container was disabled or hidden,
+  // its page was left), moves the focus to the next control in tab order that can take it, as
+  // the Tab key would (OnExit then OnEnter); with none, the form is left without ActiveControl
+  // and the old control's OnExit runs. Does nothing while the focus is usable.
+  void EnsureFocusUsable();
   // Sets ActiveControl without running any event (designer default focus).
   void SetActiveControl(TWinControl* control) {
     active_control_ = control;
@@ -108,7 +116,13 @@ class OV_TK_API TForm : public TWinControl {
   // A control of the form is going away: forget it as the focus.
   void ControlDestroyed(TWinControl* control);
 
+  // Activates the tab sheets that hold `control` so that it shows; false (nothing changed) when
+  // a sheet has no visible tab or something else keeps the control hidden or disabled.
+  bool ShowPagesOf(TWinControl* control);
+
   TWinControl* active_control_ = nullptr;
+  // Set while FocusControl switches pages: the switch must not move the focus by itself.
+  bool showing_pages_ = false;
   // The control that last received OnEnter (it gets OnExit when the focus leaves).
   TWinControl* entered_ = nullptr;
   bool key_preview_ = false;
@@ -147,6 +161,12 @@ T* AddControl(TWinControl* parent, const std::string& name, const std::string& c
   if (!caption.empty()) control->SetCaption(caption);
   return control;
 }
+
+// Presses `control` as a person with a mouse could: only when it shows (visible with every
+// parent, on the active page of every page control) and is enabled in the tree. A control that
+// takes the focus gets it first; when a check on leaving the old control keeps the focus there,
+// the press is lost. Returns whether the control was pressed (its Click ran).
+OV_TK_API bool PressControl(TControl& control);
 
 // The process-wide application object: its window handle is the owner of the module's windows.
 class OV_TK_API TApplication {

@@ -45,11 +45,14 @@ class OV_TK_API TOvPageControl : public TWinControl {
   int PageCount() const { return static_cast<int>(pages_.size()); }
   TTabSheet* Page(int index) const;
   TTabSheet* ActivePage() const { return active_page_; }
-  // Makes `page` active (no events); a page without a visible tab is refused (returns false).
+  // Makes `page` active (no OnChanging/OnChange); a page without a visible tab is refused
+  // (returns false). A focused control on the page left loses the focus to the next one
+  // (TForm::EnsureFocusUsable).
   bool SetActivePage(TTabSheet* page);
   int ActivePageIndex() const;
   bool SetActivePageIndex(int index);
-  // The person clicks a tab: OnChanging may refuse, then the page changes and OnChange runs.
+  // The person clicks a tab: refused (false) when the tab is not visible or the control is
+  // disabled; OnChanging may refuse, then the page changes and OnChange runs.
   bool SelectTab(int index);
 
   TTabChangingEvent OnChanging;
@@ -59,6 +62,8 @@ class OV_TK_API TOvPageControl : public TWinControl {
   friend class TTabSheet;
   void AddPage(TTabSheet* page);
   void RemovePage(TTabSheet* page);
+  // The active page changed: moves the focus off a control that no longer shows.
+  void PageLeft();
 
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_page_ = nullptr;

@@ -1,5 +1,6 @@
-// The standard controls of the forms: edits, memos, combo boxes, buttons, labels, check and radio
-// buttons, group boxes, panels, the status bar and the date picker.
+// The standard controls of the forms: edits, memos, combo boxes, buttons, labels, group boxes,
+// panels, the status bar and the date picker; check boxes, radio buttons and radio groups come
+// with it from button_control.h.
 //
 // Setting Text programmatically fires OnChange as the platform's edit does; setting ItemIndex does
 // not. The "user" operations (TypeText, SelectItem, Click) act as a person would: they respect
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/button_control.h"
 #include "toolkit/component.h"
 
 // Base of every edit: a single text with a change event.
@@ -294,35 +296,6 @@ class OV_TK_API TOvLabel : public TControl {
   TWinControl* focus_control_ = nullptr;
 };
 
-// Check box: setting Checked fires OnClick, as the platform's check box does.
-class OV_TK_API TOvCheckBox : public TWinControl {
-  OV_CLASS(TOvCheckBox, TWinControl)
- public:
-  explicit TOvCheckBox(TComponent* owner) : TWinControl(owner) {}
-  bool Checked() const { return checked_; }
-  void SetChecked(bool value);
-  // The person clicks: toggles Checked (which fires OnClick).
-  void Click() override;
-  std::string DescribeState() const override;
-
- private:
-  bool checked_ = false;
-};
-
-// Radio button: checking one unchecks its siblings under the same parent.
-class OV_TK_API TOvRadioButton : public TWinControl {
-  OV_CLASS(TOvRadioButton, TWinControl)
- public:
-  explicit TOvRadioButton(TComponent* owner) : TWinControl(owner) {}
-  bool Checked() const { return checked_; }
-  void SetChecked(bool value);
-  void Click() override;
-  std::string DescribeState() const override;
-
- private:
-  bool checked_ = false;
-};
-
 class OV_TK_API TOvGroupBox : public TWinControl {
   OV_CLASS(TOvGroupBox, TWinControl)
  public:
@@ -332,25 +305,6 @@ class OV_TK_API TOvPanel : public TWinControl {
   OV_CLASS(TOvPanel, TWinControl)
  public:
   explicit TOvPanel(TComponent* owner) : TWinControl(owner) { SetTabStop(false); }
-};
-
-// A group of radio items; ItemIndex set by program or person fires OnClick when it changes.
-class OV_TK_API TOvRadioGroup : public TWinControl {
-  OV_CLASS(TOvRadioGroup, TWinControl)
- public:
-  explicit TOvRadioGroup(TComponent* owner) : TWinControl(owner) {}
-  const std::vector<std::string>& Items() const { return items_; }
-  void SetItems(const std::vector<std::string>& items) { items_ = items; }
-  int ItemIndex() const { return item_index_; }
-  void SetItemIndex(int index);
-  int Columns() const { return columns_; }
-  void SetColumns(int value) { columns_ = value; }
-  std::string DescribeState() const override;
-
- private:
-  std::vector<std::string> items_;
-  int item_index_ = -1;
-  int columns_ = 1;
 };
 
 class OV_TK_API TOvStatusBar : public TWinControl {
