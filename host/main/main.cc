@@ -18,6 +18,7 @@
 
 #include "command_source.h"
 #include "host_config.h"
+#include "host_language.h"
 #include "host_session.h"
 #include "main_window_api.h"
 #include "scenario.h"
@@ -62,7 +63,7 @@ std::string ExecutableDir() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
-std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
+std::string Utf8(const std::string& ansi) { return OvAnsiToUtf8(ansi); }
 
 ovhost::HostConfig LoadConfig(const Options& options) {
   ovhost::HostConfig config = ovhost::DefaultHostConfig(OvPlatformRoot() + "/Client");
@@ -107,6 +108,9 @@ int RunScript(ovhost::HostSession& host, ovhost::Transcript& transcript,
 
 int Run(const Options& options) {
   ovhost::HostConfig config = LoadConfig(options);
+  // The user's language decides the code page of everything from here on: the registry text,
+  // the module's texts, what is printed and what a scenario types.
+  OvSetAnsiCodePage(ovhost::LanguageCodePage(ovhost::ResourceDatabasePath(), config.language));
   ovhost::Transcript transcript(std::cout);
   ovhost::HostSession host(ExecutableDir(), config, &ovhost::Transcript::MessageSink,
                            &transcript);
