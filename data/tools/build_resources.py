@@ -4,7 +4,7 @@
 Reads the UTF-8 sources of data/resources/ and writes, into the output folder (the staged
 "SysData" folder of the common application data):
 
-  resource.db   languagenames(name, charset)
+  resource.db   languagenames(name, charset), each name in every code page that can write it
   resource.cli  msgstrings(msgid, charset, content), stringmap(stringid, content, charset)
   resource.svr  svrinfo(name, value) (opened by the module, not read)
   resource.vcl  vclstrings(appname, charset, formid, control, property, content)
@@ -100,16 +100,29 @@ def insert(connection, table, columns, rows):
 
 
 def build_languages(source, out):
-    rows = []
+    # The module reads the registry value "Language" in the ANSI code page in force, and that
+    # code page follows the language itself: "繁體中文" arrives in Big5 on a Traditional Chinese
+    # system, in GBK on a Simplified one. Each name is therefore stored in every code page that
+    # can write it, all rows pointing to the same language.
+    rows = {}
     for number, (name, charset) in read_tsv(os.path.join(source, "languages.tsv"), 2, 2):
+        where = f"languages.tsv:{number}"
         code_page = int(charset)
         if code_page not in CHARSETS:
-            raise SourceError(f"languages.tsv:{number}: unknown code page {charset}")
-        rows.append((encode(name, 936, f"languages.tsv:{number}"), code_page))
+            raise SourceError(f"{where}: unknown code page {charset}")
+        encode(name, 936, where)  # every name has its GBK form
+        for codec in CHARSETS.values():
+            try:
+                key = name.encode(codec)
+            except UnicodeEncodeError:
+                continue
+            if rows.setdefault(key, code_page) != code_page:
+                raise SourceError(f"{where}: {name!r} in {codec} is the name of another language")
     write_database(
         os.path.join(out, "resource.db"),
         "CREATE TABLE languagenames (name TEXT NOT NULL, charset INTEGER NOT NULL);",
-        lambda c: insert(c, "languagenames", [("name", "t"), ("charset", "i")], rows))
+        lambda c: insert(c, "languagenames", [("name", "t"), ("charset", "i")],
+                         sorted(rows.items())))
 
 
 def build_messages_and_strings(source, out):

@@ -68,10 +68,22 @@ const char* const kDirectoryKeys[] = {"ROOTDIR", "DATADIR", "SYSDATADIR", "ABSSY
   throw std::runtime_error("[" + section + "] " + key + ": " + why);
 }
 
+const UINT kGbkCodePage = 936;
+
 std::string ToGbk(const std::string& section, const std::string& key, const std::string& utf8) {
   std::string gbk;
-  if (!OvTryUtf8ToAnsi(utf8, &gbk)) Bad(section, key, "text is not UTF-8 or has no GBK form");
+  if (!OvTryUtf8ToCodePage(kGbkCodePage, utf8, &gbk)) {
+    Bad(section, key, "text is not UTF-8 or has no GBK form");
+  }
   return gbk;
+}
+
+// A registry value: kept UTF-8 until the host writes it in the code page in force, but refused
+// here already when even GBK cannot write it.
+std::string RegistryText(const std::string& section, const std::string& key,
+                         const std::string& utf8) {
+  ToGbk(section, key, utf8);
+  return utf8;
 }
 
 // A path from the file: "${ROOT}" at its start stands for the platform root (so that one file
@@ -131,9 +143,13 @@ void PutRegistry(HostConfig* config, const RegistryEntry& entry) {
   config->registry.push_back(entry);
 }
 
+// The application name (UTF-8) that names the registry keys.
 std::string AppName(const HostConfig& config) {
   for (const ContextEntry& entry : config.context) {
-    if (entry.key == "SYS:BASE:APPNAM") return entry.value;
+    std::string utf8;
+    if (entry.key == "SYS:BASE:APPNAM" && OvTryCodePageToUtf8(kGbkCodePage, entry.value, &utf8)) {
+      return utf8;
+    }
   }
   return "OvCredit";
 }
@@ -205,10 +221,10 @@ void ApplySecurity(const TIni::Pairs& pairs, HostConfig* config) {
     std::string app = AppName(*config);
     if (pair.first == "GLOBALKEY") {
       PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Application", "GlobalKey",
-                           ToGbk(section, pair.first, pair.second)});
+                           RegistryText(section, pair.first, pair.second)});
     } else if (pair.first == "FINVERSION") {
       PutRegistry(config, {"SOFTWARE\\KVR\\" + app + "\\Business", "FinVersion",
-                           ToGbk(section, pair.first, pair.second)});
+                           RegistryText(section, pair.first, pair.second)});
     } else if (IsModuleKeySetting(pair.first)) {
       // The module's file and digest keys; an absent key keeps the module's default.
       Put(config, {Kind::kText, "SYS:SECURITY:" + pair.first, "",
@@ -222,8 +238,9 @@ void ApplySecurity(const TIni::Pairs& pairs, HostConfig* config) {
 void ApplyLanguage(const TIni::Pairs& pairs, HostConfig* config) {
   for (const TIni::Pair& pair : pairs) {
     if (pair.first != "NAME") Bad("LANGUAGE", pair.first, "unknown key");
+    config->language = RegistryText("LANGUAGE", pair.first, pair.second);
     PutRegistry(config, {"SOFTWARE\\KVR\\" + AppName(*config) + "\\Application", "Language",
-                         ToGbk("LANGUAGE", pair.first, pair.second)});
+                         config->language});
   }
 }
 

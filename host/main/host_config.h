@@ -18,7 +18,8 @@ struct ContextEntry {
   std::string value;
 };
 
-// A registry value under HKEY_LOCAL_MACHINE (GBK).
+// A registry value under HKEY_LOCAL_MACHINE. Key and value are UTF-8: the host writes them in the
+// ANSI code page in force, the one the user's language gives.
 struct RegistryEntry {
   std::string key;
   std::string name;
@@ -29,6 +30,7 @@ struct HostConfig {
   std::vector<ContextEntry> context;
   std::vector<RegistryEntry> registry;
   std::vector<std::string> directories;  // UTF-8 directories to create
+  std::string language;  // [LANGUAGE] NAME (UTF-8); "" is Simplified Chinese
 };
 
 // The settings of a session without a configuration file: application "OvCredit", user "demo"
@@ -36,7 +38,8 @@ struct HostConfig {
 HostConfig DefaultHostConfig(const std::string& client_dir);
 
 // Applies the UTF-8 configuration `text` over `config`; relative paths are taken from
-// `base_dir`. Throws std::runtime_error naming the section and key of the first bad entry
+// `base_dir`. Context texts are GBK, the host's own code page, whatever the user's language.
+// Throws std::runtime_error naming the section and key of the first bad entry
 // (unknown section or key, malformed number, text outside GBK, unreadable parameter file).
 void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostConfig* config);
 

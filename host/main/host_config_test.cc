@@ -75,6 +75,17 @@ TEST_F(HostConfigTest, SecuritySettingsGoToTheApplicationRegistryKey) {
   EXPECT_EQ(config.registry[0].value, "k1");
 }
 
+// The language name reaches the registry as text, not as GBK bytes: the host writes it in the
+// code page the language itself decides.
+TEST_F(HostConfigTest, LanguageNameIsKeptForTheRegistryAsText) {
+  HostConfig config = Apply(u8"[LANGUAGE]\nNAME=繁體中文\n");
+  EXPECT_EQ(config.language, u8"繁體中文");
+  ASSERT_EQ(config.registry.size(), 1u);
+  EXPECT_EQ(config.registry[0].key, "SOFTWARE\\KVR\\OvCredit\\Application");
+  EXPECT_EQ(config.registry[0].name, "Language");
+  EXPECT_EQ(config.registry[0].value, u8"繁體中文");
+}
+
 TEST_F(HostConfigTest, ModuleKeySettingsGoToTheContext) {
   HostConfig config = Apply("[SECURITY]\nFILEKEY=f1\nFILEKEYSUFFIX=s1\n");
   ASSERT_NE(Find(config, "SYS:SECURITY:FILEKEY"), nullptr);

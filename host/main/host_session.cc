@@ -88,16 +88,28 @@ void WriteHandle(HMODULE cmd, const std::string& key, const void* handle) {
   }
 }
 
+// Registry text in the ANSI code page in force; a text that code page cannot write stops the host.
+std::string RegistryAnsi(const std::string& utf8) {
+  std::string ansi;
+  if (!OvTryUtf8ToAnsi(utf8, &ansi)) {
+    throw std::runtime_error("the registry text \"" + utf8 + "\" has no form in code page " +
+                             std::to_string(GetACP()));
+  }
+  return ansi;
+}
+
 void WriteRegistry(const HostConfig& config) {
   for (const RegistryEntry& entry : config.registry) {
+    const std::string key_name = RegistryAnsi(entry.key);
+    const std::string value = RegistryAnsi(entry.value);
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, entry.key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                         &key, nullptr) != ERROR_SUCCESS) {
-      throw std::runtime_error("cannot write the registry key " + OvAnsiToUtf8(entry.key));
+      throw std::runtime_error("cannot write the registry key " + entry.key);
     }
     LSTATUS status = RegSetValueExA(key, entry.name.c_str(), 0, REG_SZ,
-                                    reinterpret_cast<const BYTE*>(entry.value.c_str()),
-                                    static_cast<DWORD>(entry.value.size() + 1));
+                                    reinterpret_cast<const BYTE*>(value.c_str()),
+                                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write " + entry.name);
   }

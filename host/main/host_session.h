@@ -14,21 +14,21 @@
 
 namespace ovhost {
 
-// Told of every bank exchange before the bank answers (texts GBK).
+// Told of every bank exchange before the bank answers (texts in the ANSI code page).
 typedef void (*ExchangeObserver)(int32_t channel, const char* transaction, const char* request,
                                  void* context);
 
 // One message the host main window received, copied out of the window's record.
 struct WindowRecord {
   UINT message = 0;
-  std::string text;     // 1227, 1234, 1235: the wParam text (GBK)
+  std::string text;     // 1227, 1234, 1235: the wParam text (ANSI code page)
   void* form = nullptr; // 1230: the docked form and its window
   HWND window = nullptr;
   int width = 0;
   int height = 0;
   bool flag_a = false;
   bool tagged = false;
-  std::string caption;  // 1230: the docked window's text (GBK)
+  std::string caption;  // 1230: the docked window's text (ANSI code page)
 };
 
 class HostSession {
@@ -44,9 +44,9 @@ class HostSession {
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
-  // The menu text GetConfig answers (GBK).
+  // The menu text GetConfig answers (ANSI code page).
   std::string Menu() const;
-  // CallFunc(command, parameter) with GBK texts; its answer.
+  // CallFunc(command, parameter) with texts in the ANSI code page; its answer.
   int32_t Call(const std::string& command, const std::string& parameter) const;
   // Installs the observer of bank exchanges (null removes it).
   void SetExchangeObserver(ExchangeObserver observer, void* context) const;

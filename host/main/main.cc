@@ -18,6 +18,7 @@
 
 #include "command_source.h"
 #include "host_config.h"
+#include "host_language.h"
 #include "host_session.h"
 #include "main_window_api.h"
 #include "scenario.h"
@@ -62,8 +63,6 @@ std::string ExecutableDir() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
-std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
-
 ovhost::HostConfig LoadConfig(const Options& options) {
   ovhost::HostConfig config = ovhost::DefaultHostConfig(OvPlatformRoot() + "/Client");
   if (options.config.empty()) return config;
@@ -86,7 +85,7 @@ void PrintDockedForms(const ovhost::HostSession& host) {
     // The host and the module share the form toolkit, so the form pointer is a toolkit form.
     const TForm* form = static_cast<const TForm*>(record.form);
     std::cout << "form: " << (form ? form->ClassName() : "(none)");
-    if (form) std::cout << " \"" << Utf8(form->Caption()) << "\"";
+    if (form) std::cout << " \"" << ovhost::Printable(form->Caption()) << "\"";
     std::cout << " width=" << record.width << " height=" << record.height
               << " flag_a=" << int(record.flag_a) << " tagged=" << int(record.tagged) << "\n";
   }
@@ -107,15 +106,18 @@ int RunScript(ovhost::HostSession& host, ovhost::Transcript& transcript,
 
 int Run(const Options& options) {
   ovhost::HostConfig config = LoadConfig(options);
+  // The user's language decides the code page of everything from here on: the registry text,
+  // the module's texts, what is printed and what a scenario types.
+  OvSetAnsiCodePage(ovhost::LanguageCodePage(ovhost::ResourceDatabasePath(), config.language));
   ovhost::Transcript transcript(std::cout);
   ovhost::HostSession host(ExecutableDir(), config, &ovhost::Transcript::MessageSink,
                            &transcript);
   int status = 0;
   if (options.action == "menu") {
-    std::cout << Utf8(host.Menu());
+    std::cout << ovhost::Printable(host.Menu());
   } else if (options.action == "call") {
     const std::string parameter = options.arguments.size() > 1 ? options.arguments[1] : "";
-    int32_t result = host.Call(OvUtf8ToAnsi(options.arguments[0]), OvUtf8ToAnsi(parameter));
+    int32_t result = host.Call(ovhost::Typed(options.arguments[0]), ovhost::Typed(parameter));
     std::cout << "result: " << result << "\n";
     PrintDockedForms(host);
   } else if (options.action == "script") {

@@ -22,9 +22,6 @@ namespace {
 // Virtual time given to a form after it was opened: its deferred start-up runs within it.
 constexpr uint64_t kStartUpWait = 100;
 
-std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
-std::string Gbk(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
-
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.size() < 9 &&
          text.find_first_not_of("0123456789") == std::string::npos;
@@ -108,7 +105,7 @@ bool Scenario::Dispatch(const Command& command) {
     Require(arguments >= 1, "open takes a command number");
     Open(command);
   } else if (verb == "menu") {
-    std::istringstream menu(Utf8(host_.Menu()));
+    std::istringstream menu(Printable(host_.Menu()));
     for (std::string line; std::getline(menu, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       transcript_.Line(line);
@@ -187,10 +184,10 @@ void Scenario::PrintWindowRecords() {
       bool alive = record.window && IsWindow(record.window);
       std::string caption = alive ? form->Caption() : record.caption;
       transcript_.Line(std::string("form: ") + (alive ? form->ClassName() : "(closed)") + " \"" +
-                       Utf8(caption) + "\"");
+                       Printable(caption) + "\"");
       if (alive) docked_.push_back(Docked{form, record.window});
     } else if (record.message == kOvHostStatusLine && !record.text.empty()) {
-      transcript_.Line("status: " + Utf8(record.text));
+      transcript_.Line("status: " + Printable(record.text));
     }
   }
 }
@@ -206,23 +203,23 @@ void Scenario::Show(TControl* control) {
     transcript_.Line(Name(list) + ": " + std::to_string(list->ItemCount()) + " rows");
     std::string header;
     for (const TListColumn& column : list->Columns()) {
-      header += (header.empty() ? "" : " | ") + Utf8(column.caption);
+      header += (header.empty() ? "" : " | ") + Printable(column.caption);
     }
     if (!header.empty()) transcript_.Line("  columns: " + header);
     for (int i = 0; i < list->ItemCount(); ++i) {
       const TListItem* item = list->Item(i);
       std::string row = "  " + std::to_string(i) + (item->Selected() ? " * " : "   ") +
-                        Utf8(item->Caption());
-      for (const std::string& sub : item->SubItems()) row += " | " + Utf8(sub);
+                        Printable(item->Caption());
+      for (const std::string& sub : item->SubItems()) row += " | " + Printable(sub);
       transcript_.Line(row);
     }
     return;
   }
   if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
-    transcript_.Line(Name(combo) + ": '" + Utf8(combo->Text()) + "' item " +
+    transcript_.Line(Name(combo) + ": '" + Printable(combo->Text()) + "' item " +
                      std::to_string(combo->ItemIndex()));
     for (size_t i = 0; i < combo->Items().size(); ++i) {
-      transcript_.Line("  " + std::to_string(i) + " " + Utf8(combo->Items()[i]));
+      transcript_.Line("  " + std::to_string(i) + " " + Printable(combo->Items()[i]));
     }
     return;
   }
@@ -232,14 +229,14 @@ void Scenario::Show(TControl* control) {
   } else {
     text = DescribeComponent(*control);
   }
-  std::istringstream lines(Utf8(text));
+  std::istringstream lines(Printable(text));
   for (std::string line; std::getline(lines, line);) transcript_.Line(line);
 }
 
 void Scenario::Open(const Command& command) {
   const std::string parameter = command.After(2);
   size_t docked_before = docked_.size();
-  int32_t result = host_.Call(Gbk(command.words[1]), Gbk(parameter));
+  int32_t result = host_.Call(Typed(command.words[1]), Typed(parameter));
   PrintWindowRecords();
   if (docked_.size() == docked_before) {
     transcript_.Line("open: no form (result " + std::to_string(result) + ")");
@@ -249,7 +246,7 @@ void Scenario::Open(const Command& command) {
 
 void Scenario::Type(const Command& command) {
   TControl* control = Control(command, 1);
-  const std::string text = Gbk(command.After(2));
+  const std::string text = Typed(command.After(2));
   RequireUsable(control);
   auto* window = dynamic_cast<TWinControl*>(control);
   Require(window != nullptr, Name(control) + " takes no text");
@@ -298,7 +295,7 @@ void Scenario::Pick(const Command& command) {
   const std::string wanted = command.After(2);
   auto index_of = [&](const std::vector<std::string>& items) {
     for (size_t i = 0; i < items.size(); ++i) {
-      if (Utf8(items[i]) == wanted) return static_cast<int>(i);
+      if (Printable(items[i]) == wanted) return static_cast<int>(i);
     }
     Require(IsNumber(wanted), Name(control) + " has no item \"" + wanted + "\"");
     int index = std::atoi(wanted.c_str());
@@ -361,7 +358,7 @@ void Scenario::Select(const Command& command, bool all) {
 void Scenario::Answer(const Command& command) {
   const std::string& verb = command.Verb();
   if (verb == "answer-file") {
-    desktop_.QueueFileAnswer(Gbk(command.rest));
+    desktop_.QueueFileAnswer(Typed(command.rest));
   } else if (verb == "answer-date") {
     Require(command.words.size() == 2 && command.rest.size() == 8 && IsNumber(command.rest),
             "answer-date takes a date yyyymmdd");
@@ -433,8 +430,8 @@ int Scenario::WorkModal(TForm* form) {
 void Scenario::OnExchange(int32_t /*channel*/, const char* transaction, const char* request,
                           void* self) {
   Scenario* scenario = static_cast<Scenario*>(self);
-  scenario->transcript_.Line(std::string("bank: ") + Utf8(transaction ? transaction : ""));
-  std::istringstream lines(Utf8(request ? request : ""));
+  scenario->transcript_.Line(std::string("bank: ") + Printable(transaction ? transaction : ""));
+  std::istringstream lines(Printable(request ? request : ""));
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) scenario->transcript_.Line("  " + line);

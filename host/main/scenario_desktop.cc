@@ -8,8 +8,6 @@ namespace ovhost {
 
 namespace {
 
-std::string Utf8(const std::string& gbk) { return OvAnsiToUtf8(gbk); }
-
 const char* AnswerName(int answer) {
   switch (answer) {
     case IDOK: return "ok";
@@ -79,13 +77,13 @@ int ScenarioDesktop::MessageBox(const std::string& text, const std::string& capt
   }
   int answer = TScriptedDesktop::MessageBox(text, caption, flags);
   std::string line = std::string("box [") + ButtonsOf(flags) + "]";
-  if (!caption.empty()) line += " " + Utf8(caption) + ":";
-  scenario_->Line(line + " " + Utf8(text) + " -> " + AnswerName(answer));
+  if (!caption.empty()) line += " " + Printable(caption) + ":";
+  scenario_->Line(line + " " + Printable(text) + " -> " + AnswerName(answer));
   return answer;
 }
 
 int ScenarioDesktop::ShowModal(TForm* form) {
-  const std::string name = std::string(form->ClassName()) + " \"" + Utf8(form->Caption()) + "\"";
+  const std::string name = std::string(form->ClassName()) + " \"" + Printable(form->Caption()) + "\"";
   scenario_->Line("modal: " + name);
   Command command;
   if (scenario_->TakeCommand("modal", "begin", &command)) {
@@ -102,14 +100,14 @@ bool ScenarioDesktop::FileDialog(const TFileDialogRequest& request,
   if (queued_files_ > 0) {
     --queued_files_;
   } else if (scenario_->TakeCommand("answer-file", "", &command)) {
-    QueueFile(OvUtf8ToAnsi(command.rest));
+    QueueFile(Typed(command.rest));
   } else if (scenario_->TakeCommand("answer", "cancel", &command)) {
     QueueFile("");
   }
   bool chosen = TScriptedDesktop::FileDialog(request, files);
   std::string line = std::string("file dialog [") + (request.save ? "save" : "open") + "]";
-  if (!request.title.empty()) line += " " + Utf8(request.title);
-  scenario_->Line(line + " -> " + (chosen ? Utf8(files->front()) : "cancel"));
+  if (!request.title.empty()) line += " " + Printable(request.title);
+  scenario_->Line(line + " -> " + (chosen ? Printable(files->front()) : "cancel"));
   return chosen;
 }
 
@@ -130,7 +128,7 @@ bool ScenarioDesktop::PickDate(std::string* date) {
 
 bool ScenarioDesktop::Print(const std::string& title, const std::string& html, bool preview) {
   bool printed = TScriptedDesktop::Print(title, html, preview);
-  scenario_->Line(std::string(preview ? "preview" : "print") + ": " + Utf8(title) + " (" +
+  scenario_->Line(std::string(preview ? "preview" : "print") + ": " + Printable(title) + " (" +
                   std::to_string(html.size()) + " bytes)");
   return printed;
 }

@@ -4,6 +4,10 @@
 
 namespace ovhost {
 
+std::string Printable(const std::string& ansi) { return OvAnsiToUtf8(ansi); }
+
+std::string Typed(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
+
 void Transcript::Line(const std::string& text) {
   if (before_line_ && !in_hook_) {
     in_hook_ = true;
@@ -32,8 +36,8 @@ void Transcript::MessageSink(const char* command, const char* text, const char* 
   static const char* const kKinds[] = {"information", "warning", "error", "question"};
   const char* kind_name = kind >= 0 && kind < 4 ? kKinds[kind] : "message";
   std::string line = std::string("message ") + command + " [" + kind_name + "]";
-  if (title && *title) line += " " + OvAnsiToUtf8(title) + ":";
-  line += " " + OvAnsiToUtf8(text ? text : "");
+  if (title && *title) line += " " + Printable(title) + ":";
+  line += " " + Printable(text ? text : "");
   static_cast<Transcript*>(self)->Line(line);
 }
 

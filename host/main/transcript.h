@@ -9,6 +9,14 @@
 
 namespace ovhost {
 
+// What the host prints of a text the module or the host holds: `ansi` is in the session's ANSI
+// code page (GetACP, decided by the user's language), the result UTF-8. Bytes outside the code
+// page print as U+FFFD.
+std::string Printable(const std::string& ansi);
+// What the host passes on of a text given to it (a scenario's typing, a command line argument):
+// UTF-8 in, the session's ANSI code page out; characters the code page lacks become "?".
+std::string Typed(const std::string& utf8);
+
 class Transcript {
  public:
   explicit Transcript(std::ostream& out) : out_(out) {}

@@ -24,6 +24,18 @@ OV_WINAPI_EXPORT std::string OvUtf8ToAnsi(const std::string& utf8);
 // Strict forms: false (and `out` untouched) when any byte or character does not convert.
 OV_WINAPI_EXPORT bool OvTryAnsiToUtf8(const std::string& ansi, std::string* out);
 OV_WINAPI_EXPORT bool OvTryUtf8ToAnsi(const std::string& utf8, std::string* out);
+// The same strict conversions with a code page named by the caller (936, 950, 437, 1252,
+// 65001; any other number is taken as 936), whatever the ANSI code page is.
+OV_WINAPI_EXPORT bool OvTryCodePageToUtf8(UINT code_page, const std::string& text,
+                                          std::string* out);
+OV_WINAPI_EXPORT bool OvTryUtf8ToCodePage(UINT code_page, const std::string& utf8,
+                                          std::string* out);
+
+// Sets the process's ANSI code page, the one GetACP answers and every "A" function converts
+// with: the host sets it from the user's language before it loads the module, as Windows fixes
+// its code page before any program runs. 0 returns to the default: the environment variable
+// OV_ACP when it holds a number, else 936.
+OV_WINAPI_EXPORT void OvSetAnsiCodePage(UINT code_page);
 
 // Maps a Windows-style ANSI path to the UTF-8 POSIX path the *A functions open.
 // The text is converted to UTF-8 first, so a "\" byte that is the trail byte of a double-byte

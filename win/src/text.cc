@@ -2,8 +2,11 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "internal.h"
 #include "ovwin.h"
@@ -42,32 +45,28 @@ iconv_t OpenConverter(UINT code_page, bool to_utf8) {
   return reinterpret_cast<iconv_t>(-1);
 }
 
-// The converters of one thread, reopened when the code page changes.
+// The converters of one thread, one per code page and direction, opened on first use. The host
+// converts between the ANSI code page and GBK in turn, so more than one stays open.
 class Converters {
  public:
-  ~Converters() { Close(); }
-  iconv_t Get(bool to_utf8) {
-    UINT code_page = GetACP();
-    if (code_page != code_page_) {
-      Close();
-      code_page_ = code_page;
+  ~Converters() {
+    for (auto& entry : cd_) iconv_close(entry.second);
+  }
+  iconv_t Get(UINT code_page, bool to_utf8) {
+    const auto key = std::make_pair(code_page, to_utf8);
+    auto found = cd_.find(key);
+    if (found == cd_.end()) {
+      iconv_t cd = OpenConverter(code_page, to_utf8);
+      if (cd == kNone) return kNone;
+      found = cd_.emplace(key, cd).first;
     }
-    iconv_t& cd = cd_[to_utf8 ? 1 : 0];
-    if (cd == kNone) cd = OpenConverter(code_page, to_utf8);
-    if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
-    return cd;
+    iconv(found->second, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+    return found->second;
   }
 
  private:
   const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-  void Close() {
-    for (iconv_t& cd : cd_) {
-      if (cd != kNone) iconv_close(cd);
-      cd = kNone;
-    }
-  }
-  UINT code_page_ = 0;
-  iconv_t cd_[2] = {kNone, kNone};
+  std::map<std::pair<UINT, bool>, iconv_t> cd_;
 };
 
 thread_local Converters t_converters;
@@ -86,8 +85,9 @@ size_t Utf8SequenceLength(const char* p, size_t left) {
 
 // Converts `in`; an undecodable byte or unmappable character is replaced by `replacement` (one
 // input byte skipped) or, with `replacement` null, fails the whole conversion.
-bool Convert(bool to_utf8, const std::string& in, const char* replacement, std::string* out) {
-  iconv_t cd = t_converters.Get(to_utf8);
+bool Convert(UINT code_page, bool to_utf8, const std::string& in, const char* replacement,
+             std::string* out) {
+  iconv_t cd = t_converters.Get(code_page, to_utf8);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string result;
   char* src = const_cast<char*>(in.data());
@@ -129,9 +129,16 @@ std::string PosixFromUtf8(std::string path) {
   return path;
 }
 
+// Set by the host from the user's language; 0 leaves the choice to OV_ACP.
+std::atomic<UINT> g_ansi_code_page{0};
+
 }  // namespace
 
+void OvSetAnsiCodePage(UINT code_page) { g_ansi_code_page.store(code_page); }
+
 UINT GetACP() {
+  UINT chosen = g_ansi_code_page.load();
+  if (chosen != 0) return chosen;
   const char* env = std::getenv("OV_ACP");
   if (env != nullptr && *env != '\0') {
     char* end = nullptr;
@@ -143,22 +150,30 @@ UINT GetACP() {
 
 std::string OvAnsiToUtf8(const std::string& ansi) {
   std::string out;
-  if (!Convert(true, ansi, kReplacementUtf8, &out)) return ansi;
+  if (!Convert(GetACP(), true, ansi, kReplacementUtf8, &out)) return ansi;
   return out;
 }
 
 std::string OvUtf8ToAnsi(const std::string& utf8) {
   std::string out;
-  if (!Convert(false, utf8, "?", &out)) return utf8;
+  if (!Convert(GetACP(), false, utf8, "?", &out)) return utf8;
   return out;
 }
 
 bool OvTryAnsiToUtf8(const std::string& ansi, std::string* out) {
-  return Convert(true, ansi, nullptr, out);
+  return Convert(GetACP(), true, ansi, nullptr, out);
 }
 
 bool OvTryUtf8ToAnsi(const std::string& utf8, std::string* out) {
-  return Convert(false, utf8, nullptr, out);
+  return Convert(GetACP(), false, utf8, nullptr, out);
+}
+
+bool OvTryCodePageToUtf8(UINT code_page, const std::string& text, std::string* out) {
+  return Convert(code_page, true, text, nullptr, out);
+}
+
+bool OvTryUtf8ToCodePage(UINT code_page, const std::string& utf8, std::string* out) {
+  return Convert(code_page, false, utf8, nullptr, out);
 }
 
 std::string OvNativePath(const std::string& ansi_path) {

@@ -48,6 +48,71 @@ TEST(TextTest, NativePathKeepsTrailBytesAndDropsDrive) {
   }
 }
 
+// The ANSI code page set by the host for one test; the default comes back afterwards.
+class HostCodePage {
+ public:
+  explicit HostCodePage(UINT code_page) { OvSetAnsiCodePage(code_page); }
+  ~HostCodePage() { OvSetAnsiCodePage(0); }
+};
+
+// One text in each code page the user's language can give: the ANSI conversions follow the code
+// page in force, the explicit ones the code page named, and a text outside the code page fails.
+TEST(TextTest, ConversionFollowsTheCodePageInForce) {
+  struct Case {
+    const char* name;
+    UINT code_page;
+    std::string utf8;
+    std::string ansi;  // the bytes in that code page; empty: the text has no form there
+  };
+  const Case cases[] = {
+      {"GBK caption", 936, u8"信用证开证申请业务审批",
+       "\xD0\xC5\xD3\xC3\xD6\xA4\xBF\xAA\xD6\xA4\xC9\xEA\xC7\xEB\xD2\xB5\xCE\xF1\xC9\xF3\xC5\xFA"},
+      {"Big5 caption", 950, u8"信用證開證申請業務審批",
+       "\xAB\x48\xA5\xCE\xC3\xD2\xB6\x7D\xC3\xD2\xA5\xD3\xBD\xD0\xB7\x7E\xB0\xC8\xBC\x66\xA7\xE5"},
+      {"Big5 trail byte 0x5C", 950, u8"功能", "\xA5\x5C\xAF\xE0"},
+      {"English caption", 437, "Approve L/C Applications", "Approve L/C Applications"},
+      {"simplified only, in Big5", 950, u8"审批", ""},
+      {"Chinese in the English code page", 437, u8"审批", ""},
+  };
+  for (const Case& c : cases) {
+    HostCodePage code_page(c.code_page);
+    EXPECT_EQ(GetACP(), c.code_page) << c.name;
+    std::string out;
+    if (c.ansi.empty()) {
+      EXPECT_FALSE(OvTryUtf8ToAnsi(c.utf8, &out)) << c.name;
+      EXPECT_FALSE(OvTryUtf8ToCodePage(c.code_page, c.utf8, &out)) << c.name;
+      continue;
+    }
+    EXPECT_EQ(OvUtf8ToAnsi(c.utf8), c.ansi) << c.name;
+    EXPECT_EQ(OvAnsiToUtf8(c.ansi), c.utf8) << c.name;
+    ASSERT_TRUE(OvTryUtf8ToCodePage(c.code_page, c.utf8, &out)) << c.name;
+    EXPECT_EQ(out, c.ansi) << c.name;
+    ASSERT_TRUE(OvTryCodePageToUtf8(c.code_page, c.ansi, &out)) << c.name;
+    EXPECT_EQ(out, c.utf8) << c.name;
+  }
+}
+
+TEST(TextTest, NamedCodePageIgnoresTheCodePageInForce) {
+  HostCodePage big5(950);
+  std::string gbk;
+  ASSERT_TRUE(OvTryUtf8ToCodePage(936, u8"审批", &gbk));
+  EXPECT_EQ(gbk, "\xC9\xF3\xC5\xFA");
+  std::string utf8;
+  ASSERT_TRUE(OvTryCodePageToUtf8(936, gbk, &utf8));
+  EXPECT_EQ(utf8, u8"审批");
+  EXPECT_EQ(OvAnsiToUtf8("\xBC\x66\xA7\xE5"), u8"審批");  // the ANSI side is still Big5
+}
+
+TEST(TextTest, HostCodePageWinsOverEnvironment) {
+  CodePage english("437");
+  EXPECT_EQ(GetACP(), 437u);
+  {
+    HostCodePage big5(950);
+    EXPECT_EQ(GetACP(), 950u);
+  }
+  EXPECT_EQ(GetACP(), 437u);
+}
+
 TEST(TextTest, Big5CodePageFromEnvironment) {
   CodePage big5("950");
   EXPECT_EQ(GetACP(), 950u);
