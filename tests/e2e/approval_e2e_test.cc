@@ -97,7 +97,7 @@ TEST_F(ApprovalEndToEnd, ApproverAgreesToThreeApplications) {
   ASSERT_STREQ(form->ClassName(), "TCreditAuthFrm");
   Control<TOvEdit>(form, "BgnDatEd")->SetText("20000101");
   Control<TOvEdit>(form, "EndDatEd")->SetText("29991231");
-  Control<TOvButton>(form, "QueryBtn")->Click();
+  ASSERT_TRUE(PressControl(*Control<TOvButton>(form, "QueryBtn")));
   std::vector<std::string> before = Listed(form);
   ASSERT_EQ(before.size(), 5u) << "the seed holds five applications awaiting approval";
 
@@ -113,13 +113,13 @@ TEST_F(ApprovalEndToEnd, ApproverAgreesToThreeApplications) {
     for (int i = 0; rows && i < rows->ItemCount(); ++i) results.push_back(rows->Item(i)->Caption());
     return mrOk;
   });
-  Control<TOvButton>(form, "AgreeBtn")->Click();
+  ASSERT_TRUE(PressControl(*Control<TOvButton>(form, "AgreeBtn")));
 
   EXPECT_EQ(dialog, "TCreditAuthResultFrm");
   EXPECT_EQ(results, (std::vector<std::string>{before[0], before[2], before[4]}));
   EXPECT_EQ(Listed(form), (std::vector<std::string>{before[1], before[3]}));
 
-  Control<TOvButton>(form, "QueryBtn")->Click();
+  ASSERT_TRUE(PressControl(*Control<TOvButton>(form, "QueryBtn")));
   EXPECT_EQ(Listed(form), (std::vector<std::string>{before[1], before[3]}))
       << "approved applications no longer wait";
 }

@@ -8,6 +8,7 @@
 #include "hostlink/common.h"
 #include "refdata/amount_text.h"
 #include "refdata/field_rules.h"
+#include "toolkit/control_table.h"
 #include "toolkit/std_controls.h"
 
 namespace {
@@ -18,35 +19,49 @@ std::string PlainAmount(const std::string& text) {
   return trimmed.empty() ? "" : PrepareAmountField(trimmed);
 }
 
+// The dialog as a desktop draws it (client area 400 x 230), in tab order.
+const TControlRow kConditionControls[] = {
+    {"TOvEdit", "BgnDatEd", "", "", 16, 16, 90, 21, 8, TTextType::ttDate},
+    {"TOvEdit", "EndDatEd", "", "", 124, 16, 90, 21, 8, TTextType::ttDate},
+    {"TOvComboBox", "DateTypeCbx", "", "", 232, 16, 150, 21},
+    {"TOvLabel", "MaxAmtLb", "", "最小金额:", 16, 56, 70, 13},
+    {"TOvEdit", "MinAmtEd", "", "", 90, 52, 110, 21, 14, TTextType::ttCurrency},
+    {"TOvLabel", "MinAmtLb", "", "最大金额:", 210, 56, 70, 13},
+    {"TOvEdit", "MaxAmtEd", "", "", 282, 52, 100, 21, 14, TTextType::ttCurrency},
+    {"TOvEdit", "OprUsrEd", "", "", 90, 88, 150, 21, 20},
+    {"TOvLabel", "NoteLb", "", "提示: 某个域为空表示对该条件不设限制", 16, 130, 366, 13},
+    {"TOvButton", "OkBtn", "", "确定(&O)", 206, 186, 84, 25},
+    {"TOvButton", "CancelBtn", "", "取消(&C)", 298, 186, 84, 25},
+};
+
 }  // namespace
 
 TCreditAuthConditionFrm::TCreditAuthConditionFrm(const Record& condition, TComponent* owner)
     : TBaseTemplateFrm(owner), condition_(condition) {
   SetName("CreditAuthConditionFrm");
   SetCaption("查询条件");
-  BgnDatEd = AddControl<TOvEdit>(this, "BgnDatEd");
-  BgnDatEd->SetMaxLength(8);
-  EndDatEd = AddControl<TOvEdit>(this, "EndDatEd");
-  EndDatEd->SetMaxLength(8);
-  DateTypeCbx = AddControl<TOvComboBox>(this, "DateTypeCbx");
+  SetBounds(0, 0, 400, 230);
+  BuildControls(*this, kConditionControls);
+  BgnDatEd = ControlAs<TOvEdit>(*this, "BgnDatEd");
+  EndDatEd = ControlAs<TOvEdit>(*this, "EndDatEd");
+  DateTypeCbx = ControlAs<TOvComboBox>(*this, "DateTypeCbx");
+  MaxAmtLb = ControlAs<TOvLabel>(*this, "MaxAmtLb");
+  MinAmtEd = ControlAs<TOvEdit>(*this, "MinAmtEd");
+  MinAmtLb = ControlAs<TOvLabel>(*this, "MinAmtLb");
+  MaxAmtEd = ControlAs<TOvEdit>(*this, "MaxAmtEd");
+  OprUsrEd = ControlAs<TOvEdit>(*this, "OprUsrEd");
+  NoteLb = ControlAs<TOvLabel>(*this, "NoteLb");
+  OkBtn = ControlAs<TOvButton>(*this, "OkBtn");
+  CancelBtn = ControlAs<TOvButton>(*this, "CancelBtn");
   DateTypeCbx->SetDropDownList(true);
-  MaxAmtLb = AddControl<TOvLabel>(this, "MaxAmtLb", "最小金额:");
-  MinAmtEd = AddControl<TOvEdit>(this, "MinAmtEd");
-  MinAmtLb = AddControl<TOvLabel>(this, "MinAmtLb", "最大金额:");
-  MaxAmtEd = AddControl<TOvEdit>(this, "MaxAmtEd");
+  // The labels' names are crossed over: each names the other amount.
   MaxAmtLb->SetFocusControl(MinAmtEd);
   MinAmtLb->SetFocusControl(MaxAmtEd);
   for (TOvEdit* amount : {MinAmtEd, MaxAmtEd}) {
-    amount->SetMaxLength(14);
     amount->OnEnter = [this, amount](TObject*) { RunGuarded([&] { AmountEdEnter(amount); }); };
     amount->OnExit = [this, amount](TObject*) { RunGuarded([&] { AmountEdExit(amount); }); };
   }
-  OprUsrEd = AddControl<TOvEdit>(this, "OprUsrEd");
-  OprUsrEd->SetMaxLength(20);
   OprUsrEd->SetHint("经办人的用户号");
-  NoteLb = AddControl<TOvLabel>(this, "NoteLb", "提示: 某个域为空表示对该条件不设限制");
-  OkBtn = AddControl<TOvButton>(this, "OkBtn", "确定(&O)");
-  CancelBtn = AddControl<TOvButton>(this, "CancelBtn", "取消(&C)");
   CancelBtn->SetCancel(true);
   BgnDatEd->OnExit = [this](TObject*) { RunGuarded([&] { DateEdExit(BgnDatEd); }); };
   EndDatEd->OnExit = [this](TObject*) { RunGuarded([&] { DateEdExit(EndDatEd); }); };

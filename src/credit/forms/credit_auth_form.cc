@@ -10,6 +10,7 @@
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
 #include "refdata/sys_property.h"
+#include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/list_view.h"
@@ -27,6 +28,38 @@ const ListColumns kAuthColumns = {{"实例号", "REQNBR", 0},         {"期望�
                                   {"业务参考号", "YURREF", 120},   {"附件", "ATHFLG", 0}};
 constexpr int kAmountColumn = 3;
 
+// The form as a desktop draws it (client area 780 x 560), in tab order.
+const TControlRow kAuthControls[] = {
+    {"TOvEdit", "BgnDatEd", "", "", 8, 8, 80, 21, 8, TTextType::ttDate},
+    {"TOvButton", "BgnDatBtn", "", "...", 90, 8, 21, 21},
+    {"TOvEdit", "EndDatEd", "", "", 120, 8, 80, 21, 8, TTextType::ttDate},
+    {"TOvButton", "EndDatBtn", "", "...", 202, 8, 21, 21},
+    {"TOvComboBox", "DateTypeCbx", "", "", 232, 8, 110, 21},
+    {"TOvButton", "QueryBtn", "", "查询(&Q)", 352, 7, 80, 23},
+    {"TOvButton", "AdvanceQueryBtn", "", "高级查询(&D)", 440, 7, 96, 23},
+    {"TOvLabel", "SelNum", "", "", 8, 42, 330, 13},
+    {"TOvLabel", "Sum", "", "", 346, 42, 330, 13},
+    {"TOvButton", "SelectAllBtn", "", "全选(&L)", 692, 37, 80, 23},
+    {"TOvListView", "AuthLv", "", "", 8, 64, 764, 180},
+    {"TOvLabel", "HintLb", "", "提示：Ctrl/Shift加鼠标点击选择多笔记录", 8, 248, 400, 13},
+    {"TOvPageControl", "DetailPctr", "", "", 8, 266, 764, 200},
+    {"TTabSheet", "DetailSht", "DetailPctr", "业务明细", 4, 24, 756, 172},
+    {"TOvWebBrowser", "IeWeb", "DetailSht", "", 0, 0, 756, 172},
+    {"TTabSheet", "FlowSht", "DetailPctr", "业务流程", 4, 24, 756, 172},
+    {"TOvListView", "FlowLv", "FlowSht", "", 0, 0, 756, 172},
+    {"TTabSheet", "AttachSht", "DetailPctr", "附件", 4, 24, 756, 172},
+    {"TOvListView", "AttachLv", "AttachSht", "", 0, 0, 756, 140},
+    {"TOvButton", "DownloadBtn", "AttachSht", "下载(&D)", 590, 145, 80, 23},
+    {"TOvButton", "ViewBtn", "AttachSht", "查看(&V)", 676, 145, 80, 23},
+    {"TOvLabel", "PrcLb", "", "请在此输入审批意见", 8, 474, 200, 13},
+    {"TOvRichEdit", "PrcTxt", "", "", 8, 490, 560, 62},
+    {"TOvButton", "AgreeBtn", "", "同意(&A)", 586, 490, 90, 25},
+    {"TOvButton", "RefuseBtn", "", "否决(&R)", 682, 490, 90, 25},
+    {"TOvButton", "PrintBtn", "", "打印(&P)", 586, 524, 90, 25},
+    {"TOvButton", "ExitBtn", "", "退出(&X)", 682, 524, 90, 25},
+    {"TOvButton", "HelpBtn", "", "帮助(&H)", 490, 524, 90, 25},
+};
+
 }  // namespace
 
 TCreditAuthFrm::TCreditAuthFrm(TComponent* owner) : TTemplateFrm(owner) {
@@ -34,6 +67,7 @@ TCreditAuthFrm::TCreditAuthFrm(TComponent* owner) : TTemplateFrm(owner) {
   SetCaption("信用证开证申请业务审批");
   SetHelpContext(kHelpContext);
   SetTag(1);
+  SetBounds(0, 0, 780, 560);
   BuildControls();
   WireEvents();
   SetNumericSortColumns({kAmountColumn});
@@ -44,49 +78,44 @@ TCreditAuthFrm::~TCreditAuthFrm() {
 }
 
 void TCreditAuthFrm::BuildControls() {
-  BgnDatEd = AddControl<TOvEdit>(this, "BgnDatEd");
-  BgnDatEd->SetMaxLength(8);
-  BgnDatBtn = AddControl<TOvButton>(this, "BgnDatBtn", "...");
-  EndDatEd = AddControl<TOvEdit>(this, "EndDatEd");
-  EndDatEd->SetMaxLength(8);
-  EndDatBtn = AddControl<TOvButton>(this, "EndDatBtn", "...");
-  DateTypeCbx = AddControl<TOvComboBox>(this, "DateTypeCbx");
-  DateTypeCbx->SetDropDownList(true);
-  QueryBtn = AddControl<TOvButton>(this, "QueryBtn", "查询(&Q)");
-  AdvanceQueryBtn = AddControl<TOvButton>(this, "AdvanceQueryBtn", "高级查询(&D)");
+  ::BuildControls(*this, kAuthControls);
+  BgnDatEd = ControlAs<TOvEdit>(*this, "BgnDatEd");
+  BgnDatBtn = ControlAs<TOvButton>(*this, "BgnDatBtn");
+  EndDatEd = ControlAs<TOvEdit>(*this, "EndDatEd");
+  EndDatBtn = ControlAs<TOvButton>(*this, "EndDatBtn");
+  DateTypeCbx = ControlAs<TOvComboBox>(*this, "DateTypeCbx");
+  QueryBtn = ControlAs<TOvButton>(*this, "QueryBtn");
+  AdvanceQueryBtn = ControlAs<TOvButton>(*this, "AdvanceQueryBtn");
+  SelNum = ControlAs<TOvLabel>(*this, "SelNum");
+  Sum = ControlAs<TOvLabel>(*this, "Sum");
+  SelectAllBtn = ControlAs<TOvButton>(*this, "SelectAllBtn");
+  AuthLv = ControlAs<TOvListView>(*this, "AuthLv");
+  HintLb = ControlAs<TOvLabel>(*this, "HintLb");
+  DetailPctr = ControlAs<TOvPageControl>(*this, "DetailPctr");
+  DetailSht = ControlAs<TTabSheet>(*this, "DetailSht");
+  IeWeb = ControlAs<TOvWebBrowser>(*this, "IeWeb");
+  FlowSht = ControlAs<TTabSheet>(*this, "FlowSht");
+  FlowLv = ControlAs<TOvListView>(*this, "FlowLv");
+  AttachSht = ControlAs<TTabSheet>(*this, "AttachSht");
+  AttachLv = ControlAs<TOvListView>(*this, "AttachLv");
+  DownloadBtn = ControlAs<TOvButton>(*this, "DownloadBtn");
+  ViewBtn = ControlAs<TOvButton>(*this, "ViewBtn");
+  PrcLb = ControlAs<TOvLabel>(*this, "PrcLb");
+  PrcTxt = ControlAs<TOvRichEdit>(*this, "PrcTxt");
+  AgreeBtn = ControlAs<TOvButton>(*this, "AgreeBtn");
+  RefuseBtn = ControlAs<TOvButton>(*this, "RefuseBtn");
+  PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
+  ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
+  HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
 
-  AuthLv = AddControl<TOvListView>(this, "AuthLv");
+  DateTypeCbx->SetDropDownList(true);
   AuthLv->SetMultiSelect(true);
   AuthLv->SetRowSelect(true);
-  SelNum = AddControl<TOvLabel>(this, "SelNum");
-  Sum = AddControl<TOvLabel>(this, "Sum");
-  SelectAllBtn = AddControl<TOvButton>(this, "SelectAllBtn", "全选(&L)");
-  HintLb = AddControl<TOvLabel>(this, "HintLb", "提示：Ctrl/Shift加鼠标点击选择多笔记录");
-
-  DetailPctr = AddControl<TOvPageControl>(this, "DetailPctr");
-  DetailSht = AddControl<TTabSheet>(DetailPctr, "DetailSht", "业务明细");
-  DetailSht->SetPageControl(DetailPctr);
-  IeWeb = AddControl<TOvWebBrowser>(DetailSht, "IeWeb");
-  FlowSht = AddControl<TTabSheet>(DetailPctr, "FlowSht", "业务流程");
-  FlowSht->SetPageControl(DetailPctr);
-  FlowLv = AddControl<TOvListView>(FlowSht, "FlowLv");
+  AuthLv->SetGridLines(true);
   AddFlowColumns(FlowLv);
-  AttachSht = AddControl<TTabSheet>(DetailPctr, "AttachSht", "附件");
-  AttachSht->SetPageControl(DetailPctr);
-  AttachLv = AddControl<TOvListView>(AttachSht, "AttachLv");
   AddAttachmentColumns(AttachLv);
-  DownloadBtn = AddControl<TOvButton>(AttachSht, "DownloadBtn", "下载(&D)");
-  ViewBtn = AddControl<TOvButton>(AttachSht, "ViewBtn", "查看(&V)");
   DetailPctr->SetActivePage(DetailSht);
-
-  PrcLb = AddControl<TOvLabel>(this, "PrcLb", "请在此输入审批意见");
-  PrcTxt = AddControl<TOvRichEdit>(this, "PrcTxt");
   PrcLb->SetFocusControl(PrcTxt);
-  AgreeBtn = AddControl<TOvButton>(this, "AgreeBtn", "同意(&A)");
-  RefuseBtn = AddControl<TOvButton>(this, "RefuseBtn", "否决(&R)");
-  PrintBtn = AddControl<TOvButton>(this, "PrintBtn", "打印(&P)");
-  ExitBtn = AddControl<TOvButton>(this, "ExitBtn", "退出(&X)");
-  HelpBtn = AddControl<TOvButton>(this, "HelpBtn", "帮助(&H)");
   HelpBtn->SetHelpKeyword("Services/Credit/Approve Payment Settlement Service");
   HelpBtn->SetVisible(false);
   for (TOvButton* button : {AgreeBtn, RefuseBtn, PrintBtn, DownloadBtn, ViewBtn}) {

@@ -11,6 +11,7 @@
 #include "credit/message_text.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
@@ -34,8 +35,11 @@ class CreditAuthFormTest : public ::testing::Test {
     return numbers;
   }
 
+  // Presses a control as a person would; fails when a person could not (disabled, hidden, on a
+  // page not shown).
+  void Press(TControl* control) { ASSERT_TRUE(PressControl(*control)) << control->Name(); }
   void QueryAll() {
-    form_->QueryBtn->Click();
+    Press(form_->QueryBtn);
     env_.bank().ClearRequests();
   }
   void SelectRows(std::initializer_list<int> rows) {
@@ -58,7 +62,7 @@ class CreditAuthFormTest : public ::testing::Test {
       }
       return mrOk;
     });
-    form_->AgreeBtn->Click();
+    Press(form_->AgreeBtn);
   }
   std::vector<std::string> ListedNumbers() {
     std::vector<std::string> numbers;
@@ -102,7 +106,7 @@ TEST_F(CreditAuthFormTest, OpensWithLastMonthAndTheDateTypes) {
 TEST_F(CreditAuthFormTest, QuickQuerySendsTheDefaultsAndFollowsContinuations) {
   env_.bank().SetPageSize(2);
   std::vector<std::string> numbers = Waiting(5);
-  form_->QueryBtn->Click();
+  Press(form_->QueryBtn);
 
   auto sent = env_.bank().RequestsOf("NTWAULCA");
   ASSERT_EQ(sent.size(), 3u);
@@ -125,7 +129,7 @@ TEST_F(CreditAuthFormTest, AFailedPageKeepsTheRowsOfEarlierPages) {
                           "[NTLCALSTZ1]\r\nREQNBR=R1 ;TRSAMT=5.00 ;\r\n"
                           "[NTAUTLCAX1]\r\nCTNDTA=page2 ;\r\n");
   env_.bank().QueueRefusal("NTWAULCA", "CSCM999 通讯中断");
-  form_->QueryBtn->Click();
+  Press(form_->QueryBtn);
   EXPECT_EQ(ListedNumbers(), (std::vector<std::string>{"R1"}));
   ASSERT_EQ(ShownTexts().size(), 1u);
   EXPECT_NE(ShownTexts()[0].find("CSCM999"), std::string::npos) << ShownTexts()[0];
@@ -141,9 +145,11 @@ TEST_F(CreditAuthFormTest, ReversedOrMalformedDatesSendNothing) {
   } cases[] = {{"20240201", "20240101", "OVCD097"}, {"20241301", "", "OVMF100"}};
   for (const Case& c : cases) {
     env_.host().ClearShownMessages();
+    // The dates come in by program, not typed: no exit check runs before the query reads them.
+    form_->AuthLv->SetFocus();
     form_->BgnDatEd->SetText(c.begin);
     form_->EndDatEd->SetText(c.end);
-    form_->QueryBtn->Click();
+    Press(form_->QueryBtn);
     EXPECT_TRUE(env_.bank().RequestsOf("NTWAULCA").empty()) << c.begin;
     ASSERT_EQ(ShownTexts().size(), 1u) << c.begin;
     EXPECT_EQ(ShownTexts()[0].rfind(c.code, 0), 0u) << ShownTexts()[0];
@@ -156,10 +162,10 @@ TEST_F(CreditAuthFormTest, AdvancedQueryFillsTheAmountDefaults) {
     auto* dialog = dynamic_cast<TCreditAuthConditionFrm*>(form);
     dialog->DateTypeCbx->SelectItem(1);
     dialog->OprUsrEd->SetText("op1");
-    dialog->OkBtn->Click();
+    EXPECT_TRUE(PressControl(*dialog->OkBtn));
     return 0;
   });
-  form_->AdvanceQueryBtn->Click();
+  Press(form_->AdvanceQueryBtn);
   auto sent = env_.bank().RequestsOf("NTWAULCA");
   ASSERT_EQ(sent.size(), 1u);
   TIniPlus request = sent[0].Parsed();
@@ -330,13 +336,13 @@ TEST_F(CreditAuthFormTest, RefusalNeedsConfirmation) {
   QueryAll();
   SelectRows({0});
   desktop_.QueueAnswer(IDCANCEL);
-  form_->RefuseBtn->Click();
+  Press(form_->RefuseBtn);
   EXPECT_TRUE(env_.bank().RequestsOf("NTPRCLCA").empty());
   EXPECT_EQ(ListedNumbers().size(), 1u);
 
   // Confirmed, the refusal is sent and the refused application leaves the list.
   desktop_.QueueAnswer(IDOK);
-  form_->RefuseBtn->Click();
+  Press(form_->RefuseBtn);
   auto sent = env_.bank().RequestsOf("NTPRCLCA");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Parsed().GetField("NTPRCLCAX1", "PRCFLG", 0), "N");

@@ -7,6 +7,7 @@
 #include "credit/message_text.h"
 #include "hostlink/common.h"
 #include "toolkit/list_view.h"
+#include "toolkit/control_table.h"
 #include "toolkit/std_controls.h"
 
 namespace {
@@ -17,20 +18,36 @@ const ListColumns kResultColumns = {{"请求号", "REQNBR", 0},         {"期望
                                     {"受益人名称", "BNFNAM", 160},   {"业务参考号", "YURREF", 120},
                                     {"处理结果", "RESULT", 200}};
 
+// The dialog as a desktop draws it (client area 720 x 420), in tab order.
+const TControlRow kResultControls[] = {
+    {"TOvLabel", "ResultLb", "", "", 8, 8, 400, 13},
+    {"TOvListView", "ResultLv", "", "", 8, 28, 704, 300},
+    {"TOvLabel", "Sum", "", "", 8, 336, 340, 13},
+    {"TOvLabel", "SucTotal", "", "", 8, 356, 160, 13},
+    {"TOvLabel", "FailTotal", "", "", 176, 356, 160, 13},
+    {"TOvButton", "PrintBtn", "", "打印(&P)", 528, 384, 88, 25},
+    {"TOvButton", "exitBtn", "", "退出(&X)", 624, 384, 88, 25},
+};
+
 }  // namespace
 
 TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* owner)
     : TBaseTemplateFrm(owner), records_(records) {
   SetName("CreditAuthResultFrm");
   SetCaption(MessageText("OVCD194"));
-  ResultLb = AddControl<TOvLabel>(this, "ResultLb", MessageText("OVCD195"));
-  ResultLv = AddControl<TOvListView>(this, "ResultLv");
+  SetBounds(0, 0, 720, 420);
+  BuildControls(*this, kResultControls);
+  ResultLb = ControlAs<TOvLabel>(*this, "ResultLb");
+  ResultLv = ControlAs<TOvListView>(*this, "ResultLv");
+  Sum = ControlAs<TOvLabel>(*this, "Sum");
+  SucTotal = ControlAs<TOvLabel>(*this, "SucTotal");
+  FailTotal = ControlAs<TOvLabel>(*this, "FailTotal");
+  PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
+  exitBtn = ControlAs<TOvButton>(*this, "exitBtn");
+  ResultLb->SetCaption(MessageText("OVCD195"));
+  ResultLv->SetRowSelect(true);
+  ResultLv->SetGridLines(true);
   AddListColumns(ResultLv, kResultColumns);
-  Sum = AddControl<TOvLabel>(this, "Sum");
-  SucTotal = AddControl<TOvLabel>(this, "SucTotal");
-  FailTotal = AddControl<TOvLabel>(this, "FailTotal");
-  PrintBtn = AddControl<TOvButton>(this, "PrintBtn", "打印(&P)");
-  exitBtn = AddControl<TOvButton>(this, "exitBtn", "退出(&X)");
   exitBtn->SetCancel(true);
   PrintBtn->OnClick = Guarded(&TCreditAuthResultFrm::PrintBtnClick);
   exitBtn->OnClick = Guarded(&TCreditAuthResultFrm::exitBtnClick);
