@@ -21,6 +21,13 @@ std::string BranchName(TSysProperty& tables, const std::string& bbknbr) {
   return name.empty() ? bbknbr : name;
 }
 
+// A currency the table does not name is shown as its code too, never as the table's default
+// "10", so that the entry reads back as the currency it was built from.
+std::string CurrencyName(TSysProperty& tables, const std::string& ccynbr) {
+  std::string name = tables.GetC_CcyNbr(ccynbr);
+  return tables.GetCcyNbr(name).empty() ? ccynbr : name;
+}
+
 std::string Join(const std::vector<std::string>& parts) {
   std::string text;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -51,7 +58,8 @@ std::string RelatedCompanyName(const std::string& relnbr) {
 std::string FormatAccountEntry(const std::string& bbknbr, const std::string& accnbr,
                                const std::string& ccynbr, const std::string& relnbr) {
   TSysProperty& tables = Tables();
-  std::vector<std::string> parts = {BranchName(tables, bbknbr), accnbr, tables.GetC_CcyNbr(ccynbr)};
+  std::vector<std::string> parts = {BranchName(tables, bbknbr), accnbr,
+                                    CurrencyName(tables, ccynbr)};
   std::string company = RelatedCompanyName(relnbr);
   if (!company.empty()) parts.push_back(company);
   return Join(parts);
@@ -70,8 +78,7 @@ std::string CurrencyOf(const std::string& entry) {
   std::string name = PartOf(entry, 2);
   if (name.empty()) return "";
   std::string code = Tables().GetCcyNbr(name);
-  // The currency table names an unknown currency by the code "10"; such a part reads back as
-  // the code it already is.
+  // A currency the table does not name was shown as its code; it reads back as that code.
   return code.empty() && IsDigits(name) ? name : code;
 }
 
@@ -85,5 +92,5 @@ std::string BranchOf(const std::string& entry) {
 std::string AccountText(const std::string& ccynbr, const std::string& accnbr,
                         const std::string& accbbk) {
   TSysProperty& tables = Tables();
-  return Join({BranchName(tables, accbbk), accnbr, tables.GetC_CcyNbr(ccynbr)});
+  return Join({BranchName(tables, accbbk), accnbr, CurrencyName(tables, ccynbr)});
 }

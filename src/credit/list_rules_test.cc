@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "base/ov_exception.h"
+#include "credit/account_entry.h"
 #include "credit/credit_text_env.h"
 #include "credit/list_process.h"
 #include "credit/list_query.h"
 #include "credit/list_summary.h"
 #include "credit/message_text.h"
 #include "credit/result_text.h"
+#include "refdata/field_rules.h"
+#include "resources/resource_service.h"
 
 namespace {
 
@@ -157,6 +160,35 @@ TEST_F(ListRulesTest, DisplayKeysPerQuery) {
   AddListKeys(beneficiary, kBeneficiaryListQuery.display_keys);
   EXPECT_EQ(beneficiary.count("C_EPTDAT"), 0u);
   EXPECT_EQ(RowTexts(beneficiary, {"ACCNBR", "NONE"}), (std::vector<std::string>{"A1", ""}));
+}
+
+TEST_F(ListRulesTest, UnknownCurrencyReadsBackAsItsCode) {
+  struct Case {
+    const char* ccynbr;
+    const char* shown;
+  } cases[] = {{"10", "深圳分行-A1-人民币"}, {"32", "深圳分行-A1-美元"}, {"99", "深圳分行-A1-99"}};
+  for (const Case& c : cases) {
+    std::string text = AccountText(c.ccynbr, "A1", "75");
+    EXPECT_EQ(text, c.shown) << c.ccynbr;
+    EXPECT_EQ(CurrencyOf(text), c.ccynbr) << c.ccynbr;
+  }
+  // An account in a currency the tables do not know is never added into the RMB total.
+  EXPECT_EQ(ListSummaryText({{"深圳分行-A1-人民币", "1.00"}, {"深圳分行-A2-99", "2.00"}}), "共2笔");
+}
+
+TEST_F(ListRulesTest, BankNamesAreCheckedInTheUserLanguage) {
+  const std::string big5_bank = "\xbb\xc8\xa6\xe6";  // a bank name typed in Big5
+  struct Case {
+    const char* language;
+    bool accepted;
+  } cases[] = {{"", false}, {"繁體中文", true}};
+  for (const Case& c : cases) {
+    env_.host().SetLanguage(c.language);
+    ResetResourceService();
+    EXPECT_EQ(ValidateBankNameField(big5_bank, false, UserLanguageKeywords()).Accepted(),
+              c.accepted)
+        << "language '" << c.language << "'";
+  }
 }
 
 // A bank of scripted pages: each answer holds `per_page` records and a continuation until the

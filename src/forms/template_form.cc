@@ -116,6 +116,11 @@ void TBaseTemplateFrm::ShowError(const std::string& text) {
   Common::ShowMessageText(text, "", Common::MessageKind::kError);
 }
 
+void TBaseTemplateFrm::EnterAmountField(TCustomEdit* field) {
+  field->SetMaxLength(kAmountEditMaxLength);
+  field->SetText(PrepareAmountField(field->Text()));
+}
+
 bool TBaseTemplateFrm::ApplyFieldCheck(const FieldCheck& check, TCustomEdit* field) {
   if (field->Text() != check.text) field->SetText(check.text);
   SetInputError(!check.Accepted());

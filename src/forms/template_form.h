@@ -105,6 +105,9 @@ class TBaseTemplateFrm : public TForm {
   // text sets the input-error flag, shows the check's message and puts the focus back on the
   // field (activating the pages that hold it). Answers whether the text was accepted.
   bool ApplyFieldCheck(const FieldCheck& check, TCustomEdit* field);
+  // Entering an amount field: the person edits the plain number, up to kAmountEditMaxLength
+  // characters ("1234567890123.45"); leaving it formats the amount again.
+  void EnterAmountField(TCustomEdit* field);
 
  protected:
   // Applies the control strings of the form's class and its ancestors and the font character

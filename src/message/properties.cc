@@ -46,7 +46,15 @@ bool TProperties::LoadFromStream(const char* chars, int length) {
   Clear();
   if (chars == nullptr) return length <= 0;
   const std::size_t size = length < 0 ? std::strlen(chars) : static_cast<std::size_t>(length);
-  for (const std::string& line : SplitLines(std::string(chars, size))) {
+  // Cut at every LF; one CR at the end of each line belongs to its break, the last line's too
+  // (a file may end in a bare CR). Any other CR is refused by ParseLine.
+  const std::string text(chars, size);
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     if (!ParseLine(line)) return false;
   }

@@ -42,6 +42,8 @@ TEST(PropertiesTest, LoadFromStreamRules) {
   } cases[] = {
       {"line without equals fails", "A=1\r\nB\r\n", false, ""},
       {"stray CR fails", "A=1\rB=2\n", false, ""},
+      {"last line ends in a bare CR", "A=1\r\nB=2\r", true, "A=1\r\nB=2\r\n"},
+      {"only one CR belongs to the break", "A=1\r\r\n", false, ""},
       {"first occurrence wins", "A=1\nA=2\n", true, "A=1\r\n"},
       {"comments and empty lines", "#c\r\n\r\nB= 2 \r\nA=x=y", true, "A=x=y\r\nB= 2 \r\n"},
       {"empty key allowed", "=v\n", true, "=v\r\n"},

@@ -6,6 +6,7 @@
 #include "base/ov_exception.h"
 #include "base/text_trim.h"
 #include "refdata/amount_text.h"
+#include "resources/localize.h"
 
 const char kMsgBadAmount[] = "OVMF003";
 const char kMsgBadDate[] = "OVMF004";
@@ -143,6 +144,10 @@ bool IsPlaceName(const std::string& text) {
     if (std::strchr(suffix, last) != nullptr) return true;
   }
   return false;
+}
+
+KeywordTranslator UserLanguageKeywords() {
+  return [](const std::string& keyword) { return Localize(keyword); };
 }
 
 bool IsBankName(const std::string& text, const KeywordTranslator& translate) {

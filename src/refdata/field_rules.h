@@ -43,13 +43,14 @@ bool IsAccount(const std::string& text);
 // "地区", ...) in GBK or Big5. A byte test, not a comparison of characters.
 bool IsPlaceName(const std::string& text);
 
-// Gives a keyword in the user's language (the form passes Localize); may raise, which then counts
-// as no translation.
+// Gives a keyword in the user's language; may raise, which then counts as no translation.
 using KeywordTranslator = std::function<std::string(const std::string&)>;
+// The translator of the user's language (the resource texts through Localize).
+KeywordTranslator UserLanguageKeywords();
 
-// The text contains a bank-name keyword ("行", "信用社", "财务", ...) in its base form or, when
-// `translate` is given, in its translated form.
-bool IsBankName(const std::string& text, const KeywordTranslator& translate = nullptr);
+// The text contains a bank-name keyword ("行", "信用社", "财务", ...) in its base form or in its
+// form given by `translate` (a bank name typed in the user's language passes as well).
+bool IsBankName(const std::string& text, const KeywordTranslator& translate);
 
 // Outcome of a field check.
 struct FieldCheck {
@@ -73,8 +74,9 @@ FieldCheck ValidateHourField(const std::string& text, bool to_skip);
 FieldCheck ValidatePhoneField(const std::string& text, bool mobile, bool to_skip);
 FieldCheck ValidatePlaceField(const std::string& text, bool to_skip);
 FieldCheck ValidateEmailField(const std::string& text, bool to_skip);
+// IsBankName with the keywords of `translate` ("OVMF012"); forms pass UserLanguageKeywords().
 FieldCheck ValidateBankNameField(const std::string& text, bool to_skip,
-                                 const KeywordTranslator& translate = nullptr);
+                                 const KeywordTranslator& translate);
 FieldCheck ValidateAccountField(const std::string& text, bool to_skip);
 
 // "yyyymmdd" as "yyyy-mm-dd"; any other text is returned unchanged.

@@ -97,7 +97,7 @@ TEST(FieldRulesTest, AccountsPlacesAndBanks) {
                    {"", false},
                    {"Paris", false},
                    {"内蒙古自治区锡林郭勒盟", false}});  // 22 bytes
-  ExpectPredicate([](const std::string& s) { return IsBankName(s); }, "IsBankName",
+  ExpectPredicate([](const std::string& s) { return IsBankName(s, nullptr); }, "IsBankName",
                   {{"招商银行深圳分行", true},
                    {"某某农村信用社", true},
                    {"中国人民银行国库", true},
@@ -111,7 +111,7 @@ TEST(FieldRulesTest, BankNameAlsoMatchesTranslatedKeywords) {
     if (keyword == "行") return "\xa6\xe6";  // Big5 "行"
     return keyword;
   };
-  EXPECT_FALSE(IsBankName("\xbb\xc8\xa6\xe6"));
+  EXPECT_FALSE(IsBankName("\xbb\xc8\xa6\xe6", nullptr));
   EXPECT_TRUE(IsBankName("\xbb\xc8\xa6\xe6", to_big5_bank));
   const KeywordTranslator failing = [](const std::string&) -> std::string {
     throw EOvException("找不到数据库");
@@ -153,8 +153,8 @@ TEST(FieldRulesTest, Validators) {
       {"mail too long", ValidateEmailField("abcdefghijkl@abcdefghijklmnopqrst.cn", false),
        "OVMF011", "abcdefghijkl@abcdefghijklmnopqrst.cn"},
       {"mail ends with at", ValidateEmailField("user@", false), "OVMF011", "user@"},
-      {"bank", ValidateBankNameField("招商银行", false), "", "招商银行"},
-      {"bank refused", ValidateBankNameField("某某公司", false), "OVMF012", "某某公司"},
+      {"bank", ValidateBankNameField("招商银行", false, nullptr), "", "招商银行"},
+      {"bank refused", ValidateBankNameField("某某公司", false, nullptr), "OVMF012", "某某公司"},
       {"account", ValidateAccountField("755-9(01)", false), "", "755-9(01)"},
       {"account Chinese", ValidateAccountField("755账户", false), "OVMF013", "755账户"},
   };

@@ -80,9 +80,7 @@ void TCreditAuthConditionFrm::DateEdExit(TOvEdit* edit) {
   ApplyFieldCheck(ValidateDateField(edit->Text(), ActiveControl() == CancelBtn), edit);
 }
 
-void TCreditAuthConditionFrm::AmountEdEnter(TOvEdit* edit) {
-  edit->SetText(PrepareAmountField(edit->Text()));
-}
+void TCreditAuthConditionFrm::AmountEdEnter(TOvEdit* edit) { EnterAmountField(edit); }
 
 void TCreditAuthConditionFrm::AmountEdExit(TOvEdit* edit) {
   ApplyFieldCheck(ValidateAmountField(edit->Text(), ActiveControl() == CancelBtn), edit);
