@@ -7,6 +7,8 @@
 //   NTPRCLCA  approve ("Y") or refuse ("N") a package; one NTPRCRTNZ1 record per item, failing
 //             items (unknown, or no longer waiting) carry ERRCOD/ERRTXT and change nothing
 //   NTQBSHST  flow history of one application (NTQBSHSTZ)
+//   NTLCAINF  the detail of one application (NTLCAINFZ1: its fields as submitted, IFSNBR of its
+//             contents document among them, with its states and operator)
 #ifndef OV_BANK_LC_TRANSACTIONS_H_
 #define OV_BANK_LC_TRANSACTIONS_H_
 
@@ -17,6 +19,7 @@ namespace ovbank {
 // Add the transactions listed above to `registry` (replacing handlers of the same names).
 void RegisterLcControlTransactions(TransactionRegistry& registry);
 void RegisterApprovalTransactions(TransactionRegistry& registry);
+void RegisterDetailTransactions(TransactionRegistry& registry);
 
 }  // namespace ovbank
 

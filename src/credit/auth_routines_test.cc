@@ -5,6 +5,8 @@
 #include "base/ov_exception.h"
 #include "credit/business_flow.h"
 #include "credit/credit_test_env.h"
+#include "credit/contents_document.h"
+#include "credit/lc_detail_query.h"
 #include "credit/list_process.h"
 #include "credit/list_summary.h"
 #include "credit/message_text.h"
@@ -111,4 +113,43 @@ TEST_F(AuthRoutinesTest, PackageOutcomePerItem) {
   }
 }
 
+TEST_F(AuthRoutinesTest, DetailMergesTheContentsDocumentAndItsDisplayKeys) {
+  env_.SeedModes(false);
+  ovbank::Application app;
+  app.yurref = "REF9";
+  app.busmod = "M1";
+  app.oprlgn = "op1";
+  app.fields = {{"TRSAMT", "1234.5"}, {"MGLAMT", ""},     {"ACCNBR", "A1"},
+                {"CCYNBR", "10"},     {"ACCBBK", "75"},   {"EPTDAT", "20240110"},
+                {"EPTTIM", "09"},     {"ATHFLG", "Y"},    {"IFSNBR", "F0001"}};
+  std::string reqnbr = env_.bank().state().SubmitApplication(app, "经办");
+  env_.bank().state().ChangeState(reqnbr, ovbank::AppState::kWaitingApproval, "op1", "一级审批");
+
+  Record terms = {{"GDS", "机械设备一批"}, {"SEA", "A"}};
+  std::string document = BuildContentsDocument(terms);
+  std::vector<std::string> fetched;
+  Records details = {{{"REQNBR", "EARLIER"}}};
+  QueryLcDetail(reqnbr, details, [&](const std::string& ifsnbr) {
+    fetched.push_back(ifsnbr);
+    return document;
+  });
+  ASSERT_EQ(details.size(), 2u) << "the detail is appended to what the cache held";
+  const Record& detail = details[1];
+  EXPECT_EQ(fetched, std::vector<std::string>{"F0001"});
+  EXPECT_EQ(detail.at("GDS"), "机械设备一批");
+  EXPECT_EQ(detail.at("ADTFLG"), "Y");
+  EXPECT_EQ(detail.at("C_TRSAMT"), "1,234.50");
+  EXPECT_EQ(detail.at("C_ACCNBR"), "深圳分行-A1-人民币");
+  EXPECT_EQ(detail.at("C_REQSTS"), "等待审批(一级审批)");
+  EXPECT_EQ(detail.at("C_OPRLGN"), "op1(op1)");
+  EXPECT_EQ(detail.at("C_ATHFLG"), MessageText("OVPY208"));
+  EXPECT_EQ(detail.at("U_MGLAMT"), "") << "no margin, no words";
+
+  // A document that cannot be read ends the fetch and leaves the cache as it was.
+  EXPECT_THROW(QueryLcDetail(reqnbr, details, [](const std::string&) { return "<DATA>"; }),
+               EOvException);
+  EXPECT_EQ(details.size(), 2u);
+}
+
 }  // namespace
+

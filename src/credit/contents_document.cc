@@ -1,0 +1,157 @@
+#include "credit/contents_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <ovwin.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "base/ov_exception.h"
+
+const char kContentsFileKind[] = "LCCONT";
+
+namespace {
+
+constexpr UINT kGbk = 936;
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
+
+// A group of documents required: present when its first key is not empty.
+const std::vector<std::vector<const char*>> kBillGroups = {
+    {"INVOICE"},
+    {"SEA", "LADINGORIGINAL", "LADINGDUPLICATE", "LADINGCONSIGNEE", "LADINGFEE"},
+    {"AIR", "AIRFEE"},
+    {"RAIL", "RAILCONSIGNEE", "RAILFEE"},
+    {"POSTAL", "POSTALANCE", "POSTALDUP"},
+    {"CARGO", "CARGOANCE", "CARGODUP"},
+    {"INSURANCE", "INSURDUP", "INSURAMT", "INSURTRYE"},
+    {"ENCASEMENT"},
+    {"OTHERBILL"},
+};
+
+// Leaves of one parent; std::map keeps them in ascending byte order of their names.
+using Leaves = std::map<std::string, std::string>;
+
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+bool Has(const Record& item, const char* key) { return !Field(item, key).empty(); }
+
+// Copies `key` into `leaves`, adding it empty to the item when absent.
+void Copy(Record& item, Leaves& leaves, const char* key) { leaves[key] = item[key]; }
+
+const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+void AddLeaves(xmlNode* parent, const Leaves& leaves) {
+  for (const auto& [key, value] : leaves) {
+    std::string utf8;
+    if (!OvTryCodePageToUtf8(kGbk, value, &utf8)) {
+      throw EOvException("OVCD240");
+    }
+    // xmlNewTextChild escapes the text.
+    xmlNewTextChild(parent, nullptr, Xml(key.c_str()), Xml(utf8.c_str()));
+  }
+}
+
+std::string Utf8Of(const xmlChar* text) {
+  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+// The GBK text of a leaf; raises when it has no GBK form.
+std::string LeafText(xmlNode* leaf) {
+  xmlChar* content = xmlNodeGetContent(leaf);
+  std::string utf8 = Utf8Of(content);
+  xmlFree(content);
+  std::string gbk;
+  if (!OvTryUtf8ToCodePage(kGbk, utf8, &gbk)) throw EOvException("OVCD240");
+  return gbk;
+}
+
+bool HasElementChild(xmlNode* node) {
+  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) return true;
+  }
+  return false;
+}
+
+std::string NameOf(xmlNode* node) { return Utf8Of(node->name); }
+
+// Reads the leaves of `parent` into `fields`; a leaf that holds elements is a shape no contents
+// document has.
+void ReadLeaves(xmlNode* parent, Record& fields) {
+  for (xmlNode* leaf = parent->children; leaf != nullptr; leaf = leaf->next) {
+    if (leaf->type != XML_ELEMENT_NODE) continue;
+    if (HasElementChild(leaf)) throw EOvException("OVCD242");
+    fields[NameOf(leaf)] = LeafText(leaf);
+  }
+}
+
+}  // namespace
+
+std::string BuildContentsDocument(Record& item) {
+  Leaves bill, terms, data;
+  for (const auto& group : kBillGroups) {
+    if (!Has(item, group.front())) continue;
+    for (const char* key : group) Copy(item, bill, key);
+  }
+  if (Has(item, "ATDDAYS")) Copy(item, terms, "ATDDAYS");
+  if (Has(item, "CARGOFLAG") || Has(item, "CRTAMTFLAG")) {
+    if (Has(item, "CARGOFLAG")) Copy(item, terms, "CARGOFLAG");
+    if (Has(item, "CRTAMTFLAG")) Copy(item, terms, "CRTAMTFLAG");
+    for (const char* key : {"ATDFLOAT", "UPFLOAT", "UPDOWNFLOAT"}) Copy(item, terms, key);
+  }
+  if (Has(item, "INVOICEFLAG")) Copy(item, terms, "INVOICEFLAG");
+  terms["ADTFLG"] = "Y";
+  for (const char* key : {"GDS", "NTC"}) {
+    if (Has(item, key)) Copy(item, data, key);
+  }
+
+  DocPtr doc(xmlNewDoc(Xml("1.0")));
+  xmlNode* root = xmlNewNode(nullptr, Xml("DATA"));
+  xmlDocSetRootElement(doc.get(), root);
+  AddLeaves(xmlNewChild(root, nullptr, Xml("BIL"), nullptr), bill);
+  AddLeaves(xmlNewChild(root, nullptr, Xml("ADT"), nullptr), terms);
+  AddLeaves(root, data);
+
+  // The root alone, in UTF-8: the declaration is the document's own, and the text is kept in GBK
+  // (a GB2312 serialiser would turn GBK-only characters into references).
+  std::unique_ptr<xmlBuffer, void (*)(xmlBuffer*)> buffer(xmlBufferCreate(), xmlBufferFree);
+  if (!buffer || xmlNodeDump(buffer.get(), doc.get(), root, 0, 0) < 0) {
+    throw EOvException("OVCD240");
+  }
+  std::string gbk;
+  if (!OvTryUtf8ToCodePage(kGbk, Utf8Of(xmlBufferContent(buffer.get())), &gbk)) {
+    throw EOvException("OVCD240");
+  }
+  return kDeclaration + gbk;
+}
+
+void MergeContentsDocument(const std::string& text, Record& record) {
+  if (text.size() > kMaxContentsDocumentBytes) throw EOvException("OVCD241");
+  // The text is GBK whatever its declaration says; GB18030 reads every GBK byte sequence. No
+  // network, no entity substitution.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  DocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "contents.xml", "GB18030",
+                           options));
+  if (!doc) throw EOvException("OVCD240");
+  if (doc->intSubset != nullptr || doc->extSubset != nullptr) throw EOvException("OVCD242");
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  if (root == nullptr || NameOf(root) != "DATA") throw EOvException("OVCD242");
+
+  Record fields;
+  for (xmlNode* node = root->children; node != nullptr; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    std::string name = NameOf(node);
+    if (name == "BIL" || name == "ADT") {
+      ReadLeaves(node, fields);
+    } else if (HasElementChild(node)) {
+      throw EOvException("OVCD242");
+    } else {
+      fields[name] = LeafText(node);
+    }
+  }
+  for (auto& [key, value] : fields) record[key] = std::move(value);
+}

@@ -1,0 +1,80 @@
+// The contents document written and read back: its layout, the keys it adds to the item, and
+// the documents it refuses to read.
+#include "credit/contents_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/ov_exception.h"
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
+
+TEST(ContentsDocumentTest, AnItemWithoutTermsStillHasBothGroups) {
+  Record item = {{"TRSAMT", "100.00"}, {"SEA", ""}};
+  EXPECT_EQ(BuildContentsDocument(item),
+            std::string(kDeclaration) + "<DATA><BIL/><ADT><ADTFLG>Y</ADTFLG></ADT></DATA>");
+}
+
+TEST(ContentsDocumentTest, LeavesInByteOrderAndMissingKeysAddedEmpty) {
+  Record item = {{"SEA", "A"},        {"LADINGORIGINAL", "3"}, {"INVOICE", "Y"},
+                 {"CRTAMTFLAG", "Y"}, {"ATDDAYS", "21"},       {"NTC", "正本提单"},
+                 {"GDS", "机械设备一批"}};
+  std::string text = BuildContentsDocument(item);
+  EXPECT_EQ(text, std::string(kDeclaration) +
+                      "<DATA><BIL><INVOICE>Y</INVOICE><LADINGCONSIGNEE></LADINGCONSIGNEE>"
+                      "<LADINGDUPLICATE></LADINGDUPLICATE><LADINGFEE></LADINGFEE>"
+                      "<LADINGORIGINAL>3</LADINGORIGINAL><SEA>A</SEA></BIL>"
+                      "<ADT><ADTFLG>Y</ADTFLG><ATDDAYS>21</ATDDAYS><ATDFLOAT></ATDFLOAT>"
+                      "<CRTAMTFLAG>Y</CRTAMTFLAG><UPDOWNFLOAT></UPDOWNFLOAT><UPFLOAT></UPFLOAT>"
+                      "</ADT><GDS>机械设备一批</GDS><NTC>正本提单</NTC></DATA>");
+  EXPECT_EQ(item.count("LADINGFEE"), 1u) << "a key of a present group joins the item, empty";
+  EXPECT_EQ(item.count("AIRFEE"), 0u) << "an absent group adds nothing";
+}
+
+TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
+  // Markup characters, a GBK character outside GB2312 and a line break in the goods.
+  Record item = {{"GDS", "钢材<A&B> \"喆\"\r\n第二行"}, {"OTHERBILL", "质检证明"}, {"INVOICE", "Y"}};
+  std::string text = BuildContentsDocument(item);
+  Record read = {{"REQNBR", "LC1"}};
+  MergeContentsDocument(text, read);
+  EXPECT_EQ(read["GDS"], item["GDS"]);
+  EXPECT_EQ(read["OTHERBILL"], "质检证明");
+  EXPECT_EQ(read["ADTFLG"], "Y");
+  EXPECT_EQ(read["REQNBR"], "LC1") << "the record keeps its own fields";
+}
+
+TEST(ContentsDocumentTest, DocumentsThatCannotBeReadAreRefusedWholly) {
+  const std::string nested = "<DATA><BIL><SEA><X>1</X></SEA></BIL></DATA>";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* code;
+  } cases[] = {
+      {"not well-formed", "<DATA><BIL></DATA>", "OVCD240"},
+      {"empty", "", "OVCD240"},
+      {"another root", "<ROOT><GDS>x</GDS></ROOT>", "OVCD242"},
+      {"a leaf holding elements", nested, "OVCD242"},
+      {"a leaf under DATA holding elements", "<DATA><GDS><A/></GDS></DATA>", "OVCD242"},
+      {"entity definitions",
+       "<?xml version=\"1.0\"?><!DOCTYPE DATA [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;\">]>"
+       "<DATA><GDS>&b;</GDS></DATA>",
+       "OVCD242"},
+      {"too large",
+       "<DATA><GDS>" + std::string(kMaxContentsDocumentBytes, 'x') + "</GDS></DATA>", "OVCD241"},
+  };
+  for (const Case& c : cases) {
+    Record record = {{"GDS", "kept"}};
+    try {
+      MergeContentsDocument(c.text, record);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const EOvException& e) {
+      EXPECT_EQ(e.Message(), c.code) << c.name;
+    }
+    EXPECT_EQ(record, (Record{{"GDS", "kept"}})) << c.name << ": the record is unchanged";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "credit/lc_detail_query.h"
+
+#include "base/ov_exception.h"
+#include "comm/ov_com.h"
+#include "credit/account_entry.h"
+#include "credit/application_record.h"
+#include "credit/contents_document.h"
+#include "credit/list_query.h"
+#include "credit/message_text.h"
+#include "message/ini_plus.h"
+#include "refdata/amount_text.h"
+#include "refdata/field_rules.h"
+#include "refdata/sys_property.h"
+
+namespace {
+
+TSysProperty& Tables() {
+  if (g_SysProperty == nullptr) throw EOvException("OVFR036");
+  return *g_SysProperty;
+}
+
+// The amount for display; an amount that is not a number is shown as received.
+std::string ShownAmount(const std::string& amount) {
+  try {
+    return FormatAmount(amount);
+  } catch (const EOvException&) {
+    return amount;
+  }
+}
+
+// Currency symbol, the amount for display, two blanks and the amount in words; the words are
+// left out for an amount that is not a number.
+std::string AmountWithWords(const std::string& symbol, const std::string& amount) {
+  std::string text = symbol + ShownAmount(amount);
+  try {
+    text += "  " + AmountInWords(amount);
+  } catch (const EOvException&) {
+  }
+  return text;
+}
+
+}  // namespace
+
+void AddDetailKeys(Record& record) {
+  TSysProperty& tables = Tables();
+  std::string ccynbr = Field(record, lc_key::kCcynbr);
+  record["C_ACCNBR"] = AccountText(ccynbr, Field(record, lc_key::kAccnbr),
+                                   Field(record, lc_key::kAccbbk));
+  record["C_CCYNBR"] = tables.GetC_CcyNbr(ccynbr);
+  std::string symbol = tables.GetCcyIco(ccynbr);
+  for (const char* key : {"TRSAMT", "MGLAMT"}) {
+    std::string amount = Field(record, key);
+    record[std::string("C_") + key] = ShownAmount(amount);
+    record[std::string("U_") + key] = amount.empty() ? "" : AmountWithWords(symbol, amount);
+  }
+  AddListKeys(record, kExpectedDateKeys | kStatusKeys);
+  record["C_STLCHN"] = tables.GetC_StlChn(Field(record, "STLCHN"));
+  record["C_OPRLGN"] = Field(record, "LGNNAM") + "(" + Field(record, "USRNAM") + ")";
+  if (Field(record, "REQSTS") == "AUT") {
+    record["C_REQSTS"] += "(" + Field(record, "OPRALS") + ")";
+    record["C_STSFLG"] = record["C_REQSTS"];
+  }
+  record["C_ATHFLG"] = MessageText(Field(record, "ATHFLG") == "Y" ? "OVPY208" : "OVPY209");
+}
+
+void QueryLcDetail(const std::string& reqnbr, Records& out, const ContentsFetcher& fetch) {
+  if (g_OvCom == nullptr) throw EOvException("OVFR036");
+  TIniPlus request;
+  request.PutField("NTLCAINFX1", "REQNBR", reqnbr, 0);
+  TIniPlus answer;
+  g_OvCom->Comm(2002, "NTLCAINF", request, answer);
+  Records fetched;
+  int count = answer.GetSectionSize("NTLCAINFZ1");
+  for (int i = 0; i < count; ++i) {
+    Record record;
+    answer.GetProperty(record, "NTLCAINFZ1", i);
+    std::string ifsnbr = Field(record, "IFSNBR");
+    if (!ifsnbr.empty()) MergeContentsDocument(fetch(ifsnbr), record);
+    AddDetailKeys(record);
+    fetched.push_back(std::move(record));
+  }
+  out.insert(out.end(), fetched.begin(), fetched.end());
+}
