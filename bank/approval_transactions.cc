@@ -1,4 +1,5 @@
-// NTWAULCA, NTPRCLCA and NTQBSHST: the approver's list, the decision and the flow history.
+// NTWAULCA, NTWCLLCA, NTPRCLCA and NTQBSHST: the approver's and the withdrawer's lists, the
+// decision (approve, refuse, withdraw) and the flow history.
 #include <cstdlib>
 
 #include "bank/lc_transactions.h"
@@ -13,6 +14,12 @@ const char kInternetBankingChannel[] = "0";
 
 // True for the states in which an application waits for approval (submitted, awaiting approval).
 bool WaitsForApproval(const std::string& reqsts) { return reqsts == "OPR" || reqsts == "AUT"; }
+
+// True for the states in which the company may still withdraw an application: not yet accepted
+// by the bank.
+bool MayBeWithdrawn(const std::string& reqsts) {
+  return reqsts == "OPR" || reqsts == "AUT" || reqsts == "NTE";
+}
 
 std::string FieldOf(const Record& record, const std::string& key) {
   auto found = record.find(key);
@@ -84,6 +91,15 @@ void ListWaiting(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   AnswerPage(request, rows, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false}, answer);
 }
 
+void ListWithdrawable(TIniPlus& request, BankCall& call, TIniPlus& answer) {
+  ListFilter filter(request);
+  Records rows;
+  for (const Application& app : call.state.Applications()) {
+    if (MayBeWithdrawn(app.reqsts) && filter.Accepts(app)) rows.push_back(ListRow(app));
+  }
+  AnswerPage(request, rows, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false}, answer);
+}
+
 Record ItemFailure(const std::string& reqnbr, const std::string& code, const std::string& text) {
   return {{"REQNBR", reqnbr}, {"ERRCOD", code}, {"ERRTXT", text}};
 }
@@ -91,19 +107,23 @@ Record ItemFailure(const std::string& reqnbr, const std::string& code, const std
 Record ProcessItem(BankCall& call, const Record& item) {
   std::string reqnbr = FieldOf(item, "REQNBR");
   std::string decision = FieldOf(item, "PRCFLG");
-  if (decision != "Y" && decision != "N") {
+  if (decision != "Y" && decision != "N" && decision != "C") {
     return ItemFailure(reqnbr, "CSLC003", "审批标志无效：" + decision);
   }
   std::unique_ptr<Application> app = call.state.FindApplication(reqnbr);
   if (!app) return ItemFailure(reqnbr, "CSLC001", "申请不存在");
-  if (!WaitsForApproval(app->reqsts)) {
+  bool withdraw = decision == "C";
+  if (withdraw && !MayBeWithdrawn(app->reqsts)) {
+    return ItemFailure(reqnbr, "CSLC005", "该申请已不能撤消");
+  }
+  if (!withdraw && !WaitsForApproval(app->reqsts)) {
     return ItemFailure(reqnbr, "CSLC002", "该申请已不在待审批状态");
   }
-  bool agree = decision == "Y";
-  std::string action = agree ? "审批同意" : "审批否决";
-  call.state.ChangeState(reqnbr, agree ? AppState::kApproved : AppState::kRefused, call.caller,
-                         action, FieldOf(item, "PRCTXT"));
-  StateCodes codes = CodesOf(agree ? AppState::kApproved : AppState::kRefused);
+  AppState next = withdraw ? AppState::kWithdrawn
+                           : decision == "Y" ? AppState::kApproved : AppState::kRefused;
+  std::string action = withdraw ? "撤消" : decision == "Y" ? "审批同意" : "审批否决";
+  call.state.ChangeState(reqnbr, next, call.caller, action, FieldOf(item, "PRCTXT"));
+  StateCodes codes = CodesOf(next);
   return {{"REQNBR", reqnbr}, {"ERRCOD", "SUC0000"}, {"ERRTXT", ""},
           {"REQSTS", codes.reqsts}, {"RTNFLG", codes.rtnflg}, {"OPRALS", action},
           {"OPRSQN", ""}, {"REQSTA", codes.reqsts}};
@@ -144,6 +164,7 @@ void QueryFlow(TIniPlus& request, BankCall& call, TIniPlus& answer) {
 
 void RegisterApprovalTransactions(TransactionRegistry& registry) {
   registry.Register("NTWAULCA", ListWaiting);
+  registry.Register("NTWCLLCA", ListWithdrawable);
   registry.Register("NTPRCLCA", Process);
   registry.Register("NTQBSHST", QueryFlow);
 }

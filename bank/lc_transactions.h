@@ -4,8 +4,11 @@
 //             (NTQBSCTLZ: RCVLMT, CHKSUM of the permitted list)
 //   NTQRYRVL  the permitted beneficiaries (NTQRYRVLZ summary, NTRVLINFY records)
 //   NTWAULCA  applications waiting for approval (NTLCALSTZ1), paged with CTNDTA
-//   NTPRCLCA  approve ("Y") or refuse ("N") a package; one NTPRCRTNZ1 record per item, failing
-//             items (unknown, or no longer waiting) carry ERRCOD/ERRTXT and change nothing
+//   NTWCLLCA  applications the company may still withdraw (submitted, waiting for or through
+//             approval, not yet with the bank), as NTWAULCA
+//   NTPRCLCA  approve ("Y"), refuse ("N") or withdraw ("C") a package; one NTPRCRTNZ1 record per
+//             item, failing items (unknown, or in a state that does not allow it) carry
+//             ERRCOD/ERRTXT and change nothing
 //   NTQBSHST  flow history of one application (NTQBSHSTZ)
 //   NTLCAINF  the detail of one application (NTLCAINFZ1: its fields as submitted, IFSNBR of its
 //             contents document among them, with its states and operator)

@@ -2,14 +2,12 @@
 
 #include <memory>
 
-#include "base/ov_exception.h"
 #include "credit/forms/credit_auth_condition_form.h"
-#include "credit/forms/credit_auth_result_form.h"
 #include "credit/forms/lc_detail.h"
+#include "credit/forms/list_processing.h"
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
-#include "refdata/sys_property.h"
 #include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
@@ -277,41 +275,22 @@ void TCreditAuthFrm::RefuseBtnClick(TObject*) {
 }
 
 void TCreditAuthFrm::Process(bool agree) {
-  std::vector<std::string> numbers = list_->SelectedNumbers();
-  if (numbers.empty()) return;
-  long max = g_SysProperty ? g_SysProperty->GetMaxPackageAuth() : 0;
-  ProcessSelection(
-      numbers, max, [&](const ProcessPackage& package) { return SendPackage(agree, package); },
-      MessageText("OVCD091"), list_->records());
-  std::unique_ptr<TCreditAuthResultFrm> result(NewForm<TCreditAuthResultFrm>(list_->records()));
-  result->ShowModal();
-  result.reset();
-  list_->Remove(SettleProcessedRows(numbers, list_->records()));
-  list_->UpdateSum();
+  ProcessSelectedRows(
+      *list_, [&](const ProcessPackage& package) { return SendPackage(agree, package); },
+      "OVCD091");
   UpdateSelection();
 }
 
 PackageReply TCreditAuthFrm::SendPackage(bool agree, const ProcessPackage& package) {
-  PackageReply reply;
   std::string opinion = JoinOpinion(PrcTxt->Lines());
   if (opinion.size() > kMaxOpinionBytes) {
     Common::ShowMessageCode("OVCD186", "", Common::MessageKind::kError);
     PrcTxt->SetFocus();
-    reply.sent = false;
-    return reply;
+    PackageReply refused;
+    refused.sent = false;
+    return refused;
   }
-  try {
-    Common::ShowMainStatus(PackageStatus(package));
-    reply.outcomes = SendProcessPackage(package, agree ? kAgreeAction : kRefuseAction, opinion);
-    Common::ShowMainStatus("");
-  } catch (const EOvException& e) {
-    Common::ShowMainStatus("");
-    reply.sent = false;
-    reply.failure_result = MessageText("OVCD094");
-    Common::ShowMessageCode(MessageWithParams("OVCD095", e.Message()), "",
-                            Common::MessageKind::kError);
-  }
-  return reply;
+  return SendListPackage(package, agree ? kAgreeAction : kRefuseAction, opinion);
 }
 
 void TCreditAuthFrm::PrintBtnClick(TObject*) {

@@ -1,0 +1,39 @@
+#include "credit/forms/list_processing.h"
+
+#include <memory>
+
+#include "base/ov_exception.h"
+#include "credit/forms/credit_auth_result_form.h"
+#include "credit/forms/record_list.h"
+#include "credit/message_text.h"
+#include "hostlink/common.h"
+#include "refdata/sys_property.h"
+
+PackageReply SendListPackage(const ProcessPackage& package, const ProcessAction& action,
+                             const std::string& opinion) {
+  PackageReply reply;
+  try {
+    Common::ShowMainStatus(PackageStatus(package));
+    reply.outcomes = SendProcessPackage(package, action, opinion);
+    Common::ShowMainStatus("");
+  } catch (const EOvException& e) {
+    Common::ShowMainStatus("");
+    reply.sent = false;
+    reply.failure_result = MessageText("OVCD094");
+    Common::ShowMessageCode(MessageWithParams("OVCD095", e.Message()), "",
+                            Common::MessageKind::kError);
+  }
+  return reply;
+}
+
+void ProcessSelectedRows(RecordList& list, const PackageSender& send, const char* unsent_code) {
+  std::vector<std::string> numbers = list.SelectedNumbers();
+  if (numbers.empty()) return;
+  long max = g_SysProperty ? g_SysProperty->GetMaxPackageAuth() : 0;
+  ProcessSelection(numbers, max, send, MessageText(unsent_code), list.records());
+  std::unique_ptr<TCreditAuthResultFrm> result(NewForm<TCreditAuthResultFrm>(list.records()));
+  result->ShowModal();
+  result.reset();
+  list.Remove(SettleProcessedRows(numbers, list.records()));
+  list.UpdateSum();
+}
