@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "cert_key_pair.h"
 #include "primitives.h"
 #include "sealed_file.h"
 
@@ -88,6 +89,12 @@ std::string KeyNumber() {
   return "OVK" + Hex(key.substr(0, 4));
 }
 
+bool CertificateInUse(std::string* error) {
+  if (!KeyNumber().empty()) return true;
+  *error = "no certificate in use";
+  return false;
+}
+
 std::string CertificateField(const std::string& field) {
   if (field == "CN") return "OvCredit Operator";
   if (field == "O") return "OvCredit Test Corporation";
@@ -111,23 +118,23 @@ int GetVersion(char** out, int* out_length, char* errbuf) {
   return GiveBuffer("OvCrypt 1.0", out, out_length, errbuf);
 }
 
+// 2 and 3 use the certificate's key pair (cert_key_pair.h); like every certificate answer they
+// need a login first.
 int PrivateKeyDecrypt(const unsigned char* data, int length, char** out, int* out_length,
                       char* errbuf) {
-  std::string key;
   std::string plain;
   std::string error;
-  const bool ok = CertificateKey(&key, &error) &&
-                  ovcrypt::Open(Hex(key), Data(data, length), &plain, &error);
+  const bool ok =
+      CertificateInUse(&error) && ovcrypt::PrivateKeyDecrypt(Data(data, length), &plain, &error);
   return ProduceText(ok, plain, error, out, out_length, errbuf);
 }
 
 int PublicKeyEncrypt(const unsigned char* data, int length, char** out, int* out_length,
                      char* errbuf) {
-  std::string key;
   std::string sealed;
   std::string error;
-  const bool ok = CertificateKey(&key, &error) &&
-                  ovcrypt::Seal(Hex(key), Data(data, length), &sealed, &error);
+  const bool ok =
+      CertificateInUse(&error) && ovcrypt::CertificateEncrypt(Data(data, length), &sealed, &error);
   return ProduceText(ok, sealed, error, out, out_length, errbuf);
 }
 

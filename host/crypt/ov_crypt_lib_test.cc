@@ -286,4 +286,48 @@ TEST_F(CryptLibTest, CertificateAnswersFollowLogin) {
   EXPECT_EQ(Ordinal<TextOutFn>(18)(&out, &length, err), -1);
 }
 
+// Data sealed for the certificate (3) opens only with its private key (2): the build's key pair.
+TEST_F(CryptLibTest, CertificateKeyPairOpensOnlyWhatWasSealedForIt) {
+  char err[256] = "";
+  char* out = nullptr;
+  int length = 0;
+  const std::string file_key(64, 'k');
+  ASSERT_EQ(Ordinal<DataOutFn>(3)(U(file_key), 64, &out, &length, err), 0) << err;
+  const std::string sealed = Take(out, length);
+  ASSERT_EQ(Ordinal<DataOutFn>(3)(U(file_key), 64, &out, &length, err), 0) << err;
+  EXPECT_NE(Take(out, length), sealed) << "each sealing is randomised";
+  EXPECT_EQ(sealed.find(file_key), std::string::npos);
+
+  ASSERT_EQ(Ordinal<DataOutFn>(2)(U(sealed), static_cast<int>(sealed.size()), &out, &length, err),
+            0)
+      << err;
+  EXPECT_EQ(Take(out, length), file_key);
+
+  const struct {
+    const char* name;
+    std::string data;
+  } kRefused[] = {
+      {"first byte flipped", std::string(1, static_cast<char>(sealed[0] ^ 1)) + sealed.substr(1)},
+      {"last byte flipped",
+       sealed.substr(0, sealed.size() - 1) + static_cast<char>(sealed.back() ^ 1)},
+      {"truncated", sealed.substr(0, sealed.size() - 1)},
+      {"plain key", file_key},
+  };
+  for (const auto& c : kRefused) {
+    out = nullptr;
+    EXPECT_EQ(Ordinal<DataOutFn>(2)(U(c.data), static_cast<int>(c.data.size()), &out, &length, err),
+              -1)
+        << c.name;
+    EXPECT_EQ(out, nullptr) << c.name;
+  }
+  // Longer than one RSA block: refused rather than cut.
+  const std::string too_long(191, 'x');
+  EXPECT_EQ(Ordinal<DataOutFn>(3)(U(too_long), 191, &out, &length, err), -1);
+
+  Login("");
+  EXPECT_EQ(Ordinal<DataOutFn>(2)(U(sealed), static_cast<int>(sealed.size()), &out, &length, err),
+            -1);
+  EXPECT_STREQ(err, "no certificate in use");
+}
+
 }  // namespace

@@ -136,6 +136,14 @@ bool ValidFieldText(const std::string& text) {
   return text.find_first_of("\r\n=") == std::string::npos;
 }
 
+// Header fields the library writes itself; a caller's field may not replace them.
+bool IsLibraryField(const std::string& name) {
+  for (const char* own : {"#VER", "TYPE", "MODE", "SIZE", "SUM", "KDF", "ITER", "SALT", "IV"}) {
+    if (name == own) return true;
+  }
+  return false;
+}
+
 // Splits `data` into header fields and payload. `header_text` receives the exact header bytes.
 Result ParseHeader(const std::string& data, Fields* fields, std::string* header_text,
                    std::string* payload, std::string* error) {
@@ -240,6 +248,12 @@ Result SaveFile(const std::string& path, const SaveRequest& request, std::string
   Fields fields = {{"#VER", request.version},
                    {"TYPE", request.kind},
                    {"SIZE", std::to_string(request.body.size())}};
+  for (const auto& [name, value] : request.fields) {
+    if (name.empty() || !ValidFieldText(name) || !ValidFieldText(value) || IsLibraryField(name)) {
+      return Fail(Result::kBadArgument, "业务文件头字段无效：" + name, error);
+    }
+    fields[name] = value;
+  }
   if (request.key.empty()) {
     fields["MODE"] = kModePlain;
     fields["SUM"] = Sha256Hex(request.body);

@@ -32,6 +32,10 @@ struct SaveRequest {
   std::string version;  // library header field "#VER"
   std::string body;     // the body text, any bytes
   std::string key;      // empty: plain file; otherwise the text the AES key is derived from
+  // Further header fields of the caller (a name none of the library's own, names and values
+  // without CR, LF or "="), readable with ReadHeaderField without the key and authenticated with
+  // the rest of the header of a sealed file.
+  std::map<std::string, std::string> fields;
 };
 
 // Writes `request` to `path` (temporary file + rename).

@@ -19,7 +19,7 @@ class FinanceFileTest : public ::testing::Test {
 
   Result Save(const std::string& path, const std::string& body, const std::string& key) {
     std::string error;
-    return SaveFile(path, SaveRequest{"CREDIT", "020", body, key}, &error);
+    return SaveFile(path, SaveRequest{"CREDIT", "020", body, key, {}}, &error);
   }
   Result Load(const std::string& path, const std::string& key, std::string* body) {
     std::string error;
@@ -55,6 +55,40 @@ TEST_F(FinanceFileTest, VersionAndKindAreReadableWithoutKey) {
   EXPECT_EQ(value, "020");
   ASSERT_EQ(ReadHeaderField(PathOf("v.elc"), "TYPE", &value, &error), Result::kOk);
   EXPECT_EQ(value, "CREDIT");
+}
+
+// A caller's header field (the certificate-sealed key of a "021" file) is readable without the
+// key, cannot be changed unnoticed, and cannot stand in for a field of the library.
+TEST_F(FinanceFileTest, CallerHeaderFieldsAreReadableAndAuthenticated) {
+  SaveRequest request{"CREDIT", "021", "body", "k", {{"#CERTKEY", "A1B2"}}};
+  std::string value, error, body;
+  ASSERT_EQ(SaveFile(PathOf("c.elc"), request, &error), Result::kOk) << error;
+  ASSERT_EQ(ReadHeaderField(PathOf("c.elc"), "#CERTKEY", &value, &error), Result::kOk);
+  EXPECT_EQ(value, "A1B2");
+  ASSERT_EQ(Load(PathOf("c.elc"), "k", &body), Result::kOk);
+  EXPECT_EQ(body, "body");
+
+  std::string bytes = ReadFileBytes(PathOf("c.elc"));
+  bytes.replace(bytes.find("A1B2"), 4, "A1B3");
+  WriteFileBytes(PathOf("c.elc"), bytes);
+  EXPECT_EQ(Load(PathOf("c.elc"), "k", &body), Result::kAuthFailed);
+
+  const struct {
+    const char* name;
+    std::string field;
+    std::string value;
+  } kRefused[] = {
+      {"library's own field", "MODE", "PLAIN"},
+      {"version", "#VER", "020"},
+      {"empty name", "", "x"},
+      {"line break in value", "#X", "a\r\nSIZE=1"},
+      {"= in name", "#X=Y", "z"},
+  };
+  for (const auto& c : kRefused) {
+    SaveRequest bad{"CREDIT", "021", "body", "k", {{c.field, c.value}}};
+    EXPECT_EQ(SaveFile(PathOf("bad.elc"), bad, &error), Result::kBadArgument) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(PathOf("bad.elc")));
 }
 
 TEST_F(FinanceFileTest, SealedFileNeedsItsOwnKey) {

@@ -2,6 +2,8 @@
 // spreadsheet entries. Call shapes are listed in README.md beside this file.
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "body_text.h"
 #include "finance_file.h"
@@ -40,9 +42,9 @@ bool Native(const char* path, std::string* native, char* errbuf) {
   return !native->empty();
 }
 
-// 1: save a business file.
-int FinSaveFile(const char* path, const char* kind, const char* version, const char* data,
-                int length, const char* key, char* result, char* errbuf) {
+int SaveWithFields(const char* path, const char* kind, const char* version, const char* data,
+                   int length, const char* key, const std::map<std::string, std::string>& fields,
+                   char* result, char* errbuf) {
   std::string native, error;
   if (!kind || !version || (!data && length > 0) || length < 0) {
     SetResult(result, ovfin::Result::kBadArgument);
@@ -53,12 +55,43 @@ int FinSaveFile(const char* path, const char* kind, const char* version, const c
     SetResult(result, ovfin::Result::kBadArgument);
     return -1;
   }
-  ovfin::SaveRequest request{kind, version, std::string(data ? data : "", length),
-                             key ? key : ""};
+  ovfin::SaveRequest request{kind, version, std::string(data ? data : "", length), key ? key : "",
+                             fields};
   ovfin::Result outcome = ovfin::SaveFile(native, request, &error);
   SetResult(result, outcome);
   if (outcome != ovfin::Result::kOk) SetError(errbuf, error);
   return outcome == ovfin::Result::kOk ? 0 : -1;
+}
+
+// 1: save a business file.
+int FinSaveFile(const char* path, const char* kind, const char* version, const char* data,
+                int length, const char* key, char* result, char* errbuf) {
+  return SaveWithFields(path, kind, version, data, length, key, {}, result, errbuf);
+}
+
+// 14: save a business file with further header fields of the caller: `fields` holds
+// "NAME=VALUE" lines (CR LF or LF separated), read back one by one with 13.
+int FinSaveFileWithFields(const char* path, const char* kind, const char* version, const char* data,
+                          int length, const char* key, const char* fields, char* result,
+                          char* errbuf) {
+  std::map<std::string, std::string> extra;
+  const std::string text = fields ? fields : "";
+  for (size_t pos = 0; pos < text.size();) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      SetResult(result, ovfin::Result::kBadArgument);
+      SetError(errbuf, "业务文件头字段无效：" + line);
+      return -1;
+    }
+    extra[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return SaveWithFields(path, kind, version, data, length, key, extra, result, errbuf);
 }
 
 // 2: load a business file; the body goes to a buffer released with ordinal 3.
@@ -154,7 +187,7 @@ int FinIsSealed(const char* path, char* errbuf) {
   return std::strcmp(mode, "PLAIN") == 0 ? 0 : 1;
 }
 
-// 8, 9, 12, 14: reserved; they do nothing and answer -1.
+// 8, 9, 12: reserved; they do nothing and answer -1.
 int FinReserved() { return -1; }
 
 // Copies `data` into a caller buffer: with size too small only `needed` is set (answer 1).
@@ -199,8 +232,10 @@ OV_FIN_EXPORT void* GetOrdinalProc(unsigned ordinal) {
     case 8:
     case 9:
     case 12:
-    case 14: return reinterpret_cast<void*>(&FinReserved);
+      return reinterpret_cast<void*>(&FinReserved);
     case 13: return reinterpret_cast<void*>(&FinGetHeadFld);
+    case 14:
+      return reinterpret_cast<void*>(&FinSaveFileWithFields);
     default: return nullptr;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -202,13 +203,26 @@ void ApplyRights(const TIni::Pairs& pairs, HostConfig* config) {
   Put(config, {Kind::kRecordList, "SYS:USER:VPAUTY", "", records});
 }
 
+// LOGPATH names the log file itself: the module opens it for appending, so a folder there would
+// drop every line without a word. Its folder is created.
+void ApplyLogPath(const std::string& value, HostConfig* config) {
+  config->log_file = value;
+  if (value.empty()) return;
+  std::error_code error;
+  if (value.back() == '/' || value.back() == '\\' || std::filesystem::is_directory(value, error)) {
+    Bad("LOG", "LOGPATH", "names a folder, not the log file: " + value);
+  }
+  const std::string folder = std::filesystem::path(value).parent_path().string();
+  if (!folder.empty()) config->directories.push_back(folder);
+}
+
 void ApplyLog(const TIni::Pairs& pairs, const std::string& base_dir, HostConfig* config) {
   for (const TIni::Pair& pair : pairs) {
     bool known = false;
     for (const char* field : kLogFields) known = known || pair.first == field;
     if (!known) Bad("LOG", pair.first, "unknown key");
     std::string value = pair.first == "LOGPATH" ? Resolve(base_dir, pair.second) : pair.second;
-    if (pair.first == "LOGPATH" && !value.empty()) config->directories.push_back(value);
+    if (pair.first == "LOGPATH") ApplyLogPath(value, config);
     if (pair.first == "MAXSIZE") CheckValue("LOG", pair.first, Kind::kInt, value);
     Put(config, {Kind::kKeyedText, "SYS:BASE:LOGCFG", pair.first,
                  ToGbk("LOG", pair.first, value)});
@@ -271,7 +285,7 @@ HostConfig DefaultHostConfig(const std::string& client_dir) {
       "TEMPDIR=Temp\nPAYDIR=Pay\nHELPFILE=Help/OvHelp.chm\nCSHELP=Help/OvCsHelp.chm\n"
       "LOCALINFO=LocalInfo\n"
       "[LOCALINFO]\nRCVLMT=0\nBENEFLMT=0\n"
-      "[LOG]\nLOGPATH=Log/\nMAXSIZE=1048576\nID=OvCredit\nPASSWORD=\n";
+      "[LOG]\nLOGPATH=Log/OvCredit.log\nMAXSIZE=1048576\nID=OvCredit\nPASSWORD=\n";
   ApplyHostConfig(defaults, client_dir, &config);
   return config;
 }

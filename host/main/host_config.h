@@ -31,6 +31,7 @@ struct HostConfig {
   std::vector<RegistryEntry> registry;
   std::vector<std::string> directories;  // UTF-8 directories to create
   std::string language;  // [LANGUAGE] NAME (UTF-8); "" is Simplified Chinese
+  std::string log_file;  // [LOG] LOGPATH (UTF-8): the module's log file; "" when none
 };
 
 // The settings of a session without a configuration file: application "OvCredit", user "demo"
@@ -40,7 +41,8 @@ HostConfig DefaultHostConfig(const std::string& client_dir);
 // Applies the UTF-8 configuration `text` over `config`; relative paths are taken from
 // `base_dir`. Context texts are GBK, the host's own code page, whatever the user's language.
 // Throws std::runtime_error naming the section and key of the first bad entry
-// (unknown section or key, malformed number, text outside GBK, unreadable parameter file).
+// (unknown section or key, malformed number, text outside GBK, unreadable parameter file, a
+// LOGPATH that names a folder: an existing directory or a path ending in a separator).
 void ApplyHostConfig(const std::string& text, const std::string& base_dir, HostConfig* config);
 
 }  // namespace ovhost

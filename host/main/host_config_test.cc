@@ -61,10 +61,15 @@ TEST_F(HostConfigTest, FileOverridesDefaultsWithTypedGbkValues) {
 TEST_F(HostConfigTest, RootPlaceholderFollowsThePlatformRoot) {
   // One staged file serves every root: each run of the host gets its own client directories.
   OvSetPlatformRoot(dir_ + "/root");
-  HostConfig config = Apply("[LOCALFILE]\nDATADIR=${ROOT}/Client/Data\n[LOG]\nLOGPATH=${ROOT}/Log/\n");
+  HostConfig config =
+      Apply("[LOCALFILE]\nDATADIR=${ROOT}/Client/Data\n[LOG]\nLOGPATH=${ROOT}/Log/ov.log\n");
   OvSetPlatformRoot("");
   EXPECT_EQ(Find(config, "SYS:LOCALFILE:DATADIR")->value, dir_ + "/root/Client/Data/");
-  EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "LOGPATH")->value, dir_ + "/root/Log/");
+  EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "LOGPATH")->value, dir_ + "/root/Log/ov.log");
+  EXPECT_EQ(config.log_file, dir_ + "/root/Log/ov.log");
+  // The log file's folder is created with the client directories; the file itself is not.
+  EXPECT_THAT(config.directories, ::testing::Contains(dir_ + "/root/Log"));
+  EXPECT_THAT(config.directories, ::testing::Not(::testing::Contains(dir_ + "/root/Log/ov.log")));
 }
 
 TEST_F(HostConfigTest, SecuritySettingsGoToTheApplicationRegistryKey) {
@@ -110,6 +115,10 @@ TEST_F(HostConfigTest, BadEntriesNameTheirSectionAndKey) {
       {"[USER]\nLOGINNAME=\xC3\n", "[USER] LOGINNAME"},
       {"[PROP]\nCITY=missing.ini\n", "[PROP] CITY: cannot read"},
       {"[LOG]\nLEVEL=3\n", "[LOG] LEVEL: unknown key"},
+      // The module appends to LOGPATH: a folder there would drop every line silently.
+      {"[LOG]\nLOGPATH=Log/\n", "[LOG] LOGPATH: names a folder, not the log file"},
+      {"[LOG]\nLOGPATH=Log\\\n", "[LOG] LOGPATH: names a folder, not the log file"},
+      {"[LOG]\nLOGPATH=.\n", "[LOG] LOGPATH: names a folder, not the log file"},
       {"[SECURITY]\nPASSWORD=x\n", "[SECURITY] PASSWORD: unknown key"},
       {"[USER]\nLOGINNA", "[USER] LOGINNA: line without a key"},
       {"[PROP]\n=city.ini\n", "[PROP] city.ini: line without a key"},

@@ -5,6 +5,7 @@
 //   ovhost [--config FILE] call COMMAND [PARAMETER]
 //   ovhost [--config FILE] script FILE|-
 //   ovhost [--config FILE] tour
+//   ovhost [--config FILE] log [FILE]
 #include <ovwin.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "host_config.h"
 #include "host_language.h"
 #include "host_session.h"
+#include "log_reader.h"
 #include "main_window_api.h"
 #include "scenario.h"
 #include "toolkit/form.h"
@@ -37,7 +39,8 @@ void Usage() {
   std::cerr << "usage: ovhost [--config FILE] menu\n"
                "       ovhost [--config FILE] call COMMAND [PARAMETER]\n"
                "       ovhost [--config FILE] script FILE|-\n"
-               "       ovhost [--config FILE] tour\n";
+               "       ovhost [--config FILE] tour\n"
+               "       ovhost [--config FILE] log [FILE]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -51,6 +54,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   for (; i < argc; ++i) options->arguments.push_back(argv[i]);
   if (options->action == "menu" || options->action == "tour") return options->arguments.empty();
   if (options->action == "script") return options->arguments.size() == 1;
+  if (options->action == "log") return options->arguments.size() <= 1;
   if (options->action == "call") {
     return !options->arguments.empty() && options->arguments.size() <= 2;
   }
@@ -63,18 +67,30 @@ std::string ExecutableDir() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
+// The configuration file of the run: the one given, else the example configuration staged
+// beside Bin/, so that a run without --config and one with the example share the global key, the
+// client files and the log (a local information file one writes, the other reads). "" when
+// neither exists: the built-in defaults apply.
+std::string ConfigPath(const Options& options) {
+  if (!options.config.empty()) return options.config;
+  const std::string staged = ExecutableDir() + "/../example-host.conf";
+  std::error_code error;
+  return std::filesystem::is_regular_file(staged, error) ? staged : std::string();
+}
+
 ovhost::HostConfig LoadConfig(const Options& options) {
   ovhost::HostConfig config = ovhost::DefaultHostConfig(OvPlatformRoot() + "/Client");
-  if (options.config.empty()) return config;
-  std::ifstream in(options.config, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the configuration " + options.config);
+  const std::string path = ConfigPath(options);
+  if (path.empty()) return config;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the configuration " + path);
   std::ostringstream text;
   text << in.rdbuf();
-  std::string dir = std::filesystem::absolute(options.config).parent_path().string();
+  std::string dir = std::filesystem::absolute(path).parent_path().string();
   try {
     ovhost::ApplyHostConfig(text.str(), dir, &config);
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error(options.config + ": " + e.what());
+    throw std::runtime_error(path + ": " + e.what());
   }
   return config;
 }
@@ -104,11 +120,41 @@ int RunScript(ovhost::HostSession& host, ovhost::Transcript& transcript,
   return scenario.Run(source) ? 0 : 1;
 }
 
+// The log password of the configuration (GBK, as the module reads it); "" when none.
+std::string LogPassword(const ovhost::HostConfig& config) {
+  for (const ovhost::ContextEntry& entry : config.context) {
+    if (entry.key == "SYS:BASE:LOGCFG" && entry.field == "PASSWORD") return entry.value;
+  }
+  return std::string();
+}
+
+// Prints the module's log in clear text: the file given, else the configured LOGPATH. A
+// password-protected log is deciphered with the staged cryptography library, as it was written.
+int PrintLog(const Options& options, const ovhost::HostConfig& config) {
+  const std::string path = options.arguments.empty() ? config.log_file : options.arguments[0];
+  if (path.empty()) throw std::runtime_error("no log file: [LOG] LOGPATH is empty");
+  const std::string password = LogPassword(config);
+  ovhost::LogDecryptFn decrypt = nullptr;
+  if (!password.empty()) {
+    const std::string library = ExecutableDir() + "/OvCrypt.so";
+    HMODULE crypt = LoadLibraryA(library.c_str());
+    if (!crypt) throw std::runtime_error("cannot load " + library + ": " + OvLastLibraryError());
+    decrypt = reinterpret_cast<ovhost::LogDecryptFn>(
+        reinterpret_cast<void*>(GetProcAddress(crypt, MAKEINTRESOURCEA(19))));
+    if (!decrypt) throw std::runtime_error(library + " lacks ordinal 19");
+  }
+  for (const std::string& line : ovhost::ReadLog(path, password, decrypt)) {
+    std::cout << ovhost::Printable(line) << "\n";
+  }
+  return 0;
+}
+
 int Run(const Options& options) {
   ovhost::HostConfig config = LoadConfig(options);
   // The user's language decides the code page of everything from here on: the registry text,
   // the module's texts, what is printed and what a scenario types.
   OvSetAnsiCodePage(ovhost::LanguageCodePage(ovhost::ResourceDatabasePath(), config.language));
+  if (options.action == "log") return PrintLog(options, config);
   ovhost::Transcript transcript(std::cout);
   ovhost::HostSession host(ExecutableDir(), config, &ovhost::Transcript::MessageSink,
                            &transcript);

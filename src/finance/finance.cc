@@ -6,6 +6,7 @@
 
 #include "base/ov_exception.h"
 #include "base/registry_text.h"
+#include "finance/cert_file_key.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/log.h"
 #include "hostlink/sys_command.h"
@@ -102,6 +103,7 @@ TFinance::TFinance(HMODULE finance, HMODULE excel, const std::string& app_name)
   free_buffer_ = Entry<FreeBufferFn>(finance, 3);
   check_records_ = Entry<CheckRecordsFn>(finance, 4);
   get_head_fld_ = Entry<GetHeadFldFn>(finance, 13);
+  save_with_fields_ = Entry<SaveFileWithFieldsFn>(finance, 14);
   // The spreadsheet entries are looked up in the spreadsheet library first, then in the finance
   // library, which carries them as well.
   auto named = [&](const char* name) {
@@ -171,12 +173,49 @@ std::string TFinance::GetKey(const std::string& path) {
     throw EOvException(std::string(error) + "：" + path);
   }
   LogInfo(std::string("pGetHeadFld returned file version:") + version);
-  if (std::string(version) == kCertificateVersion) {
-    // Certificate-keyed files need the certificate's private key, which this client cannot use.
+  if (std::string(version) == kCertificateVersion) return CertificateKey(path);
+  return GeneralFileKey();
+}
+
+std::string TFinance::CertificateKey(const std::string& path) {
+  // The sealed key is one RSA block in hexadecimal; the buffer leaves room for larger keys.
+  char sealed[2048] = {0};
+  char error[kErrorSize] = {0};
+  if (get_head_fld_(path.c_str(), kCertKeyField, sealed, sizeof sealed, error) != 0) {
+    LogError("TFinance::GetKey", "pGetHeadFld failed");
+    return "";
+  }
+  try {
+    return OpenCertFileKey(sealed);
+  } catch (const EOvException&) {
     LogError("TFinance::GetKey", "g_OvCrypt->pPrivateKeyDecrypt failed");
     return "";
   }
-  return GeneralFileKey();
+}
+
+void TFinance::SaveKeyed(const std::string& path, const std::string& kind, const std::string& body,
+                         bool encrypted, FileKeying keying, const std::string& caller) {
+  if (!encrypted || keying == FileKeying::kGeneral) {
+    return SaveBody(path, kind, body, encrypted ? GeneralFileKey() : "", caller);
+  }
+  std::string key = NewCertFileKey();
+  std::string fields;
+  try {
+    fields = std::string(kCertKeyField) + "=" + SealCertFileKey(key) + "\r\n";
+  } catch (const EOvException& e) {
+    LogError(caller + "(" + path + ")", "g_OvCrypt->pPublicKeyEncrypt failed: " + e.Message());
+    throw EOvException("OVMF016");
+  }
+  char result[4] = {0};
+  char error[kErrorSize] = {0};
+  int rc =
+      save_with_fields_(path.c_str(), kind.c_str(), kCertificateVersion, body.data(),
+                        static_cast<int>(body.size()), key.c_str(), fields.c_str(), result, error);
+  key.assign(key.size(), '\0');
+  if (rc != 0 || std::string(result) != "000") {
+    LogError(caller + "(" + path + ")", std::string(result) + " " + error);
+    throw EOvException("OVMF016");
+  }
 }
 
 void TFinance::SaveBody(const std::string& path, const std::string& kind, const std::string& body,
@@ -208,7 +247,7 @@ std::string TFinance::LoadBody(const std::string& path, const std::string& key,
 }
 
 void TFinance::SaveToFile(const std::string& path, const Records& records,
-                          const std::string& version, const Record& header) {
+                          const std::string& version, const Record& header, FileKeying keying) {
   std::string kind = FileKind(path);
   if (kind.empty()) throw EOvException("OVFR012");
   if (kind == "XLS") return SaveSpreadsheet(path, records, version, header);
@@ -220,8 +259,8 @@ void TFinance::SaveToFile(const std::string& path, const Records& records,
   // A business file is dated by the bank's calendar, like every date the module writes.
   if (fields["MAKEDATE"].empty()) fields["MAKEDATE"] = BankToday();
   if (fields["OPERATOR"].empty()) fields["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
-  std::string key = IsEncryptedKind(path) ? GeneralFileKey() : "";
-  SaveBody(path, kind, BuildBodyText(fields, records), key, "TFinance::SaveToFile");
+  SaveKeyed(path, kind, BuildBodyText(fields, records), IsEncryptedKind(path), keying,
+            "TFinance::SaveToFile");
 }
 
 void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
@@ -254,9 +293,9 @@ TFinance::Records TFinance::LoadFromFile(const std::string& path, Record* header
   return records;
 }
 
-void TFinance::SaveFile(const std::string& path, const std::string& payload) {
+void TFinance::SaveFile(const std::string& path, const std::string& payload, FileKeying keying) {
   LogInfo("Saving loacal info, size is " + std::to_string(payload.size()) + " byte(s).");
-  SaveBody(path, kLocalInfoKind, payload, GeneralFileKey(), "TFinance::SaveFile");
+  SaveKeyed(path, kLocalInfoKind, payload, true, keying, "TFinance::SaveFile");
 }
 
 std::string TFinance::LoadLocalInfo(const std::string& path) {

@@ -22,6 +22,10 @@ class OV_EXPORT TFinance {
   using Record = ::Record;
   using Records = std::vector<Record>;
 
+  // The key an encrypted file is written under: the general file key (library version "020"),
+  // or a key of its own sealed for the certificate in use (version "021", see cert_file_key.h).
+  enum class FileKeying { kGeneral, kCertificate };
+
   // Binds the finance library by ordinal from `finance` and the spreadsheet entries by name from
   // `excel`, or from `finance` where `excel` is null or lacks them, and checks the "FinVersion"
   // registry value under "SOFTWARE\KVR\" + app_name + "\Business" (absent reads as "2.1").
@@ -37,24 +41,27 @@ class OV_EXPORT TFinance {
 
   // Writes `records` to `path`: kind from the extension, the header completed with SYSCODE,
   // VERSION (= `version`), TYPE, MAKEDATE, OPERATOR and TOTAL (fields already in `header` other
-  // than SYSCODE, TYPE and TOTAL are kept). Raises "OVFR012" for a path that is no business file,
-  // "OVMF016" when the library cannot write it (the previous file stays as it was).
+  // than SYSCODE, TYPE and TOTAL are kept). An encrypted kind is keyed as `keying` says; a plain
+  // kind ignores it. Raises "OVFR012" for a path that is no business file, "OVMF016" when the
+  // library cannot write it (the previous file stays as it was) or no certificate is in use.
   void SaveToFile(const std::string& path, const Records& records, const std::string& version,
-                  const Record& header = Record());
+                  const Record& header = Record(), FileKeying keying = FileKeying::kGeneral);
 
   // Reads `path` back: the header record into `header` (when given), the records as the result.
   // Raises the library's reason followed by the path when the file cannot be read, is truncated,
   // altered or needs another key.
   Records LoadFromFile(const std::string& path, Record* header = nullptr);
 
-  // The local information store: `payload` (the store's record-set text) sealed under the general
-  // file key. SaveFile raises "OVMF016" on failure; LoadLocalInfo raises as LoadFromFile.
-  void SaveFile(const std::string& path, const std::string& payload);
+  // The local information store: `payload` (the store's record-set text) sealed as `keying` says.
+  // SaveFile raises "OVMF016" on failure; LoadLocalInfo raises as LoadFromFile.
+  void SaveFile(const std::string& path, const std::string& payload,
+                FileKeying keying = FileKeying::kGeneral);
   std::string LoadLocalInfo(const std::string& path);
 
   // The key of an existing file from its "#VER" header field: the general file key, or for
-  // version "021" the key kept for the certificate (not available here: "" is answered and
-  // logged). Raises when the header cannot be read.
+  // version "021" the file's own key, opened from its header with the certificate's private key
+  // ("" answered and logged when the private key refuses it). Raises when the header cannot be
+  // read.
   std::string GetKey(const std::string& path);
 
   // "GlobalKey" of "SOFTWARE\KVR\" + app name + "\Application" followed by the suffix from the
@@ -85,9 +92,17 @@ class OV_EXPORT TFinance {
   using GetHeadFldFn = int (*)(const char* path, const char* field, char* value, int size,
                                char* error);
   using SaveExcelFn = int (*)(const char* path, const char* data, int length, char* error);
+  // Ordinal 14: as SaveFileFn with further header fields ("NAME=VALUE" lines) after the key.
+  using SaveFileWithFieldsFn = int (*)(const char* path, const char* kind, const char* version,
+                                       const char* data, int length, const char* key,
+                                       const char* fields, char* result, char* error);
 
+  // Writes `body` encrypted as `keying` says (plain when `encrypted` is false).
+  void SaveKeyed(const std::string& path, const std::string& kind, const std::string& body,
+                 bool encrypted, FileKeying keying, const std::string& caller);
   void SaveBody(const std::string& path, const std::string& kind, const std::string& body,
                 const std::string& key, const std::string& caller);
+  std::string CertificateKey(const std::string& path);
   std::string LoadBody(const std::string& path, const std::string& key, const std::string& caller);
   void SaveSpreadsheet(const std::string& path, const Records& records, const std::string& version,
                        Record header);
@@ -98,6 +113,7 @@ class OV_EXPORT TFinance {
   FreeBufferFn free_buffer_ = nullptr;
   CheckRecordsFn check_records_ = nullptr;
   GetHeadFldFn get_head_fld_ = nullptr;
+  SaveFileWithFieldsFn save_with_fields_ = nullptr;
   SaveExcelFn save_excel_ = nullptr;
 };
 

@@ -1,12 +1,17 @@
 #include "finance/finance.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ovwin.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "base/ov_exception.h"
+#include "crypto/ov_crypt.h"
+#include "finance/cert_file_key.h"
 #include "host_env.h"
 #include "test_files.h"
 
@@ -189,6 +194,127 @@ TEST_F(FinanceTest, RecordCheckReportsEachBadRecord) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "");
   EXPECT_NE(errors[1], "");
+}
+
+// Certificate-keyed files (library version "021"): each file's key is sealed in its header for
+// the certificate, and only the certificate's private key opens it again.
+class CertificateFileTest : public FinanceTest {
+ protected:
+  void SetUp() override {
+    FinanceTest::SetUp();
+    // A logged-in user: the cryptography library has a certificate in use.
+    SetRegistry("SOFTWARE\\KVR\\OvCredit\\Application", "GlobalKey", "OvCreditExampleKey");
+    crypt_library_ = host_.LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so");
+    crypt_ = std::make_unique<TOvCrypt>(crypt_library_, "OvCredit");
+    g_OvCrypt = crypt_.get();
+  }
+  void TearDown() override { g_OvCrypt = nullptr; }
+
+  // Writes `body` as the host client writes a "021" file: a fresh key sealed for the
+  // certificate with the cryptography library, the file through the finance library.
+  void WriteAsTheHost(const std::string& path, const std::string& kind, const std::string& body) {
+    using SealFn = int (*)(const unsigned char*, int, char**, int*, char*);
+    using SaveFn = int (*)(const char*, const char*, const char*, const char*, int, const char*,
+                           const char*, char*, char*);
+    const std::string key = "host-written-file-key";
+    char* sealed = nullptr;
+    int sealed_length = 0;
+    char error[256] = {0};
+    auto seal = reinterpret_cast<SealFn>(GetProcAddress(crypt_library_, MAKEINTRESOURCEA(3)));
+    ASSERT_EQ(seal(reinterpret_cast<const unsigned char*>(key.data()), static_cast<int>(key.size()),
+                   &sealed, &sealed_length, error),
+              0)
+        << error;
+    std::string hex;
+    for (int i = 0; i < sealed_length; ++i) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(sealed[i]));
+      hex += digits;
+    }
+    reinterpret_cast<void (*)(void*)>(GetProcAddress(crypt_library_, MAKEINTRESOURCEA(4)))(sealed);
+    const std::string fields = "#CERTKEY=" + hex + "\r\n";
+    char result[4] = {0};
+    auto save = reinterpret_cast<SaveFn>(GetProcAddress(library_, MAKEINTRESOURCEA(14)));
+    ASSERT_EQ(save(path.c_str(), kind.c_str(), "021", body.data(), static_cast<int>(body.size()),
+                   key.c_str(), fields.c_str(), result, error),
+              0)
+        << error;
+  }
+
+  std::string HeaderField(const std::string& path, const std::string& field) {
+    using FieldFn = int (*)(const char*, const char*, char*, int, char*);
+    char value[2048] = {0};
+    char error[256] = {0};
+    auto read = reinterpret_cast<FieldFn>(GetProcAddress(library_, MAKEINTRESOURCEA(13)));
+    return read(path.c_str(), field.c_str(), value, sizeof value, error) == 0 ? value : "";
+  }
+
+  HMODULE crypt_library_ = nullptr;
+  std::unique_ptr<TOvCrypt> crypt_;
+};
+
+TEST_F(CertificateFileTest, FilesTheHostWroteOpenWithTheCertificatesPrivateKey) {
+  const std::string store = FileAt("credit.einf");
+  WriteAsTheHost(store, "LOCALINFO", "[BENEFINFO]\r\nCRTSQN=7 ;\r\n");
+  EXPECT_EQ(finance_->LoadLocalInfo(store), "[BENEFINFO]\r\nCRTSQN=7 ;\r\n");
+
+  const std::string book = FileAt("book.EBEF");
+  WriteAsTheHost(book, "BENEF", "#TOTAL=1\r\nCRTNAM=甲公司 ;CRTACC=9\r\n");
+  TFinance::Records records = finance_->LoadFromFile(book);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["CRTNAM"], "甲公司");
+}
+
+TEST_F(CertificateFileTest, ModuleWritesCertificateKeyedFilesAndReadsThemBack) {
+  const TFinance::Records records = {{{"CRTNAM", "B"}, {"CRTACC", "2"}}};
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> save;
+    std::function<std::string(const std::string&)> load;
+    const char* expected;
+  } kCases[] = {
+      {"credit.einf",
+       [&](const std::string& path) {
+         finance_->SaveFile(path, "[LOCALINFO]\r\nX=1 ;\r\n", TFinance::FileKeying::kCertificate);
+       },
+       [&](const std::string& path) { return finance_->LoadLocalInfo(path); },
+       "[LOCALINFO]\r\nX=1 ;\r\n"},
+      {"x.ELC",
+       [&](const std::string& path) {
+         finance_->SaveToFile(path, records, "1.0", {}, TFinance::FileKeying::kCertificate);
+       },
+       [&](const std::string& path) { return finance_->LoadFromFile(path).at(0).at("CRTACC"); },
+       "2"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = FileAt(c.name);
+    c.save(path);
+    EXPECT_EQ(HeaderField(path, "#VER"), "021");
+    EXPECT_FALSE(HeaderField(path, kCertKeyField).empty());
+    EXPECT_EQ(c.load(path), c.expected);
+    // Not the general key: a certificate-keyed file does not open as a "020" file would.
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_EQ(bytes.find("CRTACC"), std::string::npos);
+    EXPECT_EQ(bytes.find(finance_->GeneralFileKey()), std::string::npos);
+  }
+}
+
+// Without the private key (no certificate in use) the file is not opened, and stays as it was.
+TEST_F(CertificateFileTest, FileIsRefusedWhenThePrivateKeyCannotOpenItsKey) {
+  const std::string path = FileAt("credit.einf");
+  finance_->SaveFile(path, "[LOCALINFO]\r\n", TFinance::FileKeying::kCertificate);
+  const std::string before = ReadFileBytes(path);
+  SetRegistry("SOFTWARE\\KVR\\OvCredit\\Application", "GlobalKey", "");
+  crypt_->LoginThreadInit();
+  EXPECT_EQ(finance_->GetKey(path), "");
+  EXPECT_THAT(RaisedBy([&] { finance_->LoadLocalInfo(path); }), ::testing::HasSubstr(path));
+  EXPECT_EQ(ReadFileBytes(path), before);
+  // Nor can a new certificate-keyed file be written without a certificate.
+  EXPECT_EQ(RaisedBy([&] {
+              finance_->SaveFile(FileAt("new.einf"), "", TFinance::FileKeying::kCertificate);
+            }),
+            "OVMF016");
 }
 
 }  // namespace
