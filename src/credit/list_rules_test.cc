@@ -8,6 +8,7 @@
 
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
+#include "credit/list_export.h"
 #include "credit/credit_text_env.h"
 #include "credit/list_process.h"
 #include "credit/list_query.h"
@@ -16,6 +17,7 @@
 #include "credit/result_text.h"
 #include "refdata/field_rules.h"
 #include "resources/resource_service.h"
+#include "test_files.h"
 
 namespace {
 
@@ -189,6 +191,24 @@ TEST_F(ListRulesTest, BankNamesAreCheckedInTheUserLanguage) {
               c.accepted)
         << "language '" << c.language << "'";
   }
+}
+
+TEST_F(ListRulesTest, SavedListQuotesOnlyWhatNeedsIt) {
+  Records records = {{{"A", "plain"}, {"B", "1,234.50"}},
+                     {{"A", "say \"hi\""}, {"B", "two\nlines\rand\r\nmore"}},
+                     {{"B", ""}}};
+  EXPECT_EQ(CommaSeparatedText(records, {"A", "B"}),
+            "\"A\",\"B\"\r\n"
+            "plain,\"1,234.50\"\r\n"
+            "\"say \"\"hi\"\"\",\"two\r\nlines\r\nand\r\nmore\"\r\n"
+            ",\r\n");
+
+  TempDir dir;
+  std::string path = dir.path() + "/list.txt";
+  WriteFileBytes(path, "old");
+  SaveTextFile(path, "new text");
+  EXPECT_EQ(ReadFileBytes(path), "new text");
+  EXPECT_THROW(SaveTextFile(dir.path() + "/missing/list.txt", "x"), EOvException);
 }
 
 // A bank of scripted pages: each answer holds `per_page` records and a continuation until the
