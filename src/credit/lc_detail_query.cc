@@ -63,21 +63,35 @@ void AddDetailKeys(Record& record) {
   record["C_ATHFLG"] = MessageText(Field(record, "ATHFLG") == "Y" ? "OVPY208" : "OVPY209");
 }
 
-void QueryLcDetail(const std::string& reqnbr, Records& out, const ContentsFetcher& fetch) {
+namespace {
+
+// Sends `transaction` for `reqnbr` and appends the enriched records of `out_section`.
+void QueryDetail(const char* transaction, const char* in_section, const char* out_section,
+                 const std::string& reqnbr, Records& out, const ContentsFetcher& fetch) {
   if (g_OvCom == nullptr) throw EOvException("OVFR036");
   TIniPlus request;
-  request.PutField("NTLCAINFX1", "REQNBR", reqnbr, 0);
+  request.PutField(in_section, "REQNBR", reqnbr, 0);
   TIniPlus answer;
-  g_OvCom->Comm(2002, "NTLCAINF", request, answer);
+  g_OvCom->Comm(2002, transaction, request, answer);
   Records fetched;
-  int count = answer.GetSectionSize("NTLCAINFZ1");
+  int count = answer.GetSectionSize(out_section);
   for (int i = 0; i < count; ++i) {
     Record record;
-    answer.GetProperty(record, "NTLCAINFZ1", i);
+    answer.GetProperty(record, out_section, i);
     std::string ifsnbr = Field(record, "IFSNBR");
     if (!ifsnbr.empty()) MergeContentsDocument(fetch(ifsnbr), record);
     AddDetailKeys(record);
     fetched.push_back(std::move(record));
   }
   out.insert(out.end(), fetched.begin(), fetched.end());
+}
+
+}  // namespace
+
+void QueryLcDetail(const std::string& reqnbr, Records& out, const ContentsFetcher& fetch) {
+  QueryDetail("NTLCAINF", "NTLCAINFX1", "NTLCAINFZ1", reqnbr, out, fetch);
+}
+
+void QueryLcBenfDetail(const std::string& reqnbr, Records& out, const ContentsFetcher& fetch) {
+  QueryDetail("NTLCBINF", "NTLCBINFX1", "NTLCBINFZ1", reqnbr, out, fetch);
 }

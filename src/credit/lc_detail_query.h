@@ -1,5 +1,6 @@
-// The detail of one application as the bank keeps it: NTLCAINF (the applicant's side), its
-// contents document merged back, and the display keys the detail page shows.
+// The detail of one L/C as the bank keeps it, from the applicant's side (NTLCAINF) or the
+// beneficiary's (NTLCBINF), with its contents document merged back and the display keys the
+// detail page shows.
 #ifndef OV_CREDIT_LC_DETAIL_QUERY_H_
 #define OV_CREDIT_LC_DETAIL_QUERY_H_
 
@@ -24,5 +25,8 @@ void AddDetailKeys(Record& record);
 // `out`. Raises what the exchange, the fetch or the document reader raise; `out` then keeps what
 // it held before.
 void QueryLcDetail(const std::string& reqnbr, Records& out, const ContentsFetcher& fetch);
+// The same with NTLCBINF (section NTLCBINFX1 in, NTLCBINFZ1 out): the L/C as its beneficiary
+// sees it.
+void QueryLcBenfDetail(const std::string& reqnbr, Records& out, const ContentsFetcher& fetch);
 
 #endif  // OV_CREDIT_LC_DETAIL_QUERY_H_

@@ -1,23 +1,11 @@
 #include "credit/forms/credit_auth_condition_form.h"
 
-#include "base/ov_exception.h"
 #include "base/text_trim.h"
-#include "credit/forms/query_bar.h"
 #include "credit/list_query.h"
-#include "credit/message_text.h"
-#include "hostlink/common.h"
-#include "refdata/amount_text.h"
-#include "refdata/field_rules.h"
 #include "toolkit/control_table.h"
 #include "toolkit/std_controls.h"
 
 namespace {
-
-// The amount without its display formatting; "" stays "".
-std::string PlainAmount(const std::string& text) {
-  std::string trimmed = TrimBlanks(text);
-  return trimmed.empty() ? "" : PrepareAmountField(trimmed);
-}
 
 // The dialog as a desktop draws it (client area 400 x 230), in tab order.
 const TControlRow kConditionControls[] = {
@@ -57,57 +45,22 @@ TCreditAuthConditionFrm::TCreditAuthConditionFrm(const Record& condition, TCompo
   // The labels' names are crossed over: each names the other amount.
   MaxAmtLb->SetFocusControl(MinAmtEd);
   MinAmtLb->SetFocusControl(MaxAmtEd);
-  for (TOvEdit* amount : {MinAmtEd, MaxAmtEd}) {
-    amount->OnEnter = [this, amount](TObject*) { RunGuarded([&] { AmountEdEnter(amount); }); };
-    amount->OnExit = [this, amount](TObject*) { RunGuarded([&] { AmountEdExit(amount); }); };
-  }
   OprUsrEd->SetHint("经办人的用户号");
   CancelBtn->SetCancel(true);
-  BgnDatEd->OnExit = [this](TObject*) { RunGuarded([&] { DateEdExit(BgnDatEd); }); };
-  EndDatEd->OnExit = [this](TObject*) { RunGuarded([&] { DateEdExit(EndDatEd); }); };
+  fields_ = std::make_unique<ConditionFields>(
+      this, ConditionControls{BgnDatEd, EndDatEd, DateTypeCbx, MinAmtEd, MaxAmtEd, CancelBtn},
+      kProcessingDateTypes, kOptionalDates);
+  fields_->WireEvents();
   OkBtn->OnClick = Guarded(&TCreditAuthConditionFrm::OkBtnClick);
   CancelBtn->OnClick = Guarded(&TCreditAuthConditionFrm::CancelBtnClick);
 
-  BgnDatEd->SetText(condition_["BGNDAT"]);
-  EndDatEd->SetText(condition_["ENDDAT"]);
-  DateTypeCbx->SetItems(DateTypeTexts(kProcessingDateTypes));
-  int index = DateTypeCbx->IndexOf(condition_["C_DATFLG"]);
-  DateTypeCbx->SetItemIndex(index < 0 ? 0 : index);
+  fields_->Show(condition_);
   OprUsrEd->SetText(condition_["OPRLGN"] == kAnyOperator ? "" : condition_["OPRLGN"]);
 }
 
-void TCreditAuthConditionFrm::DateEdExit(TOvEdit* edit) {
-  ApplyFieldCheck(ValidateDateField(edit->Text(), ActiveControl() == CancelBtn), edit);
-}
-
-void TCreditAuthConditionFrm::AmountEdEnter(TOvEdit* edit) { EnterAmountField(edit); }
-
-void TCreditAuthConditionFrm::AmountEdExit(TOvEdit* edit) {
-  ApplyFieldCheck(ValidateAmountField(edit->Text(), ActiveControl() == CancelBtn), edit);
-}
-
 void TCreditAuthConditionFrm::OkBtnClick(TObject*) {
-  if (!CheckAllExits()) return;
-  std::string begin = TrimBlanks(BgnDatEd->Text());
-  std::string end = TrimBlanks(EndDatEd->Text());
-  ConditionFault dates = CheckDateRange(begin, end, kOptionalDates);
-  if (!dates.Accepted()) {
-    QueryBar::ShowFault(dates, dates.key == "ENDDAT" ? EndDatEd : BgnDatEd);
-    return;
-  }
-  std::string min = PlainAmount(MinAmtEd->Text());
-  std::string max = PlainAmount(MaxAmtEd->Text());
-  ConditionFault amounts = CheckAmountRange(min, max);
-  if (!amounts.Accepted()) {
-    QueryBar::ShowFault(amounts, amounts.key == "MAXAMT" ? MaxAmtEd : MinAmtEd);
-    return;
-  }
-  condition_["C_DATFLG"] = DateTypeCbx->Text();
-  condition_["DATFLG"] = DateFlagOf(kProcessingDateTypes, DateTypeCbx->Text());
-  condition_["BGNDAT"] = begin;
-  condition_["ENDDAT"] = end;
-  condition_["MINAMT"] = min.empty() ? kMinAmountDefault : NormalizeAmount(min);
-  condition_["MAXAMT"] = max.empty() ? kMaxAmountDefault : NormalizeAmount(max);
+  if (!CheckAllExits() || !fields_->Check()) return;
+  fields_->WriteTo(condition_);
   condition_["OPRLGN"] = TrimBlanks(OprUsrEd->Text());
   SetModalResult(mrOk);
 }

@@ -2,7 +2,10 @@
 #ifndef OV_CREDIT_FORMS_CREDIT_AUTH_CONDITION_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_AUTH_CONDITION_FORM_H_
 
+#include <memory>
+
 #include "base/record.h"
+#include "credit/forms/condition_fields.h"
 #include "credit/list_query.h"
 #include "forms/template_form.h"
 
@@ -23,9 +26,6 @@ class TCreditAuthConditionFrm : public TBaseTemplateFrm {
 
   void OkBtnClick(TObject* sender);
   void CancelBtnClick(TObject* sender);
-  void DateEdExit(TOvEdit* edit);
-  void AmountEdEnter(TOvEdit* edit);
-  void AmountEdExit(TOvEdit* edit);
 
   TOvEdit* BgnDatEd;
   TOvEdit* EndDatEd;
@@ -41,6 +41,7 @@ class TCreditAuthConditionFrm : public TBaseTemplateFrm {
 
  private:
   Record condition_;
+  std::unique_ptr<ConditionFields> fields_;
 };
 
 #endif  // OV_CREDIT_FORMS_CREDIT_AUTH_CONDITION_FORM_H_

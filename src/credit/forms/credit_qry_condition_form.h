@@ -1,8 +1,20 @@
-// The advanced query dialog of the applicant query: dates, date type, amounts, operator, states.
+// The advanced query dialog of the applicant query: dates, date type, amounts, operator and the
+// states of the applications asked for.
 #ifndef OV_CREDIT_FORMS_CREDIT_QRY_CONDITION_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_QRY_CONDITION_FORM_H_
 
+#include <memory>
+
+#include "base/record.h"
+#include "credit/forms/condition_fields.h"
 #include "forms/template_form.h"
+
+class TOvButton;
+class TOvCheckBox;
+class TOvComboBox;
+class TOvEdit;
+class TOvGroupBox;
+class TOvLabel;
 
 class TCreditQryConditionFrm : public TTemplateFrm {
   OV_CLASS(TCreditQryConditionFrm, TTemplateFrm)
@@ -10,8 +22,42 @@ class TCreditQryConditionFrm : public TTemplateFrm {
  public:
   static constexpr int kHelpContext = 10170200;
 
-  explicit TCreditQryConditionFrm(TComponent* owner = nullptr);
+  // Shows BGNDAT, ENDDAT and the date type whose text is C_DATFLG of `condition` (a copy); every
+  // state is ticked.
+  explicit TCreditQryConditionFrm(const Record& condition = Record(), TComponent* owner = nullptr);
   ~TCreditQryConditionFrm() override;
+
+  // The condition as the dialog left it; complete after OkBtn closed it.
+  const Record& Condition() const { return condition_; }
+
+  void OkBtnClick(TObject* sender);
+  void CancelBtnClick(TObject* sender);
+
+  TOvEdit* BgnDatEd;
+  TOvEdit* EndDatEd;
+  TOvComboBox* DateTypeCbx;
+  TOvLabel* MaxAmtLb;  // carries "最小金额:" and belongs to MinAmtEd
+  TOvEdit* MinAmtEd;
+  TOvLabel* MinAmtLb;  // carries "最大金额:" and belongs to MaxAmtEd
+  TOvEdit* MaxAmtEd;
+  TOvEdit* OprLgnEd;
+  TOvGroupBox* StateGbx;
+  TOvCheckBox* AutChk;
+  TOvCheckBox* BnkChk;
+  TOvCheckBox* NteChk;
+  TOvCheckBox* SChk;
+  TOvCheckBox* RChk;
+  TOvCheckBox* FChk;
+  TOvCheckBox* DChk;
+  TOvCheckBox* CChk;
+  TOvCheckBox* BChk;
+  TOvLabel* NoteLb;
+  TOvButton* OkBtn;
+  TOvButton* CancelBtn;
+
+ private:
+  Record condition_;
+  std::unique_ptr<ConditionFields> fields_;
 };
 
 // The instance most recently opened; null when none is alive.

@@ -20,3 +20,7 @@ void ShowLcDetail(const std::string& reqnbr, Records& cache, TOvWebBrowser* web)
   }
   if (web != nullptr) web->Navigate("about:blank");
 }
+
+void ShowLcBenfDetail(const std::string&, Records&, TOvWebBrowser* web) {
+  if (web != nullptr) web->Navigate("about:blank");
+}

@@ -17,6 +17,10 @@ class TOvWebBrowser;
 // Raises what the fetch raises.
 void ShowLcDetail(const std::string& reqnbr, Records& cache, TOvWebBrowser* web);
 
+// The same for the L/C as its beneficiary sees it (the L/C page of the applicant query and the
+// beneficiary query). Until the renderer of the page is installed the view stays blank.
+void ShowLcBenfDetail(const std::string& reqnbr, Records& cache, TOvWebBrowser* web);
+
 using LcDetailRenderer =
     std::function<void(const std::string& reqnbr, Records& cache, TOvWebBrowser* web)>;
 // Installs the renderer ShowLcDetail delegates to; null restores the blank page.

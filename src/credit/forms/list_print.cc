@@ -59,3 +59,9 @@ void PrintRecordList(const std::string& template_name, const Records& records) {
   if (!records.empty() && records.front().count("TITLE")) title = records.front().at("TITLE");
   Desktop().Print(title, html, true);
 }
+
+void PrintList(const Records& rows, Record header, const std::string& template_name) {
+  Records printed = rows;
+  if (!printed.empty() && !Field(header, "TITLE").empty()) printed.front()["TITLE"] = header["TITLE"];
+  PrintRecordList(template_name, printed);
+}

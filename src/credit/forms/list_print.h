@@ -14,6 +14,9 @@
 // EOvException when printing failed; a cancelled print is not an error.
 void PrintRecordList(const std::string& template_name, const Records& records);
 
+// Prints `rows` with the header record `header` through the template `template_name`.
+void PrintList(const Records& rows, Record header, const std::string& template_name);
+
 using ListPrinter = std::function<void(const std::string&, const Records&)>;
 // Installs the template renderer; null restores the plain table.
 void SetListPrinter(ListPrinter printer);
