@@ -38,7 +38,8 @@ class OV_EXPORT TFinance {
   // Writes `records` to `path`: kind from the extension, the header completed with SYSCODE,
   // VERSION (= `version`), TYPE, MAKEDATE, OPERATOR and TOTAL (fields already in `header` other
   // than SYSCODE, TYPE and TOTAL are kept). Raises "OVFR012" for a path that is no business file,
-  // "OVMF016" when the library cannot write it (the previous file stays as it was).
+  // "OVMF016" when the library cannot write it (the previous file stays as it was), "OVMF150"
+  // (BuildBodyText) before the library is called when a field cannot be carried.
   void SaveToFile(const std::string& path, const Records& records, const std::string& version,
                   const Record& header = Record());
 
@@ -67,7 +68,9 @@ class OV_EXPORT TFinance {
                     std::vector<std::string>* errors);
 
   // The body text handed to the library: "#" + header fields, then one line per record; fields
-  // in key order joined by " ;", line breaks in values as escape tokens, every line CR LF.
+  // in key order joined by " ;", line breaks in values as escape tokens, every line CR LF. Raises
+  // EOvException("OVMF150  ;<key>") for a field a record line cannot carry (TIniPlus::CheckRecord),
+  // so SaveToFile, SaveSpreadsheet and CheckRecords hand the library nothing then.
   static std::string BuildBodyText(const Record& header, const Records& records);
   // The inverse: the "#" line into `header`, every other non-empty line into a record.
   static void ParseBodyText(const std::string& text, Record* header, Records* records);
