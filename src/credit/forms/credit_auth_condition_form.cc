@@ -65,6 +65,7 @@ TCreditAuthConditionFrm::TCreditAuthConditionFrm(const Record& condition, TCompo
   CancelBtn->SetCancel(true);
   BgnDatEd->OnExit = [this](TObject*) { RunGuarded([&] { DateEdExit(BgnDatEd); }); };
   EndDatEd->OnExit = [this](TObject*) { RunGuarded([&] { DateEdExit(EndDatEd); }); };
+  OprUsrEd->OnExit = Guarded(&TCreditAuthConditionFrm::OprUsrEdExit);
   OkBtn->OnClick = Guarded(&TCreditAuthConditionFrm::OkBtnClick);
   CancelBtn->OnClick = Guarded(&TCreditAuthConditionFrm::CancelBtnClick);
 
@@ -86,6 +87,10 @@ void TCreditAuthConditionFrm::AmountEdEnter(TOvEdit* edit) {
 
 void TCreditAuthConditionFrm::AmountEdExit(TOvEdit* edit) {
   ApplyFieldCheck(ValidateAmountField(edit->Text(), ActiveControl() == CancelBtn), edit);
+}
+
+void TCreditAuthConditionFrm::OprUsrEdExit(TObject*) {
+  ApplyFieldCheck(ValidateFreeTextField(OprUsrEd->Text(), ActiveControl() == CancelBtn), OprUsrEd);
 }
 
 void TCreditAuthConditionFrm::OkBtnClick(TObject*) {

@@ -26,6 +26,8 @@ class TCreditAuthConditionFrm : public TBaseTemplateFrm {
   void DateEdExit(TOvEdit* edit);
   void AmountEdEnter(TOvEdit* edit);
   void AmountEdExit(TOvEdit* edit);
+  // The operator is free text (ValidateFreeTextField), unchecked when leaving for Cancel.
+  void OprUsrEdExit(TObject* sender);
 
   TOvEdit* BgnDatEd;
   TOvEdit* EndDatEd;
