@@ -48,6 +48,22 @@ Record ParseLine(const std::string& line) {
   return record;
 }
 
+bool HoldsSeparator(const std::string& text) {
+  if (text.find(" ;") != std::string::npos) return true;
+  for (const auto& escape : kEscapes) {
+    if (text.find(escape.first) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The key of the first field a body line cannot carry, or null.
+const std::string* RefusedKey(const Record& record) {
+  for (const auto& [key, value] : record) {
+    if (!IsFieldCarried(key, value)) return &key;
+  }
+  return nullptr;
+}
+
 std::string FormatLine(const Record& record) {
   std::string line;
   for (const auto& [key, value] : record) {
@@ -131,10 +147,25 @@ void ParseBody(const std::string& text, Record* header, std::vector<Record>* rec
   }
 }
 
-std::string FormatBody(const Record& header, const std::vector<Record>& records) {
+bool IsFieldCarried(const std::string& key, const std::string& value) {
+  return !HoldsSeparator(value) && !HoldsSeparator(key) &&
+         key.find_first_of("=\r\n") == std::string::npos &&
+         (key.empty() || (key[0] != ';' && key[0] != '#'));
+}
+
+bool FormatBody(const Record& header, const std::vector<Record>& records, std::string* body,
+                std::string* refused_key) {
+  const std::string* refused = RefusedKey(header);
+  for (size_t i = 0; refused == nullptr && i < records.size(); ++i)
+    refused = RefusedKey(records[i]);
+  if (refused != nullptr) {
+    if (refused_key) *refused_key = *refused;
+    return false;
+  }
   std::string text = "#" + FormatLine(header) + "\r\n";
   for (const Record& record : records) text += FormatLine(record) + "\r\n";
-  return text;
+  *body = text;
+  return true;
 }
 
 std::string BodyToCsv(const std::string& body) {
@@ -165,7 +196,7 @@ std::string BodyToCsv(const std::string& body) {
   return csv;
 }
 
-bool CsvToBody(const std::string& csv, std::string* body) {
+bool CsvToBody(const std::string& csv, std::string* body, std::string* refused_key) {
   std::vector<std::vector<std::string>> rows;
   if (!ParseCsv(csv, &rows) || rows.size() < 4 || rows[0].size() != rows[1].size() ||
       !rows[2].empty()) {
@@ -183,8 +214,7 @@ bool CsvToBody(const std::string& csv, std::string* body) {
     }
     records.push_back(record);
   }
-  *body = FormatBody(header, records);
-  return true;
+  return FormatBody(header, records, body, refused_key);
 }
 
 }  // namespace ovfin

@@ -15,14 +15,23 @@ using Record = std::map<std::string, std::string>;
 // `records`. Escape tokens in values are turned back into line breaks.
 void ParseBody(const std::string& text, Record* header, std::vector<Record>* records);
 
-// The inverse of ParseBody for records whose fields are written in key order.
-std::string FormatBody(const Record& header, const std::vector<Record>& records);
+// True when a body line carries the field: the value holds no " ;" and no escape token (line
+// breaks are escaped); the key holds none of these, no "=" and no line break, and does not start
+// with ";" or "#" (the client skips such pieces, and a line starting with "#" is the header).
+bool IsFieldCarried(const std::string& key, const std::string& value);
+
+// The inverse of ParseBody for records whose fields are written in key order. Answers false, with
+// the key in `refused_key` (when given) and `body` untouched, for the first field that a body
+// line cannot carry: such a text would read back differently.
+bool FormatBody(const Record& header, const std::vector<Record>& records, std::string* body,
+                std::string* refused_key = nullptr);
 
 // Spreadsheet exchange form: CSV (RFC 4180) with the header keys and values in the first two
 // rows, an empty row, then the column keys and one row per record.
 std::string BodyToCsv(const std::string& body);
-// Reads what BodyToCsv wrote back into a body text; answers false on malformed text.
-bool CsvToBody(const std::string& csv, std::string* body);
+// Reads what BodyToCsv wrote back into a body text; answers false on malformed text and when a
+// cell holds what a body line cannot carry (its column key in `refused_key` when given).
+bool CsvToBody(const std::string& csv, std::string* body, std::string* refused_key = nullptr);
 
 }  // namespace ovfin
 

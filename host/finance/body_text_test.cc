@@ -10,7 +10,8 @@ namespace {
 TEST(BodyTextTest, LineBreaksInValuesSurviveFormatAndParse) {
   Record header = {{"TOTAL", "1"}, {"TYPE", "BENEF"}};
   std::vector<Record> records = {{{"CRTNAM", "A\r\nB"}, {"CRTBNK", "x\ny"}}};
-  std::string text = FormatBody(header, records);
+  std::string text;
+  ASSERT_TRUE(FormatBody(header, records, &text));
   EXPECT_EQ(text, "#TOTAL=1 ;TYPE=BENEF\r\nCRTBNK=x<+Nx7Ytsc/>y ;CRTNAM=A<+Rx7Ytsc/>B\r\n");
   Record header_back;
   std::vector<Record> records_back;
@@ -20,12 +21,42 @@ TEST(BodyTextTest, LineBreaksInValuesSurviveFormatAndParse) {
 }
 
 TEST(BodyTextTest, SpreadsheetFormRoundTrips) {
-  std::string body = FormatBody({{"RECORDCOUNT", "2"}, {"CORPNAME", "A, \"B\""}},
-                                {{{"NAM", "x,y"}, {"AMT", "1.00"}}, {{"NAM", "line\r\nbreak"}}});
+  std::string body;
+  ASSERT_TRUE(FormatBody({{"RECORDCOUNT", "2"}, {"CORPNAME", "A, \"B\""}},
+                         {{{"NAM", "x,y;z"}, {"AMT", "1.00"}}, {{"NAM", "line\r\nbreak "}}},
+                         &body));
   std::string csv = BodyToCsv(body), back;
   ASSERT_TRUE(CsvToBody(csv, &back)) << csv;
   EXPECT_EQ(back, body);
   EXPECT_FALSE(CsvToBody("\"unterminated", &back));
+}
+
+TEST(BodyTextTest, FieldsALineCannotCarryAreRefusedNotAltered) {
+  const struct {
+    const char* separator;
+    Record header;
+    Record record;
+    const char* key;
+  } cases[] = {
+      {"field separator in a value", {}, {{"CRTNAM", "甲 ;CRTACC=1"}}, "CRTNAM"},
+      {"field separator in a header value", {{"OPERATOR", "a ;"}}, {}, "OPERATOR"},
+      {"CR LF token in a value", {}, {{"NAM", "a<+Rx7Ytsc/>"}}, "NAM"},
+      {"LF token in a value", {}, {{"NAM", "<+Nx7Ytsc/>b"}}, "NAM"},
+      {"header mark leading a key", {}, {{"#K", "1"}}, "#K"},
+      {"comment mark leading a key", {}, {{";K", "1"}}, ";K"},
+      {"\"=\" in a key", {}, {{"A=B", "1"}}, "A=B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("finance library body, ") + c.separator);
+    std::string body = "untouched", refused;
+    EXPECT_FALSE(FormatBody(c.header, {c.record}, &body, &refused));
+    EXPECT_EQ(body, "untouched");
+    EXPECT_EQ(refused, c.key);
+  }
+  // A spreadsheet cell holding the separator is refused when read back, naming its column.
+  std::string csv = "TOTAL\r\n1\r\n\r\nCRTNAM\r\n\"甲 ;CRTACC=1\"\r\n", body, refused;
+  EXPECT_FALSE(CsvToBody(csv, &body, &refused));
+  EXPECT_EQ(refused, "CRTNAM");
 }
 
 TEST(RecordCheckTest, ReceiverRecordsAreCheckedOneByOne) {

@@ -269,10 +269,12 @@ OV_FIN_EXPORT int SaveExcelFile(const char* path, const char* body, int length, 
 
 OV_FIN_EXPORT int LoadExcelFile(const char* path, char* out, int size, int* needed,
                                 char* errbuf) {
-  std::string csv, body;
+  std::string csv, body, refused_key;
   if (ReadText(path, &csv, errbuf) != 0) return -1;
-  if (!ovfin::CsvToBody(csv, &body)) {
-    SetError(errbuf, "不是有效的表格文件");
+  if (!ovfin::CsvToBody(csv, &body, &refused_key)) {
+    SetError(errbuf, refused_key.empty()
+                         ? "不是有效的表格文件"
+                         : "表格中" + refused_key + "列的内容含有分隔符“ ;”或换行转义标记");
     return -1;
   }
   return CopyOut(body, out, size, needed);

@@ -130,16 +130,20 @@ bool SaveLocalInfoStore(TFinance& finance, const std::string& data_dir) {
                             Common::MessageKind::kError);
     return false;
   }
-  // The backup is the file as it was before this save; the save itself replaces the file only
-  // once the new one is complete.
-  if (FileExists(path) &&
-      !CopyFileA(path.c_str(), JoinPath(data_dir, kLocalInfoBackupName).c_str(), FALSE)) {
-    LogError("SaveLocalInfoStore", "backup copy failed: " + path);
-  }
   try {
-    finance.SaveFile(path, LocalInfoStore().ToStream());
+    // The text is built first: a store holding a field the file cannot carry is refused before
+    // the file or its backup is touched.
+    const std::string payload = LocalInfoStore().ToStream();
+    // The backup is the file as it was before this save; the save itself replaces the file only
+    // once the new one is complete.
+    if (FileExists(path) &&
+        !CopyFileA(path.c_str(), JoinPath(data_dir, kLocalInfoBackupName).c_str(), FALSE)) {
+      LogError("SaveLocalInfoStore", "backup copy failed: " + path);
+    }
+    finance.SaveFile(path, payload);
     return true;
   } catch (const EOvException& e) {
+    LogError("SaveLocalInfoStore", path + ": " + e.Message());
     Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
     return false;
   }

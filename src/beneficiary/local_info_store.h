@@ -33,7 +33,9 @@ bool LoadLocalInfoStore(TFinance& finance, const std::string& data_dir);
 bool LoadLocalInfoStore();
 
 // Writes the whole store to "credit.einf" in `data_dir`, keeping the previous file as
-// "info-bak.einf". Answers false (the failure logged and shown) when the file was not written.
+// "info-bak.einf". Answers false (the failure logged and shown) when the file was not written;
+// a store holding a field the file cannot carry ("OVMF150", TIniPlus::ToStream) is refused so,
+// with the file and its backup left as they were.
 bool SaveLocalInfoStore(TFinance& finance, const std::string& data_dir);
 bool SaveLocalInfoStore();
 

@@ -124,6 +124,29 @@ TEST_F(LocalInfoStoreTest, BackupOfAnUnreadableStoreOutlivesTheNextSave) {
   EXPECT_NE(host_.ShownMessages()[0].text.find(kept[0]), std::string::npos);
 }
 
+TEST_F(LocalInfoStoreTest, NameHoldingTheSeparatorIsRefusedAndTheFileKept) {
+  ASSERT_TRUE(Load());
+  AddBeneficiary("KVR0000001");
+  ASSERT_TRUE(Save());
+  const std::string file = ReadFileBytes(Native("credit.einf"));
+  const std::string backup = ReadFileBytes(Native("info-bak.einf"));
+  LocalInfoStore().PutProperty(
+      "BENEFINFO", {{"CRTSQN", "KVR0000002"}, {"CRTNAM", "甲公司 ;CRTACC=6225880000000001"}},
+      1 << 20);
+  host_.ClearShownMessages();
+
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(ReadFileBytes(Native("credit.einf")), file);
+  EXPECT_EQ(ReadFileBytes(Native("info-bak.einf")), backup);
+  ASSERT_EQ(host_.ShownMessages().size(), 1u);
+  EXPECT_NE(host_.ShownMessages()[0].text.find("CRTNAM"), std::string::npos)
+      << host_.ShownMessages()[0].text;
+  ClearLocalInfoStore();
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Beneficiaries(), 1);
+  EXPECT_EQ(LocalInfoStore().GetField("BENEFINFO", "CRTNAM", 0), "受益人");
+}
+
 TEST_F(LocalInfoStoreTest, StartUpStepUsesModuleFinanceAndContextDirectory) {
   g_Finance = finance_.get();
   EXPECT_TRUE(LoadLocalInfoStore());

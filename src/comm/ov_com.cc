@@ -159,7 +159,10 @@ std::string TOvCom::Exchange(int ordinal, int channel, const std::string& transa
 
 void TOvCom::Comm(int channel, const std::string& transaction, TIniPlus& request, TIniPlus& answer,
                   bool escapeBreaks) {
-  std::string text = Exchange(22, channel, transaction, request.ToStream(), escapeBreaks);
+  // The text is built before anything else happens: a request holding a field the text cannot
+  // carry is refused (ToStream raises) before the password is asked or anything is sent.
+  const std::string request_text = request.ToStream();
+  std::string text = Exchange(22, channel, transaction, request_text, escapeBreaks);
   answer.LoadStream(text, escapeBreaks);
 }
 

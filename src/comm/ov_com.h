@@ -31,7 +31,8 @@ class OV_EXPORT TOvCom {
   void Init(HMODULE library);
 
   // Business exchange with TIniPlus messages: request.ToStream() is sent; the answer text is
-  // loaded into `answer` with the same `escapeBreaks`.
+  // loaded into `answer` with the same `escapeBreaks`. A request field the text cannot carry
+  // raises "OVMF150  ;<key>" before anything is asked or sent (both record-set forms).
   void Comm(int channel, const std::string& transaction, TIniPlus& request, TIniPlus& answer,
             bool escapeBreaks = false);
   // Same with the exported record set; every request value is checked first (CheckRequest) and

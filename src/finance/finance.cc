@@ -138,6 +138,8 @@ bool TFinance::IsEncryptedKind(const std::string& path) {
 }
 
 std::string TFinance::BuildBodyText(const Record& header, const Records& records) {
+  TIniPlus::CheckRecord(header);
+  for (const Record& record : records) TIniPlus::CheckRecord(record);
   std::string text = "#" + TIniPlus::ToString(header, " ;", false) + "\r\n";
   for (const Record& record : records) text += TIniPlus::ToString(record, " ;", false) + "\r\n";
   return text;

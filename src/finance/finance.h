@@ -43,7 +43,8 @@ class OV_EXPORT TFinance {
   // VERSION (= `version`), TYPE, MAKEDATE, OPERATOR and TOTAL (fields already in `header` other
   // than SYSCODE, TYPE and TOTAL are kept). An encrypted kind is keyed as `keying` says; a plain
   // kind ignores it. Raises "OVFR012" for a path that is no business file, "OVMF016" when the
-  // library cannot write it (the previous file stays as it was) or no certificate is in use.
+  // library cannot write it (the previous file stays as it was) or no certificate is in use,
+  // "OVMF150" (BuildBodyText) before the library is called when a field cannot be carried.
   void SaveToFile(const std::string& path, const Records& records, const std::string& version,
                   const Record& header = Record(), FileKeying keying = FileKeying::kGeneral);
 
@@ -74,7 +75,9 @@ class OV_EXPORT TFinance {
                     std::vector<std::string>* errors);
 
   // The body text handed to the library: "#" + header fields, then one line per record; fields
-  // in key order joined by " ;", line breaks in values as escape tokens, every line CR LF.
+  // in key order joined by " ;", line breaks in values as escape tokens, every line CR LF. Raises
+  // EOvException("OVMF150  ;<key>") for a field a record line cannot carry (TIniPlus::CheckRecord),
+  // so SaveToFile, SaveSpreadsheet and CheckRecords hand the library nothing then.
   static std::string BuildBodyText(const Record& header, const Records& records);
   // The inverse: the "#" line into `header`, every other non-empty line into a record.
   static void ParseBodyText(const std::string& text, Record* header, Records* records);

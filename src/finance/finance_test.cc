@@ -130,6 +130,39 @@ TEST_F(FinanceTest, BodyTextHasHeaderLineThenRecordsInKeyOrder) {
             "#SYSCODE=000000000000 ;TOTAL=1\r\nA=x<+Rx7Ytsc/>y ;B=2\r\n");
 }
 
+TEST_F(FinanceTest, BodyTextRefusesFieldsALineCannotCarryAndWritesNothing) {
+  const struct {
+    const char* separator;
+    TFinance::Record header;
+    TFinance::Record record;
+    const char* key;
+  } cases[] = {
+      {"field separator in a value", {}, {{"CRTNAM", "甲公司 ;CRTACC=1"}}, "CRTNAM"},
+      {"field separator in a header value", {{"OPERATOR", "a ;TOTAL=9"}}, {{"N", "1"}}, "OPERATOR"},
+      {"CR LF token in a value", {}, {{"REMARK", "a<+Rx7Ytsc/>b"}}, "REMARK"},
+      {"LF token in a value", {}, {{"REMARK", "a<+Nx7Ytsc/>b"}}, "REMARK"},
+      {"header mark leading a key", {}, {{"#A", "1"}}, "#A"},
+      {"comment mark leading a key", {}, {{";A", "1"}}, ";A"},
+      {"\"=\" in a key", {}, {{"A=B", "1"}}, "A=B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("business file body, ") + c.separator);
+    EXPECT_EQ(RaisedBy([&] { TFinance::BuildBodyText(c.header, {c.record}); }),
+              std::string("OVMF150  ;") + c.key);
+    EXPECT_EQ(RaisedBy([&] { finance_->SaveToFile(FileAt("r.EBEF"), {c.record}, "1", c.header); }),
+              std::string("OVMF150  ;") + c.key);
+    EXPECT_FALSE(fs::exists(FileAt("r.EBEF")));
+  }
+}
+
+TEST_F(FinanceTest, ValuesWithoutSeparatorsComeBackUnchanged) {
+  TFinance::Records records = {{{"A", "x;y"}, {"B", "x; y"}, {"C", "blank at the end "}},
+                               {{"A", "a=b"}, {"B", "<+Rx7Yt sc/>"}, {"C", "中文；地址"}},
+                               {{"A", ""}, {"B", ";"}, {"C", "x;"}}};
+  finance_->SaveToFile(FileAt("v.BEF"), records, "1");
+  EXPECT_EQ(finance_->LoadFromFile(FileAt("v.BEF")), records);
+}
+
 TEST_F(FinanceTest, DamagedEncryptedFileIsRefusedAndLeftAsItIs) {
   std::string path = FileAt("d.ELC");
   finance_->SaveToFile(path, {{{"A", "1"}}, {{"A", "2"}}}, "1");

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "message/carried_text.h"
 #include "message/text_buffer.h"
 #include "message/text_lines.h"
 
@@ -127,6 +128,11 @@ void TIni::FromString(const std::string& text) {
 }
 
 std::string TIni::ToString() const {
+  for (const auto& entry : sections_) {
+    for (const Pair& pair : entry.second) {
+      if (!IsIniPairCarried(pair.first, pair.second)) RaiseNotCarried(pair.first);
+    }
+  }
   TextBuffer out;
   for (const auto& [name, pairs] : sections_) {
     out.Append('[');

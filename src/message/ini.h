@@ -2,8 +2,9 @@
 //
 // A text of "[SECTION]" headers followed by "key=value" lines. Sections are kept in byte-wise
 // name order; each holds its pairs in insertion order, duplicates included. Texts are 8-bit in
-// the system code page and are never converted. Nothing here reports an error: malformed lines
-// become pairs with an empty key and missing entries read as "".
+// the system code page and are never converted. Reading reports no error: malformed lines
+// become pairs with an empty key and missing entries read as "". Writing refuses a pair the text
+// cannot carry (message/carried_text.h).
 #ifndef OV_MESSAGE_INI_H_
 #define OV_MESSAGE_INI_H_
 
@@ -33,7 +34,10 @@ class OV_EXPORT TIni {
   // parsed by ParseVecPair, a repeated section replacing the earlier one.
   void FromString(const std::string& text);
 
-  // "[name]\r\n" then "key=value\r\n" per pair, sections in name order; nothing escaped.
+  // "[name]\r\n" then "key=value\r\n" per pair, sections in name order; nothing escaped. Raises
+  // EOvException("OVMF150  ;<key>") for the first pair that cannot be carried (a line break in
+  // key or value, an escape token in the value, "=" in the key, a comment or header mark leading
+  // the key); nothing is returned then.
   std::string ToString() const;
 
   // Appends AddVecPair of `lines` to section `name`, creating it when missing.

@@ -1,5 +1,6 @@
 #include "message/ini_plus.h"
 
+#include "message/carried_text.h"
 #include "message/text_buffer.h"
 #include "message/text_lines.h"
 
@@ -78,6 +79,10 @@ void TIniPlus::LoadStream(const std::string& text, bool escapeBreaks) {
 }
 
 std::string TIniPlus::ToStream() const {
+  // Checked before anything is built, so a refused container yields no partial text.
+  for (const auto& entry : sections_) {
+    for (const Record& record : entry.second) CheckRecord(record);
+  }
   TextBuffer out;
   for (const auto& [name, records] : sections_) {
     out.Append('[');
@@ -152,6 +157,12 @@ void TIniPlus::Add(const TIniPlus& other) {
   for (const auto& [name, records] : other.sections_) {
     Records& mine = sections_[name];
     mine.insert(mine.end(), records.begin(), records.end());
+  }
+}
+
+void TIniPlus::CheckRecord(const Record& record) {
+  for (const auto& [key, value] : record) {
+    if (!IsRecordFieldCarried(key, value)) RaiseNotCarried(key);
   }
 }
 

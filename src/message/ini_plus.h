@@ -7,8 +7,9 @@
 //   BUSCOD=N1 ;BUSMOD=01 ;
 //
 // Line breaks inside values travel as the tokens "<+Rx7Ytsc/>" (CR LF or lone CR) and
-// "<+Nx7Ytsc/>" (LF). Nothing is reported as an error: malformed pieces are skipped and missing
-// sections, records or keys read as 0 or "".
+// "<+Nx7Ytsc/>" (LF). Reading reports no error: malformed pieces are skipped and missing
+// sections, records or keys read as 0 or "". Writing refuses a field the text cannot carry
+// (message/carried_text.h) rather than write a text that reads back differently.
 #ifndef OV_MESSAGE_INI_PLUS_H_
 #define OV_MESSAGE_INI_PLUS_H_
 
@@ -35,6 +36,8 @@ class OV_EXPORT TIniPlus {
   void LoadStream(const std::string& text, bool escapeBreaks = false);
 
   // The whole container as text: "[name]\r\n" then one line per record, fields closed by " ;".
+  // Raises EOvException("OVMF150  ;<key>") for the first field that cannot be carried (a value
+  // holding " ;" or an escape token, see CheckRecord); nothing is returned then.
   std::string ToStream() const;
 
   std::vector<std::string> ListSectionName() const;
@@ -69,8 +72,13 @@ class OV_EXPORT TIniPlus {
   // Read access to all sections, for code that walks every record.
   const Sections& GetSections() const { return sections_; }
 
+  // Raises EOvException("OVMF150  ;<key>") for the first field of `record` (in key order) that
+  // a record line cannot carry (IsRecordFieldCarried). Writers of " ;" texts call it first.
+  static void CheckRecord(const Record& record);
+
   // One record: key "=" escaped value per field in key order, joined by `separator`, and closed by
-  // one more `separator` when `closeWithSeparator`.
+  // one more `separator` when `closeWithSeparator`. A plain formatter (checksums use it too): it
+  // checks nothing, so a text meant to be read back is checked with CheckRecord first.
   static std::string ToString(const Record& record, const std::string& separator,
                               bool closeWithSeparator);
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "base/ov_exception.h"
+
 namespace {
 
 const char kWorkedExample[] =
@@ -40,9 +42,24 @@ TEST(IniTest, WorkedExampleWithStrictParserKeepsLastBlock) {
 struct ParseCase {
   const char* name;
   std::string text;
-  std::string by_lines;   // ToString after LoadFromStream
-  std::string by_strict;  // ToString after FromString
+  std::string by_lines;   // Written after LoadFromStream
+  std::string by_strict;  // Written after FromString
 };
+
+// ToString of `ini`; when the writer refuses, "!" + its message + ":" and every pair as
+// "section/key=value|", so what was parsed is still compared.
+std::string Written(const TIni& ini) {
+  try {
+    return ini.ToString();
+  } catch (const EOvException& e) {
+    std::string dump = "!" + e.Message() + ":";
+    for (const std::string& section : ini.ListSection()) {
+      for (const std::string& key : ini.ListKey(section))
+        dump += section + "/" + key + "=" + ini.GetProperty(section, key) + "|";
+    }
+    return dump;
+  }
+}
 
 TEST(IniTest, ParsersAgreeAndDifferAsDocumented) {
   const ParseCase cases[] = {
@@ -55,14 +72,17 @@ TEST(IniTest, ParsersAgreeAndDifferAsDocumented) {
       {"repeated section", "[A]\r\nK=1\r\n[A]\r\nK=2\r\n", "[A]\r\nK=1\r\nK=2\r\n",
        "[A]\r\nK=2\r\n"},
       {"blanks around header name", "[ X ]\r\nK=V", "[X]\r\nK=V\r\n", "[ X ]\r\nK=V\r\n"},
+      // The line parser keeps the tokens, which the writer then refuses: the strict parser would
+      // read them as line breaks.
       {"escape token", "[A]\r\nK=a<+Rx7Ytsc/>b<+Nx7Ytsc/>c\r\n",
-       "[A]\r\nK=a<+Rx7Ytsc/>b<+Nx7Ytsc/>c\r\n", "[A]\r\nK=a\r\nb\nc\r\n"},
+       "!OVMF150  ;K:A/K=a<+Rx7Ytsc/>b<+Nx7Ytsc/>c|", "!OVMF150  ;K:A/K=a\r\nb\nc|"},
       {"comments", "[A]\r\n;c=1\r\n#d=2\r\n\t# e=3\r\nK=V\r\n", "[A]\r\n\t# e=3\r\nK=V\r\n",
        "[A]\r\nK=V\r\n"},
       {"empty text", "", "", ""},
       {"last header without newline", "[A]\nK=V\n[B]", "[A]\r\nK=V\r\n", "[A]\r\nK=V\r\n[B]\r\n"},
       {"single-byte last line", "[A]\nK=V\nX", "[A]\r\nK=V\r\n=X\r\n", "[A]\r\nK=V\r\n"},
-      {"trailing CR on unterminated last line", "[A]\nK=V\r", "[A]\r\nK=V\r\n", "[A]\r\nK=V\r\r\n"},
+      {"trailing CR on unterminated last line", "[A]\nK=V\r", "[A]\r\nK=V\r\n",
+       "!OVMF150  ;K:A/K=V\r|"},
       {"text after closing bracket", "[A] x\nK=V\n", "", ""},
       {"last bracket closes the header", "[A]b]\nK=V\n", "[A]b]\r\nK=V\r\n", "[A]b]\r\nK=V\r\n"},
       {"Chinese value", "[A]\r\nNAME = 中国银行 \r\n", "[A]\r\nNAME=中国银行\r\n",
@@ -71,10 +91,10 @@ TEST(IniTest, ParsersAgreeAndDifferAsDocumented) {
   for (const ParseCase& c : cases) {
     TIni by_lines;
     by_lines.LoadFromStream(c.text);
-    EXPECT_EQ(by_lines.ToString(), c.by_lines) << c.name;
+    EXPECT_EQ(Written(by_lines), c.by_lines) << c.name;
     TIni strict;
     strict.FromString(c.text);
-    EXPECT_EQ(strict.ToString(), c.by_strict) << c.name;
+    EXPECT_EQ(Written(strict), c.by_strict) << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "message/carried_text.h"
 #include "message/text_buffer.h"
 #include "message/text_lines.h"
 
@@ -94,6 +95,9 @@ bool TProperties::Save(const std::string& path, const std::string& comment) cons
 }
 
 std::string TProperties::ToString() const {
+  for (const auto& [key, value] : entries_) {
+    if (!IsPropertyCarried(key, value)) RaiseNotCarried(key);
+  }
   TextBuffer out;
   for (const auto& [key, value] : entries_) {
     out.Append(key);

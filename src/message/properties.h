@@ -9,7 +9,8 @@
 
 // Entries are kept in byte-wise key order; a key occurs at most once and the first occurrence in
 // a text wins. Keys and values are stored untrimmed. Failures are reported by a false result and
-// a failed load leaves the container empty.
+// a failed load leaves the container empty; only an entry the text cannot carry is raised, by
+// the writers (message/carried_text.h).
 class OV_EXPORT TProperties {
  public:
   TProperties();
@@ -30,9 +31,12 @@ class OV_EXPORT TProperties {
 
   // Writes "#comment\r\n" (when `comment` is not empty) and ToString() to `path` (ANSI, as for
   // Load), replacing it. True only when every byte was written; a failed write keeps the old file.
+  // Raises as ToString before the file is touched.
   bool Save(const std::string& path, const std::string& comment) const;
 
-  // "key=value\r\n" per entry in key order.
+  // "key=value\r\n" per entry in key order. Raises EOvException("OVMF150  ;<key>") for the first
+  // entry that cannot be carried (a line break in key or value, "=" in the key, a key starting
+  // with "#"); nothing is returned then.
   std::string ToString() const;
 
   // Value of `key`; "" when missing.

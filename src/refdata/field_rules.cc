@@ -5,6 +5,7 @@
 
 #include "base/ov_exception.h"
 #include "base/text_trim.h"
+#include "message/carried_text.h"
 #include "refdata/amount_text.h"
 #include "resources/localize.h"
 
@@ -17,6 +18,7 @@ const char kMsgBadPlace[] = "OVMF010";
 const char kMsgBadEmail[] = "OVMF011";
 const char kMsgBadBank[] = "OVMF012";
 const char kMsgBadAccount[] = "OVMF013";
+const char kMsgBadFreeText[] = "OVMF151";
 
 namespace {
 
@@ -236,6 +238,13 @@ FieldCheck ValidateBankNameField(const std::string& text, bool to_skip,
 
 FieldCheck ValidateAccountField(const std::string& text, bool to_skip) {
   return SimpleCheck(text, to_skip, IsAccount, kMsgBadAccount);
+}
+
+FieldCheck ValidateFreeTextField(const std::string& text, bool to_skip) {
+  // The whole text is checked, not the trimmed one: a form may keep the blank in front of ";".
+  FieldCheck result{std::string(), text};
+  if (!to_skip && HoldsRecordSeparator(text)) result.message = kMsgBadFreeText;
+  return result;
 }
 
 std::string FormatDate(const std::string& date) {

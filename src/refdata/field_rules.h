@@ -3,6 +3,14 @@
 // Pure functions of texts (GBK, lengths in bytes): no controls and no host. A form calls a
 // validator from a field's exit event and applies the outcome: it writes `text` back into the
 // field and, when `message` is set, shows that message code and puts the focus back.
+//
+// Free text: every field a person fills with text of their own (opinions, remarks, names,
+// addresses, operator numbers, descriptions; any field without a validator of its own) runs
+// ValidateFreeTextField on exit, skipped only for the form's cancel or exit control, and the
+// routine that builds the request or file from it runs the same check again before anything is
+// built (the exit check can be skipped). The record-set text of every request and stored file
+// cannot carry " ;" or a line-break escape token inside a value; the writers refuse such a value
+// ("OVMF150"), so the field check is what tells the person early and in their terms ("OVMF151").
 #ifndef OV_REFDATA_FIELD_RULES_H_
 #define OV_REFDATA_FIELD_RULES_H_
 
@@ -19,6 +27,7 @@ extern const char kMsgBadPlace[];    // "OVMF010"
 extern const char kMsgBadEmail[];    // "OVMF011"
 extern const char kMsgBadBank[];     // "OVMF012"
 extern const char kMsgBadAccount[];  // "OVMF013"
+extern const char kMsgBadFreeText[];  // "OVMF151"
 
 // Maximum input length of an amount edit while the user types the plain number.
 constexpr int kAmountEditMaxLength = 16;
@@ -78,6 +87,9 @@ FieldCheck ValidateEmailField(const std::string& text, bool to_skip);
 FieldCheck ValidateBankNameField(const std::string& text, bool to_skip,
                                  const KeywordTranslator& translate);
 FieldCheck ValidateAccountField(const std::string& text, bool to_skip);
+// Free text: refuses a text holding the field separator " ;" or a line-break escape token
+// ("OVMF151"), anywhere in it, blanks at the ends included; the text itself is never changed.
+FieldCheck ValidateFreeTextField(const std::string& text, bool to_skip);
 
 // "yyyymmdd" as "yyyy-mm-dd"; any other text is returned unchanged.
 std::string FormatDate(const std::string& date);

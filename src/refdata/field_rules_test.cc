@@ -157,6 +157,17 @@ TEST(FieldRulesTest, Validators) {
       {"bank refused", ValidateBankNameField("某某公司", false, nullptr), "OVMF012", "某某公司"},
       {"account", ValidateAccountField("755-9(01)", false), "", "755-9(01)"},
       {"account Chinese", ValidateAccountField("755账户", false), "OVMF013", "755账户"},
+      {"free text separator", ValidateFreeTextField("同意 ;REQNBR=LC20240101000004", false),
+       "OVMF151", "同意 ;REQNBR=LC20240101000004"},
+      {"free text separator at the start", ValidateFreeTextField(" ;x", false), "OVMF151", " ;x"},
+      {"free text CR LF token", ValidateFreeTextField("a<+Rx7Ytsc/>b", false), "OVMF151",
+       "a<+Rx7Ytsc/>b"},
+      {"free text LF token", ValidateFreeTextField("<+Nx7Ytsc/>", false), "OVMF151", "<+Nx7Ytsc/>"},
+      {"free text cancelled", ValidateFreeTextField("a ;b", true), "", "a ;b"},
+      {"free text semicolons", ValidateFreeTextField("同意;开证; 好；", false), "",
+       "同意;开证; 好；"},
+      {"free text line breaks", ValidateFreeTextField("同意\r\n开证 ", false), "", "同意\r\n开证 "},
+      {"free text token halves", ValidateFreeTextField("<+Rx7Yt sc/>", false), "", "<+Rx7Yt sc/>"},
   };
   for (const ValidatorCase& c : cases) {
     EXPECT_EQ(c.check.message, c.message) << c.name;

@@ -2,6 +2,7 @@
 
 #include "base/text_trim.h"
 #include "credit/list_query.h"
+#include "refdata/field_rules.h"
 #include "toolkit/control_table.h"
 #include "toolkit/std_controls.h"
 
@@ -51,11 +52,16 @@ TCreditAuthConditionFrm::TCreditAuthConditionFrm(const Record& condition, TCompo
       this, ConditionControls{BgnDatEd, EndDatEd, DateTypeCbx, MinAmtEd, MaxAmtEd, CancelBtn},
       kProcessingDateTypes, kOptionalDates);
   fields_->WireEvents();
+  OprUsrEd->OnExit = Guarded(&TCreditAuthConditionFrm::OprUsrEdExit);
   OkBtn->OnClick = Guarded(&TCreditAuthConditionFrm::OkBtnClick);
   CancelBtn->OnClick = Guarded(&TCreditAuthConditionFrm::CancelBtnClick);
 
   fields_->Show(condition_);
   OprUsrEd->SetText(condition_["OPRLGN"] == kAnyOperator ? "" : condition_["OPRLGN"]);
+}
+
+void TCreditAuthConditionFrm::OprUsrEdExit(TObject*) {
+  ApplyFieldCheck(ValidateFreeTextField(OprUsrEd->Text(), ActiveControl() == CancelBtn), OprUsrEd);
 }
 
 void TCreditAuthConditionFrm::OkBtnClick(TObject*) {

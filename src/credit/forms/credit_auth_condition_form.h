@@ -26,6 +26,8 @@ class TCreditAuthConditionFrm : public TBaseTemplateFrm {
 
   void OkBtnClick(TObject* sender);
   void CancelBtnClick(TObject* sender);
+  // The operator is free text (ValidateFreeTextField), unchecked when leaving for Cancel.
+  void OprUsrEdExit(TObject* sender);
 
   TOvEdit* BgnDatEd;
   TOvEdit* EndDatEd;

@@ -8,6 +8,7 @@
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
+#include "refdata/field_rules.h"
 #include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
@@ -137,6 +138,7 @@ void TCreditAuthFrm::WireEvents() {
   EndDatBtn->OnClick = Guarded(&TCreditAuthFrm::EndDatBtnClick);
   BgnDatEd->OnExit = Guarded(&TCreditAuthFrm::BgnDatEdExit);
   EndDatEd->OnExit = Guarded(&TCreditAuthFrm::EndDatEdExit);
+  PrcTxt->OnExit = Guarded(&TCreditAuthFrm::PrcTxtExit);
   AuthLv->OnSelectItem = Guarded(&TCreditAuthFrm::AuthLvSelectItem);
   AuthLv->OnColumnClick = Guarded(&TCreditAuthFrm::AuthLvColumnClick);
   SelectAllBtn->OnClick = Guarded(&TCreditAuthFrm::SelectAllBtnClick);
@@ -225,6 +227,12 @@ void TCreditAuthFrm::EndDatEdExit(TObject*) { query_bar_->CheckDateEdit(EndDatEd
 void TCreditAuthFrm::BgnDatBtnClick(TObject*) { QueryBar::PickDate(BgnDatEd); }
 void TCreditAuthFrm::EndDatBtnClick(TObject*) { QueryBar::PickDate(EndDatEd); }
 
+// --- Opinion ---------------------------------------------------------------------------------
+
+void TCreditAuthFrm::PrcTxtExit(TObject*) {
+  ApplyFieldCheck(ValidateFreeTextField(PrcTxt->Text(), ActiveControl() == ExitBtn), PrcTxt);
+}
+
 // --- Selection and detail pages --------------------------------------------------------------
 
 void TCreditAuthFrm::AuthLvSelectItem(TObject*, TListItem*, bool) {
@@ -285,6 +293,16 @@ PackageReply TCreditAuthFrm::SendPackage(bool agree, const ProcessPackage& packa
   std::string opinion = JoinOpinion(PrcTxt->Lines());
   if (opinion.size() > kMaxOpinionBytes) {
     Common::ShowMessageCode("OVCD186", "", Common::MessageKind::kError);
+    PrcTxt->SetFocus();
+    PackageReply refused;
+    refused.sent = false;
+    return refused;
+  }
+  // The exit check may have been skipped, and joining the lines can form an escape token that
+  // no single line held.
+  const FieldCheck free_text = ValidateFreeTextField(opinion, false);
+  if (!free_text.Accepted()) {
+    Common::ShowMessageCode(free_text.message, "", Common::MessageKind::kError);
     PrcTxt->SetFocus();
     PackageReply refused;
     refused.sent = false;

@@ -52,6 +52,8 @@ class TCreditAuthFrm : public TTemplateFrm {
   void EndDatBtnClick(TObject* sender);
   void BgnDatEdExit(TObject* sender);
   void EndDatEdExit(TObject* sender);
+  // The opinion is free text (ValidateFreeTextField), unchecked when leaving for the exit button.
+  void PrcTxtExit(TObject* sender);
   void AuthLvSelectItem(TObject* sender, TListItem* item, bool selected);
   void AuthLvColumnClick(TObject* sender, int column);
   void SelectAllBtnClick(TObject* sender);

@@ -304,6 +304,55 @@ TEST_F(CreditAuthFormTest, OpinionIsSentAsOneTrimmedLine) {
   EXPECT_EQ(sent[0].Parsed().GetField("NTPRCLCAX1", "PRCFLG", 0), "Y");
 }
 
+TEST_F(CreditAuthFormTest, OpinionHoldingTheFieldSeparatorIsRefusedOnLeavingIt) {
+  Waiting(2);
+  QueryAll();
+  SelectRows({0, 1});
+  env_.host().ClearShownMessages();
+  desktop_.QueueAnswer(IDOK);
+  form_->PrcTxt->SetFocus();
+  form_->PrcTxt->TypeText("同意 ;REQNBR=LC20240101000004");
+  EXPECT_FALSE(PressControl(*form_->AgreeBtn)) << "the opinion's exit check keeps the focus";
+  EXPECT_EQ(form_->ActiveControl(), form_->PrcTxt);
+  EXPECT_TRUE(env_.bank().RequestsOf("NTPRCLCA").empty());
+  ASSERT_EQ(ShownTexts().size(), 1u);
+  EXPECT_EQ(ShownTexts()[0].rfind("OVMF151", 0), 0u) << ShownTexts()[0];
+  EXPECT_EQ(ListedNumbers().size(), 2u);
+}
+
+TEST_F(CreditAuthFormTest, OpinionWhoseLinesJoinIntoAnEscapeTokenSendsNothing) {
+  Waiting(2);
+  QueryAll();
+  SelectRows({0, 1});
+  // No line holds the token and the field was never left, so only the send can see it.
+  form_->PrcTxt->SetLines({"同意<+Rx7Yt", " sc/>"});
+  Agree();
+  EXPECT_TRUE(env_.bank().RequestsOf("NTPRCLCA").empty());
+  ASSERT_FALSE(ShownTexts().empty());
+  EXPECT_EQ(ShownTexts()[0].rfind("OVMF151", 0), 0u) << ShownTexts()[0];
+  EXPECT_EQ(results_, (std::vector<std::string>(2, MessageText("OVCD091"))));
+  EXPECT_EQ(ListedNumbers().size(), 2u);
+}
+
+TEST_F(CreditAuthFormTest, AdvancedQueryRefusesAnOperatorHoldingTheFieldSeparator) {
+  Waiting(1);
+  bool ok_pressed = true;
+  desktop_.QueueModal([&](TForm* form) {
+    auto* dialog = dynamic_cast<TCreditAuthConditionFrm*>(form);
+    dialog->OprUsrEd->SetFocus();
+    dialog->OprUsrEd->TypeText("op1 ;OPRLGN=op2");
+    ok_pressed = PressControl(*dialog->OkBtn);
+    // Leaving for Cancel is never checked.
+    EXPECT_TRUE(PressControl(*dialog->CancelBtn));
+    return 0;
+  });
+  Press(form_->AdvanceQueryBtn);
+  EXPECT_FALSE(ok_pressed);
+  EXPECT_TRUE(env_.bank().RequestsOf("NTWAULCA").empty());
+  ASSERT_EQ(ShownTexts().size(), 1u);
+  EXPECT_EQ(ShownTexts()[0].rfind("OVMF151", 0), 0u) << ShownTexts()[0];
+}
+
 TEST_F(CreditAuthFormTest, FailedPackageStopsTheRestAndItsRowsStay) {
   std::vector<std::string> numbers = Waiting(5);
   QueryAll();
