@@ -6,6 +6,8 @@
 
 namespace ovbank {
 
+const char kBankBusyText[] = "CSTX003 银行系统繁忙，请稍后重试";
+
 TIniPlus RecordedRequest::Parsed() const {
   TIniPlus request;
   request.LoadStream(text, escape_breaks);
@@ -57,7 +59,12 @@ ExchangeOutcome Bank::Answer(int channel, const std::string& transaction,
   TIniPlus answer;
   BankCall call{*state_, channel, transaction, page_size_, caller};
   try {
-    (*handler)(request, call, answer);
+    // Whatever the handler changes is stored together or not at all; the answer is a success
+    // only once the changes are committed.
+    InTransaction(state_->db(), [&] { (*handler)(request, call, answer); });
+  } catch (const BankBusy&) {
+    outcome.error = kBankBusyText;
+    return outcome;
   } catch (const std::exception& e) {
     outcome.error = e.what();
     if (outcome.error.empty()) outcome.error = "CSTX002 交易" + transaction + "处理失败";

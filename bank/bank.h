@@ -5,6 +5,11 @@
 // decisions for one exchange: the delay, then an injected refusal or a timed-out session, then a
 // scripted outcome queued for the transaction, then the registered handler. An unknown transaction
 // is refused. All members are safe to call from several threads.
+//
+// Several banks (one per host process) may share one state file. A handler runs inside one
+// transaction that holds the file's write lock: its changes are stored whole or not at all, and
+// an exchange whose transaction fails answers an error. A bank that waits too long for another
+// host's lock answers kBankBusyText.
 #ifndef OV_BANK_BANK_H_
 #define OV_BANK_BANK_H_
 
@@ -21,6 +26,9 @@
 #include "message/ini_plus.h"
 
 namespace ovbank {
+
+// The error text of an exchange refused because the state file stayed locked by another host.
+extern const char kBankBusyText[];
 
 struct ExchangeOutcome {
   bool ok = false;

@@ -75,10 +75,16 @@ std::unique_ptr<Bank> OpenConfiguredBank(const BankConfig& config) {
   }
   auto bank = std::make_unique<Bank>(config.database);
   bank->SetPageSize(config.page_size);
-  if (!config.seed.empty() && (config.reseed || IsFreshBank(bank->state()))) {
-    bank->state().Clear();
-    bank->state().LoadSeedFile(config.seed);
-  }
+  if (config.seed.empty()) return bank;
+  BankState& state = bank->state();
+  // Hosts started together all find the bank fresh before any of them has seeded it. Checking
+  // inside the write-locked transaction that seeds makes the later starters wait and then see
+  // the seeded bank, so they never wipe what an earlier host stored after seeding.
+  InTransaction(state.db(), [&] {
+    if (!config.reseed && !IsFreshBank(state)) return;
+    state.Clear();
+    state.LoadSeedFile(config.seed);
+  });
   return bank;
 }
 

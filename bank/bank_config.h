@@ -30,7 +30,9 @@ struct BankConfig {
 BankConfig ParseBankConfig(const std::string& text, const std::string& root);
 
 // Opens the bank the configuration describes, creating the state file's directory and seeding
-// as configured. Raises BankError.
+// as configured. The freshness check and the seeding are one transaction, so of several hosts
+// opening one fresh file at once exactly one seeds it and the others find it seeded. Raises
+// BankBusy when the file stayed locked by another host, BankError on any other failure.
 std::unique_ptr<Bank> OpenConfiguredBank(const BankConfig& config);
 
 }  // namespace ovbank

@@ -90,8 +90,12 @@ StateCodes CodesOf(AppState state, const std::string& finish_flag) {
 }
 
 BankState::BankState(const std::string& path) : db_(path) {
-  db_.Exec(kSchema);
-  UpgradeSchema();
+  // Hosts starting together on one file: only one at a time creates or upgrades the tables, and
+  // the others then find them complete.
+  InTransaction(db_, [&] {
+    db_.Exec(kSchema);
+    UpgradeSchema();
+  });
 }
 
 void BankState::UpgradeSchema() {

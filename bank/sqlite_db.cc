@@ -12,24 +12,75 @@ SqliteDb::SqliteDb(const std::string& path) {
     db_ = nullptr;
     throw BankError("cannot open bank database " + path + ": " + message);
   }
-  // A second process (ovhost and a test) may hold the same file briefly.
-  sqlite3_busy_timeout(db_, 5000);
+  // Other hosts on the same machine share the file; a connection waits for their transactions
+  // rather than failing at once.
+  SetBusyTimeout(kDefaultBusyTimeoutMs);
   Exec("PRAGMA foreign_keys = ON");
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }
 
+namespace {
+
+bool IsLockFailure(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs `sql` and ignores a failure: used only to end a transaction that is failing already.
+void ExecQuietly(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+}  // namespace
+
 void SqliteDb::Exec(const std::string& sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
     std::string message = error ? error : "unknown error";
     sqlite3_free(error);
+    if (IsLockFailure(rc)) {
+      throw BankBusy("bank database: still locked by another host after " +
+                     std::to_string(busy_timeout_ms_) + " ms: " + message);
+    }
     throw BankError("bank database: " + message);
   }
 }
 
+void SqliteDb::SetBusyTimeout(int milliseconds) {
+  busy_timeout_ms_ = milliseconds;
+  sqlite3_busy_timeout(db_, milliseconds);
+}
+
 void SqliteDb::Fail(const std::string& what) const {
+  if (IsLockFailure(sqlite3_errcode(db_))) {
+    throw BankBusy("bank database: " + what + ": still locked by another host after " +
+                   std::to_string(busy_timeout_ms_) + " ms: " + sqlite3_errmsg(db_));
+  }
   throw BankError("bank database: " + what + ": " + sqlite3_errmsg(db_));
+}
+
+void InTransaction(SqliteDb& db, const std::function<void()>& fn) {
+  if (db.TransactionOpen()) {
+    db.Exec("SAVEPOINT nested");
+    try {
+      fn();
+    } catch (...) {
+      ExecQuietly(db.handle(), "ROLLBACK TO nested; RELEASE nested");
+      throw;
+    }
+    db.Exec("RELEASE nested");
+    return;
+  }
+  db.Exec("BEGIN IMMEDIATE");
+  try {
+    fn();
+    db.Exec("COMMIT");
+  } catch (...) {
+    // A failed COMMIT (readers kept the file past the busy timeout) leaves the transaction open;
+    // SQLite may also have ended it itself after an I/O error. Either way nothing may stay.
+    if (db.TransactionOpen()) ExecQuietly(db.handle(), "ROLLBACK");
+    throw;
+  }
 }
 
 Statement::Statement(SqliteDb& db, const std::string& sql) : db_(db) {

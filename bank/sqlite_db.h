@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ namespace ovbank {
 class BankError : public std::runtime_error {
  public:
   explicit BankError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The state file stayed locked by another connection (another host on the same bank) for longer
+// than the connection's busy timeout.
+class BankBusy : public BankError {
+ public:
+  using BankError::BankError;
 };
 
 class SqliteDb;
@@ -51,34 +59,37 @@ class Statement {
 
 class SqliteDb {
  public:
-  // Opens (creating) the database file; ":memory:" gives a private in-memory database.
+  // Opens (creating) the database file; ":memory:" gives a private in-memory database. A
+  // connection that finds the file locked waits up to kDefaultBusyTimeoutMs before it fails.
   explicit SqliteDb(const std::string& path);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
 
-  // Runs one or more statements without parameters (schema, seed scripts).
+  static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+  // Runs one or more statements without parameters (schema, seed scripts). Raises BankBusy when
+  // the file stayed locked, BankError on any other failure.
   void Exec(const std::string& sql);
   sqlite3* handle() const { return db_; }
-  // Raises BankError with `what` and the connection's last error message.
+  // How long a statement waits for another connection's lock before it fails with BankBusy.
+  void SetBusyTimeout(int milliseconds);
+  // True while a transaction is open on this connection.
+  bool TransactionOpen() const { return sqlite3_get_autocommit(db_) == 0; }
+  // Raises BankError (BankBusy for a lock) with `what` and the connection's last error message.
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
   sqlite3* db_ = nullptr;
+  int busy_timeout_ms_ = kDefaultBusyTimeoutMs;
 };
 
-// Runs a block inside one transaction: committed when it returns, rolled back when it throws.
-template <typename Fn>
-void InTransaction(SqliteDb& db, Fn&& fn) {
-  db.Exec("BEGIN IMMEDIATE");
-  try {
-    fn();
-  } catch (...) {
-    db.Exec("ROLLBACK");
-    throw;
-  }
-  db.Exec("COMMIT");
-}
+// Runs `fn` as one transaction: committed when it returns, rolled back whole when it throws or
+// the commit fails, and the exception passed on. The outermost call begins IMMEDIATE, taking the
+// write lock before anything is read, so what `fn` reads stays true until it commits, whatever
+// other connections do. Called inside an open transaction it runs as a savepoint of it: a
+// failure undoes only `fn`'s changes, and the outer transaction decides about the rest.
+void InTransaction(SqliteDb& db, const std::function<void()>& fn);
 
 }  // namespace ovbank
 

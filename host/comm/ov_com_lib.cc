@@ -136,6 +136,10 @@ Byte Exchange(int32_t channel, const char* transaction, const char* request, cha
     g_speed = static_cast<int32_t>(std::strlen(request) + outcome.answer.size());
     *out = CopyOut(outcome.answer);
     return 1;
+  } catch (const ovbank::BankBusy&) {
+    // Opening the bank on the first exchange waited in vain for another host's lock.
+    SetError(error, kErrorSize, ovbank::kBankBusyText);
+    return 0;
   } catch (const std::exception& e) {
     SetError(error, kErrorSize, e.what());
     return 0;
