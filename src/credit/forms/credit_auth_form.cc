@@ -9,6 +9,7 @@
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
+#include "print/forms/record_view.h"
 #include "refdata/sys_property.h"
 #include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
@@ -316,7 +317,7 @@ PackageReply TCreditAuthFrm::SendPackage(bool agree, const ProcessPackage& packa
 
 void TCreditAuthFrm::PrintBtnClick(TObject*) {
   // A cancelled print job is the person's choice, not an error.
-  IeWeb->Print(true);
+  PrintWebView(IeWeb, false);
 }
 
 void TCreditAuthFrm::ExitBtnClick(TObject*) { Close(); }
