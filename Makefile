@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
-                libssl-dev opencc libopencc-data python3 libbenchmark-dev
+                libssl-dev opencc libopencc-data python3 libbenchmark-dev chromium poppler-utils
 
 .PHONY: all deps build test test-sanitize run bench clean
 
