@@ -8,7 +8,8 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
-                libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libxml2-dev
+                libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libxml2-dev \
+                chromium poppler-utils fonts-wqy-microhei
 
 .PHONY: all deps build test test-sanitize run bench clean
 

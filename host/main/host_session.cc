@@ -140,6 +140,7 @@ HostSession::HostSession(const std::string& bin, const HostConfig& config, OvCmd
       libraries_.push_back(Load(bin + "/" + library[1]));
       WriteHandle(cmd_, std::string("SYS:BASEDLL:") + library[0], libraries_.back());
       if (std::string(library[0]) == "OVCOM") com_ = libraries_.back();
+      if (std::string(library[0]) == "PRINT") print_ = libraries_.back();
     }
 
     module_ = Load(bin + "/OvCredit.so");
@@ -156,6 +157,7 @@ HostSession::~HostSession() { Release(); }
 
 void HostSession::Release() {
   if (com_) SetExchangeObserver(nullptr, nullptr);
+  if (print_) SetPrintObserver(nullptr, nullptr);
   if (module_) FreeLibrary(module_);
   module_ = nullptr;
   if (cmd_) {
@@ -166,6 +168,7 @@ void HostSession::Release() {
   for (auto it = libraries_.rbegin(); it != libraries_.rend(); ++it) FreeLibrary(*it);
   libraries_.clear();
   com_ = nullptr;
+  print_ = nullptr;
   if (main_app_) FreeLibrary(main_app_);
   main_app_ = nullptr;
   if (cmd_) FreeLibrary(cmd_);
@@ -186,6 +189,10 @@ int32_t HostSession::Call(const std::string& command, const std::string& paramet
 
 void HostSession::SetExchangeObserver(ExchangeObserver observer, void* context) const {
   Entry<SetExchangeObserverFn>(com_, "OvComSetExchangeObserver")(observer, context);
+}
+
+void HostSession::SetPrintObserver(OvPrintObserver observer, void* context) const {
+  Entry<OvPrintSetObserverFn>(print_, "OvPrintSetObserver")(observer, context);
 }
 
 size_t HostSession::WindowRecordCount() const {

@@ -11,6 +11,7 @@
 
 #include "host_cmd_api.h"
 #include "host_config.h"
+#include "ovprint_api.h"
 
 namespace ovhost {
 
@@ -50,6 +51,8 @@ class HostSession {
   int32_t Call(const std::string& command, const std::string& parameter) const;
   // Installs the observer of bank exchanges (null removes it).
   void SetExchangeObserver(ExchangeObserver observer, void* context) const;
+  // Installs the observer of the PDF files the print library writes (null removes it).
+  void SetPrintObserver(OvPrintObserver observer, void* context) const;
 
   // Messages the main window received so far, and those from index `from` on.
   size_t WindowRecordCount() const;
@@ -61,6 +64,7 @@ class HostSession {
   HMODULE cmd_ = nullptr;
   HMODULE main_app_ = nullptr;
   HMODULE com_ = nullptr;
+  HMODULE print_ = nullptr;
   std::vector<HMODULE> libraries_;
   HMODULE module_ = nullptr;
 };

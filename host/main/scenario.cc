@@ -58,10 +58,12 @@ Scenario::Scenario(HostSession& host, Transcript& transcript)
   window_records_seen_ = host_.WindowRecordCount();
   transcript_.SetBeforeLine([this] { PrintWindowRecords(); });
   host_.SetExchangeObserver(&Scenario::OnExchange, this);
+  host_.SetPrintObserver(&Scenario::OnPrinted, this);
 }
 
 Scenario::~Scenario() {
   host_.SetExchangeObserver(nullptr, nullptr);
+  host_.SetPrintObserver(nullptr, nullptr);
   transcript_.SetBeforeLine(nullptr);
 }
 
@@ -425,6 +427,10 @@ int Scenario::WorkModal(TForm* form) {
   if (!ended && form->ModalResult() != mrNone) TakeCommand("modal", "end", &command);
   modal_.pop_back();
   return form->ModalResult() != mrNone ? form->ModalResult() : mrCancel;
+}
+
+void Scenario::OnPrinted(const char* pdf_path, void* self) {
+  static_cast<Scenario*>(self)->transcript_.Line(std::string("print: ") + pdf_path);
 }
 
 void Scenario::OnExchange(int32_t /*channel*/, const char* transaction, const char* request,

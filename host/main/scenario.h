@@ -88,6 +88,8 @@ class Scenario {
   void Select(const Command& command, bool all);
   void Answer(const Command& command);
   void Close();
+  // Prints "print: PATH" for a PDF the print library wrote.
+  static void OnPrinted(const char* pdf_path, void* self);
   static void OnExchange(int32_t channel, const char* transaction, const char* request,
                          void* self);
 

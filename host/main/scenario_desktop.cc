@@ -1,6 +1,7 @@
 // The scenario's desktop: every box, dialog and modal form is printed with the answer it got.
 #include <ovwin.h>
 
+#include "html_pdf.h"
 #include "scenario.h"
 #include "toolkit/form.h"
 
@@ -127,10 +128,18 @@ bool ScenarioDesktop::PickDate(std::string* date) {
 }
 
 bool ScenarioDesktop::Print(const std::string& title, const std::string& html, bool preview) {
-  bool printed = TScriptedDesktop::Print(title, html, preview);
-  scenario_->Line(std::string(preview ? "preview" : "print") + ": " + Printable(title) + " (" +
-                  std::to_string(html.size()) + " bytes)");
-  return printed;
+  TScriptedDesktop::Print(title, html, preview);
+  scenario_->Line(std::string(preview ? "preview" : "print dialog") + ": " + Printable(title) +
+                  " (" + std::to_string(html.size()) + " bytes)");
+  // The page names its own character set; it is printed as it was shown.
+  std::string error;
+  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page", &error);
+  if (pdf.empty()) {
+    scenario_->Line("print failed: " + error);
+    return false;
+  }
+  scenario_->Line("print: " + pdf);
+  return true;
 }
 
 }  // namespace ovhost

@@ -1,6 +1,5 @@
-// The host libraries whose services this host does not provide: print ("SYS:BASEDLL:PRINT") and
-// spreadsheet ("SYS:BASEDLL:EXCEL"), both bound by ordinal. Every ordinal answers an entry point
-// that reports failure (-1).
+// The host library whose services this host does not provide: spreadsheet ("SYS:BASEDLL:EXCEL"),
+// bound by ordinal. Every ordinal answers an entry point that reports failure (-1).
 #define OV_HOST_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {

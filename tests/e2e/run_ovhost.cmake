@@ -4,12 +4,12 @@
 #   cmake -DOVHOST=... -DARGS=... [-DEXPECTED=...] -DOUTPUT=file [-DCRLF=ON] [-DSTATUS=n]
 #         -P run_ovhost.cmake
 # With ROOT set, the run gets that fresh platform root holding a copy of the staged AppData/
-# (the resource databases) and the bank's seed from STAGE; the example configuration puts the
+# (the resource databases), the page templates (formats/) and the bank's seed from STAGE; the example configuration puts the
 # client directories and the bank's state under it.
 if(ROOT)
   file(REMOVE_RECURSE ${ROOT})
   file(MAKE_DIRECTORY ${ROOT}/Bank)
-  file(COPY ${STAGE}/AppData DESTINATION ${ROOT})
+  file(COPY ${STAGE}/AppData ${STAGE}/formats DESTINATION ${ROOT})
   file(COPY ${STAGE}/Bank/seed.sql DESTINATION ${ROOT}/Bank)
   set(ENV{OV_PLATFORM_ROOT} ${ROOT})
 endif()
@@ -22,6 +22,24 @@ execute_process(COMMAND ${OVHOST} ${ARGS}
 file(READ ${OUTPUT} output)
 if(NOT status EQUAL STATUS)
   message(FATAL_ERROR "ovhost ${ARGS} exited with ${status} (wanted ${STATUS})\n${errors}\n${output}")
+endif()
+if(PDF_TEXT)
+  string(REGEX MATCHALL "print: [^\n]*\\.pdf" printed "${output}")
+  if(NOT printed)
+    message(FATAL_ERROR "ovhost ${ARGS}: no PDF printed\n${output}")
+  endif()
+  foreach(line ${printed})
+    string(SUBSTRING "${line}" 7 -1 pdf)
+    file(READ ${pdf} magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "25504446")  # "%PDF"
+      message(FATAL_ERROR "${pdf} is not a PDF")
+    endif()
+    execute_process(COMMAND pdftotext ${pdf} - OUTPUT_VARIABLE text RESULT_VARIABLE pdf_status)
+    string(FIND "${text}" "${PDF_TEXT}" at)
+    if(NOT pdf_status EQUAL 0 OR at EQUAL -1)
+      message(FATAL_ERROR "${pdf} does not hold \"${PDF_TEXT}\":\n${text}")
+    endif()
+  endforeach()
 endif()
 if(NOT EXPECTED)
   return()

@@ -8,6 +8,7 @@
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
+#include "print/forms/record_view.h"
 #include "refdata/field_rules.h"
 #include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
@@ -313,7 +314,7 @@ PackageReply TCreditAuthFrm::SendPackage(bool agree, const ProcessPackage& packa
 
 void TCreditAuthFrm::PrintBtnClick(TObject*) {
   // A cancelled print job is the person's choice, not an error.
-  IeWeb->Print(true);
+  PrintWebView(IeWeb, false);
 }
 
 void TCreditAuthFrm::ExitBtnClick(TObject*) { Close(); }

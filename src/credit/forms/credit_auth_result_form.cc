@@ -2,10 +2,10 @@
 
 #include "base/ov_exception.h"
 #include "credit/forms/list_columns.h"
-#include "credit/forms/list_print.h"
 #include "credit/list_process.h"
 #include "credit/message_text.h"
 #include "hostlink/common.h"
+#include "print/print_list.h"
 #include "toolkit/list_view.h"
 #include "toolkit/control_table.h"
 #include "toolkit/std_controls.h"
@@ -83,8 +83,9 @@ void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
       if (Field(record, "REQNBR") == reqnbr) rows.push_back(record);
     }
   }
-  for (Record& row : rows) row["TITLE"] = MessageText("OVCD195");
-  PrintRecordList("CREDITAUTH_RESULT", rows);
+  const std::string title = MessageText("OVCD195");
+  for (Record& row : rows) row["TITLE"] = title;
+  PrintList(rows, Record{{"TITLE", title}}, "CREDITAUTH_RESULT");
 }
 
 void TCreditAuthResultFrm::exitBtnClick(TObject*) { SetModalResult(mrOk); }

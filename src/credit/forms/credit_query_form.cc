@@ -6,13 +6,14 @@
 #include "credit/business_flow.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/lc_detail.h"
-#include "credit/forms/list_print.h"
 #include "credit/list_export.h"
 #include "credit/list_summary.h"
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
 #include "hostlink/sys_info.h"
+#include "print/forms/record_view.h"
+#include "print/print_list.h"
 #include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
@@ -272,7 +273,7 @@ void TCreditQueryFrm::DownloadBtnClick(TObject*) { pages_->DownloadAttachment(Ha
 
 void TCreditQueryFrm::PrintBtnClick(TObject*) {
   if (DetailPctr->ActivePage() != FlowSht) {
-    IeWeb->Print(true);
+    PrintWebView(IeWeb, false);
     return;
   }
   const std::string& reqnbr = pages_->Selected();

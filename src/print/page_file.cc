@@ -1,0 +1,99 @@
+#include "print/page_file.h"
+
+#include <fcntl.h>
+#include <ovwin.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "base/ov_exception.h"
+#include "crypto/ov_crypt.h"
+#include "hostlink/sys_command.h"
+#include "print/record_page.h"
+#include "resources/localize.h"
+
+namespace {
+
+std::string WithBackslash(const std::string& dir) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
+  return dir + "\\";
+}
+
+std::string TimeStamp() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u%03u", now.wYear % 10000u,
+                now.wMonth % 100u, now.wDay % 100u, now.wHour % 100u, now.wMinute % 100u,
+                now.wSecond % 100u, now.wMilliseconds % 1000u);
+  return text;
+}
+
+std::string RandomSuffix() {
+  static std::random_device device;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(device()));
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ReadPageTemplate(const std::string& name) {
+  const std::string path =
+      WithBackslash(SysCommand::ReadText("SYS:LOCALFILE:ROOTDIR")) + "formats\\" + name;
+  // The encrypted-file reader creates a missing file; a template is never created here.
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    throw EOvException("read file error:" + path);
+  }
+  std::string text;
+  ReadOvEncryptedFile(path, text);
+  return text;
+}
+
+std::string WriteTempPage(const std::string& dir, const std::string& page) {
+  const std::string stamp = TimeStamp();
+  // The time stamp orders the pages; the random suffix and the exclusive creation keep two
+  // pages of the same millisecond, from this process or another, apart.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = WithBackslash(dir) + stamp + "_" + RandomSuffix() + ".html";
+    std::string native;
+    if (!OvTryNativePath(path, &native)) break;
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    const bool written = WriteAll(fd, page);
+    if (::close(fd) != 0 || !written) {
+      ::unlink(native.c_str());
+      break;
+    }
+    return path;
+  }
+  throw EOvException("OVMF055");
+}
+
+std::string WriteRecordPage(const Record& record) {
+  const unsigned code_page = GetACP();
+  std::string page =
+      BuildRecordPage(record, ReadPageTemplate, Localize("OVFR013", 0, true), code_page);
+  // The page declares UTF-8 for any code page but the two Chinese ones, so it must be UTF-8.
+  if (code_page != 936 && code_page != 950) page = OvAnsiToUtf8(page);
+  char temp[MAX_PATH + 1] = {};
+  if (GetTempPathA(sizeof temp, temp) == 0) throw EOvException("OVMF055");
+  return WriteTempPage(temp, page);
+}
