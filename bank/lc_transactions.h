@@ -10,6 +10,13 @@
 //             item, failing items (unknown, or in a state that does not allow it) carry
 //             ERRCOD/ERRTXT and change nothing
 //   NTQBSHST  flow history of one application (NTQBSHSTZ)
+//   NTQRYLCA  the company's applications (debiting its own accounts) by date type A (received),
+//             B (expected), C (issued), amounts, operator, the states of AUTSTR (OPR counts as
+//             ACK), the return flags of RTNSTR and BUSSTS ("F" issued, "P" in process, "*")
+//   NTQACLST  the company's accounts (NTQACLSTZ), "*" conditions for any
+//   NTQRYLCB  issued L/Cs whose beneficiary account is the company's, by date type O (advised)
+//             or C (issued), amounts and account
+//   NTLCBINF  an issued L/C as its beneficiary sees it (NTLCBINFZ1)
 //   NTLCAINF  the detail of one application (NTLCAINFZ1: its fields as submitted, IFSNBR of its
 //             contents document among them, with its states and operator)
 #ifndef OV_BANK_LC_TRANSACTIONS_H_
@@ -23,6 +30,7 @@ namespace ovbank {
 void RegisterLcControlTransactions(TransactionRegistry& registry);
 void RegisterApprovalTransactions(TransactionRegistry& registry);
 void RegisterDetailTransactions(TransactionRegistry& registry);
+void RegisterQueryTransactions(TransactionRegistry& registry);
 
 }  // namespace ovbank
 

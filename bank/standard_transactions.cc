@@ -9,6 +9,7 @@ void RegisterStandardTransactions(TransactionRegistry& registry) {
   RegisterLcControlTransactions(registry);
   RegisterApprovalTransactions(registry);
   RegisterDetailTransactions(registry);
+  RegisterQueryTransactions(registry);
 }
 
 }  // namespace ovbank

@@ -86,3 +86,21 @@ std::vector<Record> DebitAccounts() {
   if (found == sections.end()) return {};
   return found->second;
 }
+
+std::vector<std::string> CompanyAccountEntries() {
+  if (g_OvCom == nullptr) throw EOvException("OVFR036");
+  TIniPlus request;
+  request.PutProperty("NTQACLSTX", {{"RELNBR", std::string(10, '*')}, {"CCYNBR", "**"}}, 0);
+  TIniPlus answer;
+  g_OvCom->Comm(2002, "NTQACLST", request, answer);
+  std::vector<std::string> entries;
+  int count = answer.GetSectionSize("NTQACLSTZ");
+  for (int i = 0; i < count; ++i) {
+    Record account;
+    answer.GetProperty(account, "NTQACLSTZ", i);
+    entries.push_back(FormatAccountEntry(Field(account, "BBKNBR"), Field(account, "ACCNBR"),
+                                         Field(account, "CCYNBR"), Field(account, "RELNBR")));
+  }
+  return entries;
+}
+

@@ -33,4 +33,8 @@ bool LoadLcControl(const std::string& busCod, const std::string& busMod, Record&
 // The records of DBAACC, in store order.
 std::vector<Record> DebitAccounts();
 
+// The account entries (FormatAccountEntry) of the company's accounts of every relation and
+// currency, through NTQACLST, in the bank's order. Raises what the exchange raises.
+std::vector<std::string> CompanyAccountEntries();
+
 #endif  // OV_CREDIT_LC_CONTROL_H_

@@ -51,7 +51,7 @@ void DetailPages::Reset() {
 void DetailPages::ClearPages() {
   sheets_.web->Navigate("about:blank");
   if (sheets_.credit_web != nullptr) sheets_.credit_web->Navigate("about:blank");
-  sheets_.flow_list->Clear();
+  if (sheets_.flow_list != nullptr) sheets_.flow_list->Clear();
 }
 
 void DetailPages::Blank() {
@@ -97,7 +97,7 @@ void DetailPages::LoadActivePage() {
   if (page == sheets_.detail) {
     StatusScope status("OVCD088");
     detail_renderer_(reqnbr_, detail_cache_, sheets_.web);
-  } else if (page == sheets_.flow) {
+  } else if (sheets_.flow != nullptr && page == sheets_.flow) {
     StatusScope status("OVCD089");
     Common::QueryFlow(reqnbr_, flow_cache_, sheets_.flow_list);
   } else if (page == sheets_.attach) {

@@ -23,7 +23,7 @@ using DetailRenderer =
     std::function<void(const std::string& reqnbr, Records& cache, TOvWebBrowser* web)>;
 
 // The sheets and controls of the pages; a form without an L/C page leaves credit and
-// credit_web null.
+// credit_web null, one without a flow page flow and flow_list.
 struct DetailSheets {
   TOvPageControl* pages;
   TTabSheet* detail;
