@@ -1,0 +1,208 @@
+// The applicant and beneficiary queries driven as a person would, against the scripted desktop
+// and the bank.
+#include "credit/forms/credit_query_form.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "credit/credit_test_env.h"
+#include "credit/forms/credit_bf_query_form.h"
+#include "credit/forms/credit_qry_condition_form.h"
+#include "credit/message_text.h"
+#include "test_files.h"
+#include "toolkit/desktop.h"
+#include "toolkit/form.h"
+#include "toolkit/list_view.h"
+#include "toolkit/page_control.h"
+#include "toolkit/std_controls.h"
+
+namespace {
+
+class QueryFormsTest : public ::testing::Test {
+ protected:
+  QueryFormsTest() { env_.SeedModes(false); }
+
+  void Press(TControl* control) { ASSERT_TRUE(PressControl(*control)) << control->Name(); }
+  std::vector<std::string> ShownCodes() {
+    std::vector<std::string> codes;
+    for (const auto& message : env_.host().ShownMessages()) codes.push_back(message.text.substr(0, 7));
+    return codes;
+  }
+  // An application that became an L/C: finished with the return flag "S".
+  std::string Issued(const std::string& yurref) {
+    std::string reqnbr = env_.SubmitWaiting(yurref);
+    env_.bank().state().ChangeState(reqnbr, ovbank::AppState::kFinished, "bank", "开证");
+    return reqnbr;
+  }
+  // An L/C another company applied for, in favour of the company's account A1.
+  std::string Received(const std::string& yurref) {
+    ovbank::Application app;
+    app.yurref = yurref;
+    app.busmod = "M1";
+    app.oprlgn = "other";
+    app.fields = {{"TRSAMT", "5000.00"}, {"ACCNBR", "9999001"}, {"CCYNBR", "10"},
+                  {"ACCBBK", "21"},      {"BNFACC", "A1"},      {"APPNAM", "某贸易公司"},
+                  {"ADVDAT", "20240115"}, {"ISSDAT", "20240112"}};
+    std::string reqnbr = env_.bank().state().SubmitApplication(app, "经办");
+    env_.bank().state().ChangeState(reqnbr, ovbank::AppState::kFinished, "bank", "开证");
+    return reqnbr;
+  }
+
+  CreditTestEnv env_;
+  TScriptedDesktop desktop_;
+};
+
+class CreditQueryFormTest : public QueryFormsTest {
+ protected:
+  CreditQueryFormTest() { form_.reset(NewForm<TCreditQueryFrm>()); }
+  void Dates(const char* begin, const char* end) {
+    form_->AdvanceQueryBtn->SetFocus();  // the dates come in by program: no exit check runs
+    form_->BgnDatEd->SetText(begin);
+    form_->EndDatEd->SetText(end);
+  }
+  std::unique_ptr<TCreditQueryFrm> form_;
+};
+
+TEST_F(CreditQueryFormTest, QuickQueryRefusesMissingReversedAndWideRanges) {
+  struct Case {
+    const char* begin;
+    const char* end;
+    const char* code;  // "" sent
+    const char* focus;
+  } cases[] = {
+      {"", "20240131", "OVCD104", "BgnDatEd"},         {"20240101", "", "OVCD105", "EndDatEd"},
+      {"20240201", "20240101", "OVCD097", "BgnDatEd"}, {"20240101", "20240411", "OVCD106", "BgnDatEd"},
+      {"20240101", "20240410", "", ""},
+  };
+  for (const Case& c : cases) {
+    env_.host().ClearShownMessages();
+    env_.bank().ClearRequests();
+    Dates(c.begin, c.end);
+    Press(form_->QueryBtn);
+    if (*c.code == '\0') {
+      EXPECT_EQ(env_.bank().RequestsOf("NTQRYLCA").size(), 1u) << c.begin << ".." << c.end;
+      continue;
+    }
+    EXPECT_TRUE(env_.bank().RequestsOf("NTQRYLCA").empty()) << c.code;
+    EXPECT_EQ(ShownCodes(), std::vector<std::string>{c.code});
+    EXPECT_EQ(form_->ActiveControl()->Name(), c.focus) << c.code;
+  }
+}
+
+TEST_F(CreditQueryFormTest, QuickQueryAsksForEveryStateAndTheIssuedLcHasItsPage) {
+  std::string waiting = env_.SubmitWaiting("Q1", "1000.00", "Y");
+  std::string issued = Issued("Q2");
+  Dates("20240101", "20240131");
+  form_->DateTypeCbx->SelectItem(2);
+  Press(form_->QueryBtn);
+
+  auto sent = env_.bank().RequestsOf("NTQRYLCA");
+  ASSERT_EQ(sent.size(), 1u);
+  TIniPlus request = sent[0].Parsed();
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "AUTSTR", 0), "ACKBNKNTEAUTFIN");
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "RTNSTR", 0), "SRFDCB");
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "BUSSTS", 0), "*");
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "DATFLG", 0), "C") << "the third date type";
+
+  form_->DateTypeCbx->SelectItem(0);
+  Press(form_->QueryBtn);
+  ASSERT_EQ(form_->ResultLv->ItemCount(), 2);
+  EXPECT_TRUE(form_->btnPrintList->Enabled());
+  form_->ResultLv->ClickItem(0);
+  EXPECT_TRUE(form_->AttachSht->TabVisible());
+  EXPECT_FALSE(form_->CreditSht->TabVisible()) << "an application still waiting has no L/C";
+  EXPECT_TRUE(form_->PrintBtn->Enabled());
+  form_->ResultLv->ClickItem(1);
+  EXPECT_TRUE(form_->CreditSht->TabVisible());
+  EXPECT_EQ(form_->ResultLv->Item(1)->ColumnText(8), "成功") << "a finished row shows its flag";
+}
+
+TEST_F(CreditQueryFormTest, AdvancedQueryComposesTheStatesTicked) {
+  desktop_.QueueModal([](TForm* form) {
+    auto* dialog = dynamic_cast<TCreditQryConditionFrm*>(form);
+    for (TOvCheckBox* box : {dialog->AutChk, dialog->BnkChk, dialog->SChk, dialog->RChk,
+                             dialog->FChk, dialog->DChk, dialog->CChk, dialog->BChk}) {
+      EXPECT_TRUE(PressControl(*box));
+    }
+    EXPECT_TRUE(PressControl(*dialog->OkBtn));
+    return 0;
+  });
+  Dates("20240101", "20240131");
+  Press(form_->AdvanceQueryBtn);
+  auto sent = env_.bank().RequestsOf("NTQRYLCA");
+  ASSERT_EQ(sent.size(), 1u);
+  TIniPlus request = sent[0].Parsed();
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "AUTSTR", 0), "NTE");
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "RTNSTR", 0), "");
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "PCKFLG", 0), "N");
+  EXPECT_EQ(request.GetField("NTQRYLCAX1", "MINAMT", 0), "0.00");
+}
+
+TEST_F(CreditQueryFormTest, SaveWritesTheListAsCommaSeparatedText) {
+  env_.SubmitWaiting("Q,1", "1234.5");
+  Dates("20240101", "20240131");
+  Press(form_->QueryBtn);
+  TempDir dir;
+  desktop_.QueueFile(dir.PathOf("list.txt"));
+  Press(form_->btnSave);
+  std::string text = ReadFileBytes(dir.PathOf("list.txt"));
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            "\"OPRDAT\",\"C_EPTDAT\",\"C_ACCNBR\",\"C_TRSAMT\",\"BNFNAM\",\"BNFACC\",\"C_STSFLG\","
+            "\"YURREF\"");
+  EXPECT_NE(text.find("\"1,234.50\""), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"Q,1\"\r\n"), std::string::npos) << text;
+}
+
+class CreditBFQueryFormTest : public QueryFormsTest {
+ protected:
+  void Open() {
+    form_.reset(NewForm<TCreditBFQueryFrm>());
+    form_->InitForm();
+  }
+  std::unique_ptr<TCreditBFQueryFrm> form_;
+};
+
+TEST_F(CreditBFQueryFormTest, ListsTheLcsInTheCompanysFavour) {
+  std::string received = Received("R1");
+  Issued("OWN1");  // the company's own L/C is not in its favour
+  Open();
+  ASSERT_EQ(form_->AccountCbx->Items().size(), 2u);
+  EXPECT_EQ(form_->AccountCbx->ItemIndex(), 0);
+  form_->BgnDatEd->SetText("20240101");
+  form_->EndDatEd->SetText("20240131");
+  form_->DateTypeCbx->SelectItem(1);
+  Press(form_->QueryBtn);
+
+  auto sent = env_.bank().RequestsOf("NTQRYLCB");
+  ASSERT_EQ(sent.size(), 1u);
+  TIniPlus request = sent[0].Parsed();
+  EXPECT_EQ(request.GetField("NTQRYLCBX1", "BNFACC", 0), "A1");
+  EXPECT_EQ(request.GetField("NTQRYLCBX1", "BNFBBK", 0), "75");
+  EXPECT_EQ(request.GetField("NTQRYLCBX1", "DATFLG", 0), "C");
+  ASSERT_EQ(form_->ResultLv->ItemCount(), 1);
+  EXPECT_EQ(form_->ResultLv->Item(0)->Caption(), received);
+  EXPECT_EQ(form_->ResultLv->Item(0)->ColumnText(3), "某贸易公司");
+  EXPECT_TRUE(form_->PrintBtn->Enabled());
+  EXPECT_TRUE(form_->btnPrintList->Enabled());
+}
+
+TEST_F(CreditBFQueryFormTest, WithoutAccountsTheQuerySendsNoAccountAndFindsNothing) {
+  env_.bank().QueueAnswer("NTQACLST", "[NTQACLSTZ]\r\n");
+  Open();
+  EXPECT_TRUE(form_->AccountCbx->Items().empty());
+  form_->BgnDatEd->SetText("20240101");
+  form_->EndDatEd->SetText("20240131");
+  Press(form_->QueryBtn);
+  auto sent = env_.bank().RequestsOf("NTQRYLCB");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Parsed().GetField("NTQRYLCBX1", "BNFACC", 0), "");
+  EXPECT_EQ(sent[0].Parsed().GetField("NTQRYLCBX1", "BNFBBK", 0), "");
+  EXPECT_EQ(form_->ResultLv->ItemCount(), 0);
+  EXPECT_FALSE(form_->PrintBtn->Enabled());
+  EXPECT_FALSE(form_->btnPrintList->Enabled());
+}
+
+}  // namespace
