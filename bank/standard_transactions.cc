@@ -8,6 +8,7 @@ namespace ovbank {
 void RegisterStandardTransactions(TransactionRegistry& registry) {
   RegisterLcControlTransactions(registry);
   RegisterApprovalTransactions(registry);
+  RegisterFileTransactions(registry);
 }
 
 }  // namespace ovbank
