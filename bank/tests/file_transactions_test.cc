@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "bank/bank.h"
@@ -194,6 +195,40 @@ TEST_F(FileTransactionsTest, KeptContentIsServedAndEmptiedWithTheBank) {
       "");
   bank_.state().Clear();
   EXPECT_EQ(files.Find(ifsnbr), nullptr);
+}
+
+TEST(ShippedSeedFilesTest, EveryApplicationHasItsDocumentAndFlaggedOnesTheirFiles) {
+  const char* source = std::getenv("OV_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "OV_SOURCE_DIR not set";
+  BankState state(":memory:");
+  state.LoadSeedFile(std::string(source) + "/data/bank/seed.sql");
+  FileStore files(state);
+  int with_attachments = 0;
+  for (const Application& app : state.Applications()) {
+    std::string ifsnbr = app.fields.count("IFSNBR") ? app.fields.at("IFSNBR") : "";
+    std::unique_ptr<InfoFile> document = files.Find(ifsnbr);
+    ASSERT_NE(document, nullptr) << app.reqnbr;
+    EXPECT_EQ(document->ifstyp, "LCCONT") << app.reqnbr;
+    EXPECT_EQ(document->ifskey, app.yurref) << app.reqnbr;
+    std::string xml = files.KeptContent(ifsnbr);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?><DATA><BIL>", 0), 0u)
+        << app.reqnbr;
+    EXPECT_NE(xml.find("<ADT><ADTFLG>Y</ADTFLG>"), std::string::npos) << app.reqnbr;
+    EXPECT_NE(xml.find("</ADT><GDS>"), std::string::npos) << app.reqnbr;
+    EXPECT_EQ(files.Registration(ifsnbr)->fillen, std::to_string(xml.size())) << app.reqnbr;
+
+    std::vector<AttachmentEntry> attached = files.Registrations("LCATTACH", app.reqnbr);
+    EXPECT_EQ(!attached.empty(), app.fields.at("ATHFLG") == "Y") << app.reqnbr;
+    for (const AttachmentEntry& entry : attached) {
+      std::string bytes = files.KeptContent(entry.ifsnbr);
+      EXPECT_EQ(entry.fillen, std::to_string(bytes.size())) << entry.filnam;
+      bool pdf = bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
+      bool png = bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+      EXPECT_TRUE(pdf || png) << entry.filnam;
+    }
+    with_attachments += !attached.empty();
+  }
+  EXPECT_EQ(with_attachments, 2);
 }
 
 }  // namespace
