@@ -12,6 +12,24 @@ namespace {
 constexpr size_t kFildtaPiece = 1000;
 // Pieces of the image service's content sections.
 constexpr size_t kImagePiece = 4096;
+// The image upload channel: its exchanges carry every field value Base64-encoded, both ways.
+constexpr int kBase64Channel = 2010;
+
+// `message` with every field value passed through `convert`.
+TIniPlus ConvertValues(TIniPlus& message, std::string (*convert)(const std::string&)) {
+  TIniPlus out;
+  for (const std::string& name : message.ListSectionName()) {
+    TIniPlus::Records records;
+    for (int i = 0; i < message.GetSectionSize(name); ++i) {
+      TIniPlus::Record record;
+      message.GetProperty(record, name, i);
+      for (auto& field : record) field.second = convert(field.second);
+      records.push_back(record);
+    }
+    out.SetVecProperty(name, records);
+  }
+  return out;
+}
 
 std::string Field(TIniPlus& request, const std::string& section, const std::string& key) {
   return request.GetField(section, key, 0);
@@ -143,7 +161,9 @@ void NewImageSet(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   answer.PutProperty("HUNEWSETZ", {{"SETFID", file.setfid}, {"FILEID", file.fileid}}, 0);
 }
 
-void UpdateImage(TIniPlus& request, BankCall& call, TIniPlus& answer) {
+void UpdateImage(TIniPlus& sent, BankCall& call, TIniPlus& answer) {
+  bool base64 = call.channel == kBase64Channel;
+  TIniPlus request = base64 ? ConvertValues(sent, Base64Decode) : sent;
   FileStore files(call.state);
   std::string operation = Field(request, "HUIMGUPDX", "OPRCOD");
   std::string setfid = Field(request, "HUIMGUPDX", "SETFID");
@@ -157,7 +177,7 @@ void UpdateImage(TIniPlus& request, BankCall& call, TIniPlus& answer) {
     throw BankRefusal("CSIM005 影像操作码无效：" + operation);
   }
   if (!done) throw BankRefusal("CSIM001 影像文件不存在：" + fileid);
-  answer.PutProperty("HUIMGUPDZ", {{"FILEID", fileid}}, 0);
+  answer.PutProperty("HUIMGUPDZ", {{"FILEID", base64 ? Base64Encode(fileid) : fileid}}, 0);
 }
 
 void QueryImage(TIniPlus& request, BankCall& call, TIniPlus& answer) {

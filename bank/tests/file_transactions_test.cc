@@ -179,6 +179,18 @@ TEST_F(FileTransactionsTest, ImageServiceKeepsFramedContent) {
   EXPECT_FALSE(Send("HUIMGUPD", upload).ok);
   EXPECT_EQ(FileStore(bank_.state()).Image(fileid)->content, content);
 
+  // On the image upload channel every value travels Base64-encoded, the answer's too.
+  TIniPlus encoded = One("HUIMGUPDX", {{"OPRCOD", Base64::Encode("A")},
+                                       {"SETFID", Base64::Encode(set)},
+                                       {"FILEID", Base64::Encode(fileid)}});
+  encoded.PutProperty("$IMGDTA$", {{"YDOCDTA", Base64::Encode("aGk=")}}, 0);
+  encoded.PutProperty("$IMGCTL$", {{"YDOCLEN", Base64::Encode("4")}}, 0);
+  ExchangeOutcome outcome = bank_.Exchange(2010, "HUIMGUPD", encoded.ToStream(), false);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  TIniPlus answer;
+  answer.LoadStream(outcome.answer, false);
+  EXPECT_EQ(answer.GetField("HUIMGUPDZ", "FILEID", 0), Base64::Encode(fileid));
+  EXPECT_EQ(FileStore(bank_.state()).Image(fileid)->content, "hi");
   EXPECT_TRUE(
       Send("HUIMGUPD", One("HUIMGUPDX", {{"OPRCOD", "D"}, {"SETFID", set}, {"FILEID", fileid}}))
           .ok);

@@ -12,8 +12,6 @@
 
 #include "bank/bank.h"
 #include "bank/bank_config.h"
-#include "crypto/base64.h"
-#include "message/ini_plus.h"
 
 namespace {
 
@@ -149,39 +147,9 @@ Byte Comm(int32_t channel, const char* transaction, const char* request, char** 
   return Exchange(channel, transaction, request, out, error, escape != 0);
 }
 
-// Every field value of `text` passed through `convert`.
-std::string ConvertValues(const char* text, std::string (*convert)(const std::string&)) {
-  TIniPlus message;
-  message.LoadStream(text, false);
-  for (const std::string& name : message.ListSectionName()) {
-    TIniPlus::Records records;
-    for (int i = 0; i < message.GetSectionSize(name); ++i) {
-      TIniPlus::Record record;
-      message.GetProperty(record, name, i);
-      for (auto& field : record) field.second = convert(field.second);
-      records.push_back(record);
-    }
-    message.SetVecProperty(name, records);
-  }
-  return message.ToStream();
-}
-
-// The request's values arrive Base64-encoded; the bank sees them plain and its answer goes back
-// encoded the same way.
 Byte CommBase64(int32_t channel, const char* transaction, const char* request, char** out,
                 char* error, int32_t /*reserved*/, int32_t /*base64*/) {
-  if (out) *out = nullptr;
-  if (!request || !out) return Exchange(channel, transaction, request, out, error, false);
-  std::string plain = ConvertValues(request, Base64Decode);
-  char* answer = nullptr;
-  if (!Exchange(channel, transaction, plain.c_str(), &answer, error, false)) {
-    *out = answer;
-    return 0;
-  }
-  std::string encoded = ConvertValues(answer, Base64Encode);
-  std::free(answer);
-  *out = CopyOut(encoded);
-  return 1;
+  return Exchange(channel, transaction, request, out, error, false);
 }
 
 // Named texts the bank hands out: the answer of transaction "GETINI" with NAME.

@@ -77,10 +77,13 @@ TEST_F(FileTransferTest, UploadedFileComesBackByteForByte) {
   EXPECT_EQ(files[0]["FILNAM"], "合同.pdf");
   EXPECT_EQ(files[0]["FILNAR"], "合同");
   EXPECT_EQ(files[0]["FILLEN"], "5000");
-  // The content went through the image service in pieces of 4096 characters.
-  TIniPlus upload = env_.bank().RequestsOf("HUIMGUPD").at(0).Parsed();
+  // The content went to the image service on its channel, values Base64-encoded, in pieces of
+  // 4096 characters.
+  ovbank::RecordedRequest sent = env_.bank().RequestsOf("HUIMGUPD").at(0);
+  EXPECT_EQ(sent.channel, 2010);
+  TIniPlus upload = sent.Parsed();
   EXPECT_EQ(upload.GetSectionSize("$IMGDTA$"), 2);
-  EXPECT_EQ(upload.GetField("$IMGCTL$", "YDOCLEN", 0), "6668");
+  EXPECT_EQ(Base64Decode(upload.GetField("$IMGCTL$", "YDOCLEN", 0)), "6668");
   EXPECT_EQ(transfer.DownloadBytes(ifsnbr), content);
 
   std::string target = OvUtf8ToAnsi(env_.host().PathInRoot("back.pdf"));
