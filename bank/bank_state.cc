@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "bank/file_store.h"
 #include "bank/gbk_text.h"
 #include "message/ini_plus.h"
 
@@ -94,6 +95,7 @@ BankState::BankState(const std::string& path) : db_(path) {
   // the others then find them complete.
   InTransaction(db_, [&] {
     db_.Exec(kSchema);
+    EnsureFileSchema(db_);
     UpgradeSchema();
   });
 }
@@ -132,6 +134,7 @@ void BankState::Clear() {
         "DELETE FROM flow_step; DELETE FROM application_field; DELETE FROM application;"
         "DELETE FROM permitted_beneficiary; DELETE FROM mode_account; DELETE FROM business_mode;"
         "DELETE FROM account; DELETE FROM bank_setting;");
+    ClearFiles(db_);
   });
 }
 

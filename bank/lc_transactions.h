@@ -19,6 +19,15 @@
 //   NTLCBINF  an issued L/C as its beneficiary sees it (NTLCBINFZ1)
 //   NTLCAINF  the detail of one application (NTLCAINFZ1: its fields as submitted, IFSNBR of its
 //             contents document among them, with its states and operator)
+//
+// Files (file_transactions.cc): NTREQSND reserves an information-file number for a type and
+// business key, NTATHSND registers an uploaded file under it (the length must match the file
+// set's content), NTATHRCV lists a key's registered files, NTATHSET names a file's set,
+// NTRCVIFS reads a file as Base64 in FILDTA pieces of 1000 characters, NTATHDLT and NTDLTIFS
+// remove the registration and the number. The image service: HUNEWSET opens a set with one
+// file, HUIMGUPD stores ("A") or removes ("D") a file's content framed in "$IMGDTA$"/"$IMGCTL$",
+// HUQRYIMG lists a set's files (QRYTYP "S") or reads one file (QRYTYP "F", content with FILFLG
+// "Y").
 #ifndef OV_BANK_LC_TRANSACTIONS_H_
 #define OV_BANK_LC_TRANSACTIONS_H_
 
@@ -31,6 +40,7 @@ void RegisterLcControlTransactions(TransactionRegistry& registry);
 void RegisterApprovalTransactions(TransactionRegistry& registry);
 void RegisterDetailTransactions(TransactionRegistry& registry);
 void RegisterQueryTransactions(TransactionRegistry& registry);
+void RegisterFileTransactions(TransactionRegistry& registry);
 
 }  // namespace ovbank
 

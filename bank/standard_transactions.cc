@@ -10,6 +10,7 @@ void RegisterStandardTransactions(TransactionRegistry& registry) {
   RegisterApprovalTransactions(registry);
   RegisterDetailTransactions(registry);
   RegisterQueryTransactions(registry);
+  RegisterFileTransactions(registry);
 }
 
 }  // namespace ovbank

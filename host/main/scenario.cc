@@ -3,6 +3,7 @@
 #include <ovwin.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -49,7 +50,7 @@ const char* const kHelp =
     "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
     "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
     "  answer yes|no|ok|cancel | answer-file PATH | answer-date YYYYMMDD |\n"
-    "  modal begin ... modal end | wait MS | expect TEXT | close | quit";
+    "  modal begin ... modal end | wait MS | expect TEXT | expect-file PATH | close | quit";
 
 }  // namespace
 
@@ -59,9 +60,18 @@ Scenario::Scenario(HostSession& host, Transcript& transcript)
   transcript_.SetBeforeLine([this] { PrintWindowRecords(); });
   host_.SetExchangeObserver(&Scenario::OnExchange, this);
   host_.SetPrintObserver(&Scenario::OnPrinted, this);
+  // The shell opens nothing here; the run shows which file it was asked to open.
+  OvSetShellExecuteHandler([this](HWND, const std::string& operation, const std::string& file,
+                                  const std::string&, const std::string&, INT) {
+    std::string name = OvNativePath(file);
+    name = name.substr(name.find_last_of('/') + 1);
+    transcript_.Line("shell: " + operation + " " + name);
+    return INT_PTR{42};
+  });
 }
 
 Scenario::~Scenario() {
+  OvSetShellExecuteHandler(nullptr);
   host_.SetExchangeObserver(nullptr, nullptr);
   host_.SetPrintObserver(nullptr, nullptr);
   transcript_.SetBeforeLine(nullptr);
@@ -147,6 +157,12 @@ bool Scenario::Dispatch(const Command& command) {
   } else if (verb == "expect") {
     Require(!command.rest.empty(), "expect takes a text");
     Require(transcript_.Contains(command.rest), "no line so far contains \"" + command.rest + "\"");
+  } else if (verb == "expect-file") {
+    Require(!command.rest.empty(), "expect-file takes a path");
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(ScenarioPath(command.rest), error);
+    Require(!error, "no file " + command.rest);
+    transcript_.Line("file: " + command.rest + " (" + std::to_string(size) + " bytes)");
   } else if (verb == "close") {
     Require(arguments == 0, "close takes nothing");
     Close();
@@ -360,7 +376,7 @@ void Scenario::Select(const Command& command, bool all) {
 void Scenario::Answer(const Command& command) {
   const std::string& verb = command.Verb();
   if (verb == "answer-file") {
-    desktop_.QueueFileAnswer(Typed(command.rest));
+    desktop_.QueueFileAnswer(Typed(ScenarioPath(command.rest)));
   } else if (verb == "answer-date") {
     Require(command.words.size() == 2 && command.rest.size() == 8 && IsNumber(command.rest),
             "answer-date takes a date yyyymmdd");

@@ -16,6 +16,8 @@ std::string Printable(const std::string& ansi);
 // What the host passes on of a text given to it (a scenario's typing, a command line argument):
 // UTF-8 in, the session's ANSI code page out; characters the code page lacks become "?".
 std::string Typed(const std::string& utf8);
+// A path of a scenario (UTF-8): "${ROOT}" at its start stands for the platform root.
+std::string ScenarioPath(const std::string& utf8);
 
 class Transcript {
  public:

@@ -79,6 +79,19 @@ std::string Decode(const std::string& text) {
   return bytes;
 }
 
+bool TryDecodeStrict(const std::string& text, std::string* bytes) {
+  if (text.size() % 4 != 0) return false;
+  size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+    ++padding;
+  }
+  for (size_t i = 0; i + padding < text.size(); ++i) {
+    if (IndexOfTAB(text[i]) < 0) return false;
+  }
+  *bytes = Decode(text);
+  return true;
+}
+
 }  // namespace Base64
 
 std::string Base64Encode(const std::string& bytes) { return Base64::Encode(bytes); }

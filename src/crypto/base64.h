@@ -28,6 +28,12 @@ size_t base64_Decoding(const char* input, size_t length, unsigned char* output);
 std::string Encode(const std::string& bytes);
 std::string Decode(const std::string& text);
 
+// Strict decoding, for content that must arrive whole (file data): the text must consist of
+// alphabet characters only, in groups of four, with "=" padding (at most two) only at its end.
+// Answers false and leaves `bytes` untouched for any other text, which the lenient Decode would
+// have turned into bytes by skipping what it does not know.
+bool TryDecodeStrict(const std::string& text, std::string* bytes);
+
 }  // namespace Base64
 
 // The Base64 functions other host components bind by name.

@@ -66,4 +66,27 @@ TEST(Base64Test, IndexOfTabCoversExactlyTheAlphabet) {
   }
 }
 
+TEST(Base64Test, StrictDecodeRefusesWhatTheLenientOneSkips) {
+  for (const Base64Case& c : kRfc4648Vectors) {
+    std::string bytes = "untouched";
+    EXPECT_TRUE(Base64::TryDecodeStrict(c.encoded, &bytes)) << "encoded \"" << c.encoded << "\"";
+    EXPECT_EQ(bytes, c.plain) << "encoded \"" << c.encoded << "\"";
+  }
+  const char* const refused[] = {
+      "Zm9v\r\nYmFy",  // a line break inside
+      "Zm9v*YmFy",       // a foreign character
+      "Zm8=Zm9v",        // padding before the end
+      "Zm8",             // a partial group
+      "Z===",            // more padding than a group can carry
+      "====",
+      "Zm9\xff",
+      "<html>err</html>",
+  };
+  for (const char* text : refused) {
+    std::string bytes = "untouched";
+    EXPECT_FALSE(Base64::TryDecodeStrict(text, &bytes)) << "encoded \"" << text << "\"";
+    EXPECT_EQ(bytes, "untouched") << "encoded \"" << text << "\"";
+  }
+}
+
 }  // namespace

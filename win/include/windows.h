@@ -281,6 +281,25 @@ OV_WINAPI_EXPORT BOOL MoveFileA(LPCSTR existing, LPCSTR new_file);
 OV_WINAPI_EXPORT BOOL DeleteFileA(LPCSTR file_name);
 OV_WINAPI_EXPORT BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
 OV_WINAPI_EXPORT DWORD GetFileAttributesA(LPCSTR file_name);
+// Files opened by handle. Files this layer creates are readable and writable by their owner
+// only, as files in a Windows user's own folders are; CREATE_NEW never follows or replaces an
+// existing name (symbolic links included).
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define INVALID_FILE_SIZE (static_cast<DWORD>(0xFFFFFFFF))
+OV_WINAPI_EXPORT HANDLE CreateFileA(LPCSTR file_name, DWORD access, DWORD share_mode,
+                                    LPVOID security, DWORD disposition, DWORD flags,
+                                    HANDLE template_file);
+OV_WINAPI_EXPORT BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read,
+                               LPVOID overlapped);
+OV_WINAPI_EXPORT BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written,
+                                LPVOID overlapped);
+// Low 32 bits of the size; the high ones go to `high` when given.
+OV_WINAPI_EXPORT DWORD GetFileSize(HANDLE file, LPDWORD high);
+OV_WINAPI_EXPORT BOOL CloseHandle(HANDLE object);
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
 #define FILE_ATTRIBUTE_READONLY 0x01
 #define FILE_ATTRIBUTE_DIRECTORY 0x10

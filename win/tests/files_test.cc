@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <ovwin.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +71,42 @@ TEST_F(FilesTest, FoldersAndTemporaryNamesLiveUnderTheRoot) {
   ASSERT_NE(GetTempFileNameA(temp, "ovc", 0, second), 0u);
   EXPECT_STRNE(first, second);
   EXPECT_EQ(GetFileAttributesA(first), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(FilesTest, NewFilesAreExclusiveAndPrivate) {
+  std::string path = AnsiPath("new.bin");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(file, "a\0b", 3, &written, nullptr));
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(GetFileSize(file, nullptr), 3u);
+  EXPECT_TRUE(CloseHandle(file));
+  struct stat info;
+  ASSERT_EQ(stat(OvNativePath(path).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  // An existing name, and a symbolic link planted in a name's place, are never opened as new.
+  EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  std::string planted = AnsiPath("planted.bin");
+  ASSERT_EQ(symlink((root_ + "/elsewhere.bin").c_str(), OvNativePath(planted).c_str()), 0);
+  EXPECT_EQ(CreateFileA(planted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileAttributesA(AnsiPath("elsewhere.bin").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char buffer[8] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(::ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(std::string(buffer, read), std::string("a\0b", 3));
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_EQ(CreateFileA(AnsiPath("missing").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                        nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

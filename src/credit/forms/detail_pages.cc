@@ -10,11 +10,6 @@
 
 namespace {
 
-// Attachment list columns: file name, description, then hidden file number, type, path and
-// filter.
-constexpr int kFileNameColumn = 0;
-constexpr int kFileNumberColumn = 2;
-
 // Clears the host status line when a page load ends, however it ends.
 class StatusScope {
  public:
@@ -24,10 +19,6 @@ class StatusScope {
   StatusScope& operator=(const StatusScope&) = delete;
 };
 
-const ListColumns kAttachmentColumns = {{"文件名称", "FILNAM", 200}, {"文件描述", "FILDSP", 200},
-                                        {"文件编号", "FILNBR", 0},   {"类型代码", "FILTYP", 0},
-                                        {"路径", "FILPTH", 0},       {"文件过滤", "FILFLT", 0}};
-
 }  // namespace
 
 void AddFlowColumns(TOvListView* list) {
@@ -35,7 +26,7 @@ void AddFlowColumns(TOvListView* list) {
   list->AddColumn("", 300);
 }
 
-void AddAttachmentColumns(TOvListView* list) { AddListColumns(list, kAttachmentColumns); }
+void AddAttachmentColumns(TOvListView* list) { AddListColumns(list, AttachmentListColumns()); }
 
 DetailPages::DetailPages(const DetailSheets& sheets, DetailRenderer detail, DetailRenderer credit)
     : sheets_(sheets), detail_renderer_(std::move(detail)), credit_renderer_(std::move(credit)) {}
@@ -118,12 +109,13 @@ void DetailPages::AttachmentSelectionChanged() {
 void DetailPages::ViewAttachment() {
   TListItem* file = sheets_.attach_list->Selected();
   if (file == nullptr) return;
-  Common::ViewFile(file->ColumnText(kFileNumberColumn), file->ColumnText(kFileNameColumn));
+  Common::ViewFile(file->ColumnText(kAttachmentNumberColumn),
+                   file->ColumnText(kAttachmentNameColumn));
 }
 
 void DetailPages::DownloadAttachment(HWND owner) {
   TListItem* file = sheets_.attach_list->Selected();
   if (file == nullptr) return;
-  Common::DownloadFile(owner, file->ColumnText(kFileNumberColumn),
-                       file->ColumnText(kFileNameColumn));
+  Common::DownloadFile(owner, file->ColumnText(kAttachmentNumberColumn),
+                       file->ColumnText(kAttachmentNameColumn));
 }
