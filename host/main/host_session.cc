@@ -16,6 +16,7 @@ using InitModuleFn = int32_t (*)(HMODULE);
 using GetConfigFn = void (*)(char**);
 using CallFuncFn = int32_t (*)(const char*, const char*, int32_t, int32_t);
 using FreeBufferFn = void (*)(void*);
+using ShowFn = void (*)(void*);
 using SetExchangeObserverFn = void (*)(ExchangeObserver, void*);
 
 template <typename Fn>
@@ -184,7 +185,17 @@ std::string HostSession::Menu() const {
 }
 
 int32_t HostSession::Call(const std::string& command, const std::string& parameter) const {
-  return Entry<CallFuncFn>(module_, "CallFunc")(command.c_str(), parameter.c_str(), 0, 0);
+  size_t before = WindowRecordCount();
+  int32_t result =
+      Entry<CallFuncFn>(module_, "CallFunc")(command.c_str(), parameter.c_str(), 0, 0);
+  // The main window shows what it docked, as the host client does: the module's Show starts the
+  // form's deferred loading.
+  for (const WindowRecord& record : WindowRecordsFrom(before)) {
+    if (record.message == 1230 && record.form != nullptr) {
+      Entry<ShowFn>(module_, "Show")(record.form);
+    }
+  }
+  return result;
 }
 
 void HostSession::SetExchangeObserver(ExchangeObserver observer, void* context) const {

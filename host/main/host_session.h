@@ -47,7 +47,8 @@ class HostSession {
 
   // The menu text GetConfig answers (ANSI code page).
   std::string Menu() const;
-  // CallFunc(command, parameter) with texts in the ANSI code page; its answer.
+  // CallFunc(command, parameter) with texts in the ANSI code page, then Show of every form the
+  // main window docked meanwhile; the answer of CallFunc.
   int32_t Call(const std::string& command, const std::string& parameter) const;
   // Installs the observer of bank exchanges (null removes it).
   void SetExchangeObserver(ExchangeObserver observer, void* context) const;

@@ -13,8 +13,13 @@
 
 namespace {
 
-// A value as it stands, or quoted with its quotes doubled and its line breaks as CR LF.
-std::string CsvValue(const std::string& value) {
+// A value as it stands, or quoted with its quotes doubled and its line breaks as CR LF. A value
+// that a spreadsheet would read as a formula gets a leading apostrophe first.
+std::string CsvValue(const std::string& text) {
+  std::string value = text;
+  if (!value.empty() && std::string("=+-@").find(value[0]) != std::string::npos) {
+    value.insert(0, 1, '\'');
+  }
   if (value.find_first_of("\",\r\n") == std::string::npos) return value;
   std::string quoted = "\"";
   for (size_t i = 0; i < value.size(); ++i) {

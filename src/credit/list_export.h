@@ -11,7 +11,9 @@
 // The header line holds each key in double quotes; each record line the values of `keys` (a
 // missing key gives ""). A value holding a double quote, a comma, a CR or an LF is enclosed in
 // double quotes with each double quote doubled and each line break (CR, LF or CR LF) written as
-// CR LF; any other value is written as it is.
+// CR LF; any other value is written as it is. A value starting with "=", "+", "-" or "@" is
+// written with a leading apostrophe, so that a spreadsheet opening the file shows it as text
+// instead of running it as a formula.
 std::string CommaSeparatedText(const Records& records, const std::vector<std::string>& keys);
 
 // Writes `text` to the file named by the ANSI path `path`, replacing it only once the whole text

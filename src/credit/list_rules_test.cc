@@ -196,12 +196,14 @@ TEST_F(ListRulesTest, BankNamesAreCheckedInTheUserLanguage) {
 TEST_F(ListRulesTest, SavedListQuotesOnlyWhatNeedsIt) {
   Records records = {{{"A", "plain"}, {"B", "1,234.50"}},
                      {{"A", "say \"hi\""}, {"B", "two\nlines\rand\r\nmore"}},
-                     {{"B", ""}}};
+                     {{"B", ""}},
+                     {{"A", "=HYPERLINK(\"x\")"}, {"B", "-5"}}};
   EXPECT_EQ(CommaSeparatedText(records, {"A", "B"}),
             "\"A\",\"B\"\r\n"
             "plain,\"1,234.50\"\r\n"
             "\"say \"\"hi\"\"\",\"two\r\nlines\r\nand\r\nmore\"\r\n"
-            ",\r\n");
+            ",\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",'-5\r\n");
 
   TempDir dir;
   std::string path = dir.path() + "/list.txt";
