@@ -14,6 +14,7 @@
 #include "credit/message_text.h"
 #include "test_files.h"
 #include "toolkit/desktop.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/page_control.h"
@@ -118,6 +119,16 @@ TEST_F(CreditQueryFormTest, QuickQueryAsksForEveryStateAndTheIssuedLcHasItsPage)
   form_->ResultLv->ClickItem(1);
   EXPECT_TRUE(form_->CreditSht->TabVisible());
   EXPECT_EQ(form_->ResultLv->Item(1)->ColumnText(8), "成功") << "a finished row shows its flag";
+}
+
+TEST_F(CreditQueryFormTest, SelectingTheSameApplicationTwiceFetchesItsDetailOnce) {
+  env_.SubmitWaiting("Q1");
+  env_.SubmitWaiting("Q2");
+  Dates("20240101", "20240131");
+  Press(form_->QueryBtn);
+  env_.bank().ClearRequests();
+  for (int row : {0, 1, 0, 1}) form_->ResultLv->ClickItem(row);
+  EXPECT_EQ(env_.bank().RequestsOf("NTLCAINF").size(), 2u);
 }
 
 TEST_F(CreditQueryFormTest, AdvancedQueryComposesTheStatesTicked) {
