@@ -263,7 +263,9 @@ bool GridRecords(const Grid& grid, std::vector<Record>* records, std::string* er
     }
   }
   for (auto row = std::next(grid.begin()); row != grid.end(); ++row) {
+    // Every named column is a field of the record, an empty cell an empty value.
     Record record;
+    for (const auto& [column, key] : keys) record[key];
     for (const auto& [column, value] : row->second) {
       auto key = keys.find(column);
       if (key == keys.end()) {
@@ -275,7 +277,7 @@ bool GridRecords(const Grid& grid, std::vector<Record>* records, std::string* er
         return false;
       }
     }
-    if (!record.empty()) records->push_back(record);
+    records->push_back(record);
   }
   return true;
 }

@@ -19,7 +19,8 @@ extern const char kHeaderSheet[];  // "HEADER"
 bool WriteWorkbook(const std::string& path, const std::string& body, std::string* error);
 
 // Reads a workbook back into a body text: the sheet "DATA" (else the first sheet) gives the
-// records, the sheet "HEADER" (when present) the header. Rows without any value are skipped;
+// records, the sheet "HEADER" (when present) the header. Every column named in row 1 is a field
+// of each record (an empty cell an empty value); rows without any value are skipped;
 // numbers and other cell kinds are read as the text the sheet stores. Answers false with the
 // reason in `error` when the file is no workbook or is damaged, a value cannot be written in
 // GBK, a value stands in a column without a key, or a key or value cannot be carried by a body

@@ -65,7 +65,8 @@ TEST_F(FinanceTest, KindComesFromTheExtension) {
       {"dir\\y.elc", "CREDIT", true},     {"b.EBEF", "BENEF", true},
       {"b.bef", "BENEF", false},          {"r.OREM", "OVERSEAS REMIT", false},
       {"r.EORE", "OVERSEAS REMIT", true}, {"a.b.ORD", "ORDERSTATUS", false},
-      {"s.XLS", "XLS", false},            {"credit.einf", "", false},
+      {"s.XLS", "XLS", false},            {"book.xlsx", "XLS", false},
+      {"credit.einf", "", false},
       {"no_extension", "", false},        {"x.LC.txt", "", false},
   };
   for (const auto& c : kCases) {
