@@ -101,7 +101,7 @@ bool ScenarioDesktop::FileDialog(const TFileDialogRequest& request,
   if (queued_files_ > 0) {
     --queued_files_;
   } else if (scenario_->TakeCommand("answer-file", "", &command)) {
-    QueueFile(Typed(command.rest));
+    QueueFile(TypedPath(command.rest));
   } else if (scenario_->TakeCommand("answer", "cancel", &command)) {
     QueueFile("");
   }

@@ -8,6 +8,12 @@ std::string Printable(const std::string& ansi) { return OvAnsiToUtf8(ansi); }
 
 std::string Typed(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
 
+std::string TypedPath(const std::string& utf8) {
+  static const std::string kRoot = "${ROOT}";
+  if (utf8.compare(0, kRoot.size(), kRoot) != 0) return Typed(utf8);
+  return Typed(OvPlatformRoot() + utf8.substr(kRoot.size()));
+}
+
 void Transcript::Line(const std::string& text) {
   if (before_line_ && !in_hook_) {
     in_hook_ = true;

@@ -16,6 +16,9 @@ std::string Printable(const std::string& ansi);
 // What the host passes on of a text given to it (a scenario's typing, a command line argument):
 // UTF-8 in, the session's ANSI code page out; characters the code page lacks become "?".
 std::string Typed(const std::string& utf8);
+// A path typed into a file dialog: as Typed, with "${ROOT}" at its start standing for the
+// platform root (as in the configuration file).
+std::string TypedPath(const std::string& utf8);
 
 class Transcript {
  public:
