@@ -13,10 +13,14 @@ namespace {
 
 // A record every rule accepts.
 Record GoodRecord() {
-  return {{"CRTSQN", "KVR0000001"},     {"CRTNAM", "杭州远航纺织有限公司"},
-          {"CRTACC", "571908765410201"}, {"CRTBNK", "招商银行杭州分行"},
-          {"CRTPVC", "浙江省"},          {"CRTCTY", "杭州市"},
-          {"PSCD", "310002"},            {"NTFCH1", "a@b"},
+  return {{"CRTSQN", "KVR0000001"},
+          {"CRTNAM", "杭州远航纺织有限公司"},
+          {"CRTACC", "571908765410201"},
+          {"CRTBNK", "招商银行杭州分行"},
+          {"CRTPVC", "浙江省"},
+          {"CRTCTY", "杭州市"},
+          {"PSCD", "310002"},
+          {"NTFCH1", "a@b"},
           {"NTFCH2", "13800138000"}};
 }
 
@@ -37,7 +41,8 @@ TEST(RecordCheckTest, EachBeneficiaryRuleNamesItsProblem) {
   } cases[] = {
       {"good record", "CRTSQN", "KVR0000001", ""},
       {"number missing", "CRTSQN", "  ", "编号不能为空"},
-      {"name too long", "CRTNAM", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", "名称超长"},
+      {"name too long", "CRTNAM", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+       "名称超长"},
       {"account with a blank", "CRTACC", "5719 0876", "账号只能由"},
       {"account with hyphen and parentheses", "CRTACC", "(0571)-8888", ""},
       {"account of 36 digits", "CRTACC", "123456789012345678901234567890123456", "账号超长"},
@@ -62,8 +67,8 @@ TEST(RecordCheckTest, EachBeneficiaryRuleNamesItsProblem) {
 }
 
 TEST(RecordCheckTest, MunicipalitiesAndSpecialRegionsNeedNoCity) {
-  for (const char* province : {"北京市", "上海市", "重庆市", "天津市", "香港特别行政区",
-                               "澳门特别行政区"}) {
+  for (const char* province :
+       {"北京市", "上海市", "重庆市", "天津市", "香港特别行政区", "澳门特别行政区"}) {
     Record record = GoodRecord();
     record["CRTPVC"] = province;
     record.erase("CRTCTY");
@@ -82,8 +87,8 @@ class WorkbookTest : public ::testing::Test {
     second["CRTSQN"] = "KVR0000002";
     second["CRTNAM"] = "A&B <\"公司\">";
     std::string body;
-    EXPECT_TRUE(FormatBody({{"VERSION", "1.0"}, {"OPERATOR", "操作员"}}, {GoodRecord(), second},
-                           &body));
+    EXPECT_TRUE(
+        FormatBody({{"VERSION", "1.0"}, {"OPERATOR", "操作员"}}, {GoodRecord(), second}, &body));
     return body;
   }
   TempDir dir_{"workbook-test"};

@@ -41,8 +41,8 @@ bool WriteRow(lxw_worksheet* sheet, int row, const std::vector<std::string>& cel
     std::string utf8;
     if (!ToUtf8(cells[column], &utf8)) return false;
     if (utf8.empty()) continue;
-    if (worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column), utf8.c_str(),
-                               nullptr) != LXW_NO_ERROR) {
+    if (worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column), utf8.c_str(), nullptr) !=
+        LXW_NO_ERROR) {
       return false;
     }
   }
@@ -111,15 +111,15 @@ bool ReadEntry(zip_t* zip, const std::string& name, std::string* data) {
 // Parses an XML part; a document with a DTD is refused (no entity of its own is ever expanded).
 DocPtr ParsePart(const std::string& text) {
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  DocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "part.xml", "UTF-8",
-                           options));
+  DocPtr doc(
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), "part.xml", "UTF-8", options));
   if (doc && (doc->intSubset != nullptr || doc->extSubset != nullptr)) doc.reset();
   return doc;
 }
 
 bool IsElement(const xmlNode* node, const char* name) {
-  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name),
-                                                       name) == 0;
+  return node->type == XML_ELEMENT_NODE &&
+         std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 // The attribute with local name `name` in any namespace, "" when absent.

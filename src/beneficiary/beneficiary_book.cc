@@ -15,8 +15,8 @@ const size_t kBeneficiaryFieldCount = sizeof kBeneficiaryFields / sizeof kBenefi
 
 namespace {
 
-const char* const kProvincesWithoutCity[] = {"北京市", "上海市", "重庆市", "天津市",
-                                             "香港特别行政区", "澳门特别行政区"};
+const char* const kProvincesWithoutCity[] = {"北京市", "上海市",         "重庆市",
+                                             "天津市", "香港特别行政区", "澳门特别行政区"};
 constexpr char kSeriesPrefix[] = "KVR";
 constexpr size_t kSeriesNumberLength = 10;
 

@@ -10,8 +10,9 @@ namespace {
 
 Record Beneficiary(const std::string& number, const std::string& name = "杭州远航纺织有限公司",
                    const std::string& account = "571908765410201") {
-  return {{"CRTSQN", number},       {"CRTNAM", name},    {"CRTACC", account},
-          {"CRTBNK", "招商银行杭州分行"}, {"CRTPVC", "浙江省"}, {"CRTCTY", "杭州市"},
+  return {{"CRTSQN", number},   {"CRTNAM", name},
+          {"CRTACC", account},  {"CRTBNK", "招商银行杭州分行"},
+          {"CRTPVC", "浙江省"}, {"CRTCTY", "杭州市"},
           {"PSCD", "310002"}};
 }
 
@@ -33,8 +34,8 @@ TEST(BeneficiaryBookTest, NextNumberIsTheFirstFreeOfTheSeries) {
       {"other lengths and prefixes ignored", Numbered({"KVR000001", "KVR00000001", "KVX0000001"}),
        "KVR0000001"},
       {"series from 1 to 9 taken",
-       Numbered({"KVR0000001", "KVR0000002", "KVR0000003", "KVR0000004", "KVR0000005",
-                 "KVR0000006", "KVR0000007", "KVR0000008", "KVR0000009"}),
+       Numbered({"KVR0000001", "KVR0000002", "KVR0000003", "KVR0000004", "KVR0000005", "KVR0000006",
+                 "KVR0000007", "KVR0000008", "KVR0000009"}),
        "KVR0000010"},
   };
   for (const auto& c : cases) EXPECT_EQ(NextBeneficiaryNumber(c.book), c.next) << c.name;
@@ -54,21 +55,35 @@ TEST(BeneficiaryBookTest, AcceptanceStopsAtTheFirstFailureInOrder) {
       {"name empty", BookMode::kAdd, {{"CRTSQN", "N2"}, {"CRTNAM", ""}}, "OVCD010", "CRTNAM"},
       {"account empty", BookMode::kAdd, {{"CRTSQN", "N2"}, {"CRTACC", ""}}, "OVCD011", "CRTACC"},
       {"bank empty", BookMode::kAdd, {{"CRTSQN", "N2"}, {"CRTBNK", " "}}, "OVCD012", "CRTBNK"},
-      {"province without city", BookMode::kAdd, {{"CRTSQN", "N2"}, {"CRTCTY", ""}}, "OVCD013",
+      {"province without city",
+       BookMode::kAdd,
+       {{"CRTSQN", "N2"}, {"CRTCTY", ""}},
+       "OVCD013",
        "CRTCTY"},
-      {"no province, no city", BookMode::kAdd,
-       {{"CRTSQN", "N2"}, {"CRTPVC", ""}, {"CRTCTY", ""}}, "OVCD013", "CRTCTY"},
-      {"上海市 without city", BookMode::kAdd,
-       {{"CRTSQN", "N2"}, {"CRTNAM", "乙"}, {"CRTPVC", "上海市"}, {"CRTCTY", ""}}, "", ""},
+      {"no province, no city",
+       BookMode::kAdd,
+       {{"CRTSQN", "N2"}, {"CRTPVC", ""}, {"CRTCTY", ""}},
+       "OVCD013",
+       "CRTCTY"},
+      {"上海市 without city",
+       BookMode::kAdd,
+       {{"CRTSQN", "N2"}, {"CRTNAM", "乙"}, {"CRTPVC", "上海市"}, {"CRTCTY", ""}},
+       "",
+       ""},
       {"number used, add", BookMode::kAdd, {{"CRTNAM", "乙"}}, "OVCD014", "CRTSQN"},
       {"number used, modify", BookMode::kModify, {{"CRTNAM", "乙"}}, "", ""},
-      {"same name and account, add", BookMode::kAdd, {{"CRTSQN", "N2"}},
-       "OVCD015  ;N2", "CRTACC"},
+      {"same name and account, add", BookMode::kAdd, {{"CRTSQN", "N2"}}, "OVCD015  ;N2", "CRTACC"},
       {"same name and account, modify", BookMode::kModify, {{"CRTSQN", "N2"}}, "", ""},
-      {"separator in the district", BookMode::kModify, {{"CRTDTR", "西湖区 ;PSCD=1"}}, "OVMF151",
+      {"separator in the district",
+       BookMode::kModify,
+       {{"CRTDTR", "西湖区 ;PSCD=1"}},
+       "OVMF151",
        "CRTDTR"},
-      {"separator before the empty name", BookMode::kAdd,
-       {{"CRTNAM", ""}, {"NTFCH1", "a ;b"}}, "OVMF151", "NTFCH1"},
+      {"separator before the empty name",
+       BookMode::kAdd,
+       {{"CRTNAM", ""}, {"NTFCH1", "a ;b"}},
+       "OVMF151",
+       "NTFCH1"},
   };
   for (const auto& c : cases) {
     Record entered = Beneficiary("KVR0000001");

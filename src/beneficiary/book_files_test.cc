@@ -3,12 +3,11 @@
 #include "beneficiary/book_files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <zip.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -88,7 +87,9 @@ class BookFilesTest : public ::testing::Test {
   std::string ClientPath(const std::string& name) {
     return SysCommand::ReadText("SYS:LOCALFILE:DATADIR") + name;
   }
-  std::string NativePath(const std::string& name) { return host_.PathInRoot("client/Data/" + name); }
+  std::string NativePath(const std::string& name) {
+    return host_.PathInRoot("client/Data/" + name);
+  }
   // The message code an import raised with ("" when it did not raise).
   std::string ImportFails(const std::string& name) {
     try {
@@ -145,8 +146,8 @@ std::string ZipEntry(const std::string& archive, const std::string& name) {
   if (zip == nullptr) return "";
   std::string data;
   zip_stat_t stat;
-  zip_file_t* file = zip_stat(zip, name.c_str(), 0, &stat) == 0 ? zip_fopen(zip, name.c_str(), 0)
-                                                                 : nullptr;
+  zip_file_t* file =
+      zip_stat(zip, name.c_str(), 0, &stat) == 0 ? zip_fopen(zip, name.c_str(), 0) : nullptr;
   if (file != nullptr) {
     data.resize(stat.size);
     if (zip_fread(file, &data[0], stat.size) != static_cast<zip_int64_t>(stat.size)) data.clear();

@@ -72,8 +72,8 @@ void TBenefQueryFrm::Query() {
   const std::vector<size_t> found = FindByKeyword(list_, KeyEd->Text());
   for (size_t index : found) {
     const Record& record = list_[index];
-    BenefLv->AddItem(Field(record, "CRTSQN"), {Field(record, "CRTNAM"), Field(record, "CRTACC"),
-                                                Field(record, "CRTBNK")});
+    BenefLv->AddItem(Field(record, "CRTSQN"),
+                     {Field(record, "CRTNAM"), Field(record, "CRTACC"), Field(record, "CRTBNK")});
   }
   Num->SetCaption(BookMessageText("OVCD006  ;" + std::to_string(found.size())));
 }

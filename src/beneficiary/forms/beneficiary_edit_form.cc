@@ -179,9 +179,9 @@ void TBeneficiaryEditFrm::FormCreate(TObject* sender) {
 void TBeneficiaryEditFrm::SetMode(BookMode mode) {
   mode_ = mode;
   const bool browse = mode == BookMode::kBrowse;
-  for (TControl* control : std::initializer_list<TControl*>{
-           AddBtn, ModifyBtn, DeleteBtn, LoadBtn, SaveAsBtn, SaveBtn, ExitBtn, PrintCurBtn,
-           PrintAllBtn, RecvTv, RecvLv}) {
+  for (TControl* control :
+       std::initializer_list<TControl*>{AddBtn, ModifyBtn, DeleteBtn, LoadBtn, SaveAsBtn, SaveBtn,
+                                        ExitBtn, PrintCurBtn, PrintAllBtn, RecvTv, RecvLv}) {
     control->SetEnabled(browse);
   }
   for (TMenuItem* item : {AddMnit, ModifyMnit, DeleteMnit}) item->SetEnabled(browse);
@@ -218,8 +218,8 @@ void TBeneficiaryEditFrm::RefreshTree(const Place& place) {
   places_[root] = Place();
   TTreeNode* wanted = root;
   for (const ProvinceGroup& group : GroupByPlace(book_)) {
-    TTreeNode* province = root->AddChild(
-        group.province.empty() ? BookMessageText("OVCD005") : group.province);
+    TTreeNode* province =
+        root->AddChild(group.province.empty() ? BookMessageText("OVCD005") : group.province);
     province->SetExpanded(true);
     places_[province] = Place{false, true, group.province, ""};
     if (!place.root && place.whole_province && place.province == group.province) wanted = province;
@@ -242,13 +242,13 @@ void TBeneficiaryEditFrm::ListNode(TTreeNode* node) {
   auto place = places_.find(node);
   const bool root = place == places_.end() || place->second.root;
   if (!root) {
-    listed_ = RecordsAt(book_, place->second.province, place->second.city,
-                        place->second.whole_province);
+    listed_ =
+        RecordsAt(book_, place->second.province, place->second.city, place->second.whole_province);
   }
   for (size_t index : listed_) {
     const Record& record = book_[index];
-    RecvLv->AddItem(Field(record, "CRTSQN"), {Field(record, "CRTNAM"), Field(record, "CRTACC"),
-                                               Field(record, "CRTBNK")});
+    RecvLv->AddItem(Field(record, "CRTSQN"),
+                    {Field(record, "CRTNAM"), Field(record, "CRTACC"), Field(record, "CRTBNK")});
   }
   CurSum->SetCaption(root ? "" : BookMessageText("OVCD006  ;" + std::to_string(listed_.size())));
   Sum->SetCaption(root ? "" : BookMessageText("OVCD007  ;" + std::to_string(book_.size())));
@@ -305,8 +305,7 @@ void TBeneficiaryEditFrm::RecvLvColumnClick(TObject*, int column) {
   SortListByColumn(RecvLv, column);
 }
 
-void TBeneficiaryEditFrm::RecvLvCompare(TObject*, TListItem* a, TListItem* b, int,
-                                        int& compare) {
+void TBeneficiaryEditFrm::RecvLvCompare(TObject*, TListItem* a, TListItem* b, int, int& compare) {
   const int column = SortColumn() < 0 ? 0 : SortColumn();
   compare = a->ColumnText(column).compare(b->ColumnText(column));
   if (SortDescending()) compare = -compare;

@@ -39,7 +39,7 @@ const TControlRow kFieldRows[] = {
 const struct {
   const char* key;
   const char* control;
-} kFieldControls[] = {{"CRTSQN", "CrtSqnEd"}, {"CRTNAM", "CrtNamEd"}, {"CRTACC", "CrtAccEd"},
+} kFieldControls[] = {{"CRTSQN", "CrtSqnEd"}, {"CRTNAM", "CrtNamEd"},  {"CRTACC", "CrtAccEd"},
                       {"CRTBNK", "CrtBnkEd"}, {"CRTPVC", "CrtPvcCbx"}, {"CRTCTY", "CrtCtyCbx"},
                       {"CRTDTR", "CrtDtrEd"}, {"PSCD", "PSCDEd"},      {"NTFCH1", "CrtEmlEd"},
                       {"NTFCH2", "CrtMobEd"}};

@@ -26,11 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Record Beneficiary(const std::string& number, const std::string& province,
-                   const std::string& city, const std::string& post_code = "310002") {
-  return {{"CRTSQN", number},        {"CRTNAM", "公司" + number}, {"CRTACC", "5719" + number},
-          {"CRTBNK", "招商银行分行"}, {"CRTPVC", province},        {"CRTCTY", city},
-          {"CRTDTR", ""},            {"PSCD", post_code},         {"NTFCH1", ""},
+Record Beneficiary(const std::string& number, const std::string& province, const std::string& city,
+                   const std::string& post_code = "310002") {
+  return {{"CRTSQN", number},
+          {"CRTNAM", "公司" + number},
+          {"CRTACC", "5719" + number},
+          {"CRTBNK", "招商银行分行"},
+          {"CRTPVC", province},
+          {"CRTCTY", city},
+          {"CRTDTR", ""},
+          {"PSCD", post_code},
+          {"NTFCH1", ""},
           {"NTFCH2", ""}};
 }
 
@@ -67,12 +73,15 @@ class BookFormsTest : public ::testing::Test {
     form_.reset(NewForm<TBeneficiaryEditFrm>());
   }
   void Press(TControl* control) { ASSERT_TRUE(PressControl(*control)) << control->Name(); }
-  void ListPlace(const std::string& node) { form_->RecvTv->ClickNode(form_->RecvTv->FindNode(node)); }
+  void ListPlace(const std::string& node) {
+    form_->RecvTv->ClickNode(form_->RecvTv->FindNode(node));
+  }
   // Fills the fields of a new or changed record with what a person types.
   void Enter(const Record& record) {
     BeneficiaryFields& f = *form_->fields;
     for (auto [edit, key] : {std::pair<TOvEdit*, const char*>{f.CrtNamEd, "CRTNAM"},
-                             {f.CrtAccEd, "CRTACC"}, {f.CrtBnkEd, "CRTBNK"}}) {
+                             {f.CrtAccEd, "CRTACC"},
+                             {f.CrtBnkEd, "CRTBNK"}}) {
       edit->SetFocus();
       edit->SetText(record.at(key));
     }

@@ -26,8 +26,11 @@ const TControlRow kCheckControls[] = {
     {"TOvButton", "ExitBtn", "", "退出(&X)", 672, 428, 80, 25},
 };
 
-const char* const kColumns[][2] = {{"编号", "CRTSQN"},   {"名称", "CRTNAM"}, {"账号", "CRTACC"},
-                                   {"开户行", "CRTBNK"}, {"错误信息", "ERRMSG"}};
+const char* const kColumns[][2] = {{"编号", "CRTSQN"},
+                                   {"名称", "CRTNAM"},
+                                   {"账号", "CRTACC"},
+                                   {"开户行", "CRTBNK"},
+                                   {"错误信息", "ERRMSG"}};
 
 TFinance& ModuleFinance() {
   if (g_Finance == nullptr) throw EOvException("OVMF116");
@@ -64,7 +67,8 @@ void TCheckBenefInfoFrm::BuildControls() {
   CheckLv->SetMultiSelect(true);
   CheckLv->SetRowSelect(true);
   CheckLv->SetGridLines(true);
-  for (const auto& column : kColumns) CheckLv->AddColumn(column[0], column[1][0] == 'E' ? 260 : 120);
+  for (const auto& column : kColumns)
+    CheckLv->AddColumn(column[0], column[1][0] == 'E' ? 260 : 120);
 }
 
 void TCheckBenefInfoFrm::WireEvents() {
@@ -79,10 +83,14 @@ void TCheckBenefInfoFrm::WireEvents() {
   ExitBtn->OnClick = Guarded(&F::ExitBtnClick);
   BeneficiaryFields* f = fields.get();
   const std::pair<TWinControl*, void (BeneficiaryFields::*)()> exits[] = {
-      {f->CrtSqnEd, &BeneficiaryFields::NumberExit},  {f->CrtNamEd, &BeneficiaryFields::NameExit},
-      {f->CrtAccEd, &BeneficiaryFields::AccountExit}, {f->CrtBnkEd, &BeneficiaryFields::BankExit},
-      {f->CrtCtyCbx, &BeneficiaryFields::CityExit},   {f->CrtDtrEd, &BeneficiaryFields::DistrictExit},
-      {f->PSCDEd, &BeneficiaryFields::PostCodeExit},  {f->CrtEmlEd, &BeneficiaryFields::EmailExit},
+      {f->CrtSqnEd, &BeneficiaryFields::NumberExit},
+      {f->CrtNamEd, &BeneficiaryFields::NameExit},
+      {f->CrtAccEd, &BeneficiaryFields::AccountExit},
+      {f->CrtBnkEd, &BeneficiaryFields::BankExit},
+      {f->CrtCtyCbx, &BeneficiaryFields::CityExit},
+      {f->CrtDtrEd, &BeneficiaryFields::DistrictExit},
+      {f->PSCDEd, &BeneficiaryFields::PostCodeExit},
+      {f->CrtEmlEd, &BeneficiaryFields::EmailExit},
       {f->CrtMobEd, &BeneficiaryFields::MobileExit}};
   for (const auto& [control, check] : exits) {
     control->OnExit = [this, f, check = check](TObject*) { RunGuarded([&] { (f->*check)(); }); };
