@@ -220,7 +220,11 @@ TEST_F(FinanceTest, BindingFailuresNameTheirCause) {
 
 TEST_F(FinanceTest, RecordCheckReportsEachBadRecord) {
   std::vector<std::string> errors;
-  TFinance::Records good = {{{"CRTSQN", "1"}, {"CRTNAM", "A"}, {"CRTACC", "1"}, {"CRTBNK", "B"}}};
+  TFinance::Records good = {{{"CRTSQN", "1"},
+                             {"CRTNAM", "A"},
+                             {"CRTACC", "1"},
+                             {"CRTBNK", "示范银行"},
+                             {"CRTPVC", "北京市"}}};
   EXPECT_TRUE(finance_->CheckRecords("RECV", good, &errors));
   TFinance::Records bad = good;
   bad.push_back({{"CRTSQN", "2"}});

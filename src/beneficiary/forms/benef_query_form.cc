@@ -61,10 +61,7 @@ TBenefQueryFrm::~TBenefQueryFrm() {
   if (BenefQueryFrm == this) BenefQueryFrm = nullptr;
 }
 
-void TBenefQueryFrm::FormCreate(TObject* sender) {
-  TTemplateFrm::FormCreate(sender);
-  Query();
-}
+void TBenefQueryFrm::InitForm() { Query(); }
 
 void TBenefQueryFrm::Query() {
   list_ = ActiveBeneficiaries();
@@ -107,6 +104,8 @@ void TBenefQueryFrm::EditBtnClick(TObject*) {
 
 int ChooseBeneficiary(TComponent* owner) {
   std::unique_ptr<TBenefQueryFrm> picker(NewForm<TBenefQueryFrm>(owner));
+  // Listed at once: a desktop that shows the form lists it again in the deferred start-up.
+  picker->Query();
   if (picker->ShowModal() != mrOk) return -1;
   return picker->BenefIndex;
 }

@@ -28,8 +28,8 @@ class TBenefQueryFrm : public TTemplateFrm {
   explicit TBenefQueryFrm(TComponent* owner = nullptr);
   ~TBenefQueryFrm() override;
 
-  // Lists the whole active list.
-  void FormCreate(TObject* sender) override;
+  // The deferred start-up: lists the whole active list.
+  void InitForm() override;
   // Lists the records of the active list in which the keyword occurs (all with no keyword).
   void Query();
 

@@ -168,7 +168,6 @@ void TBeneficiaryEditFrm::WireEvents() {
 
 void TBeneficiaryEditFrm::FormCreate(TObject* sender) {
   TTemplateFrm::FormCreate(sender);
-  fields->LoadProvinces();
   book_ = StoredBeneficiaries();
   RefreshTree(Place());
   SetMode(BookMode::kBrowse);

@@ -36,8 +36,8 @@ class TBeneficiaryEditFrm : public TTemplateFrm {
   explicit TBeneficiaryEditFrm(TComponent* owner = nullptr);
   ~TBeneficiaryEditFrm() override;
 
-  // Takes the saved book from the local information store as the working copy and fills the
-  // province list and the tree.
+  // Takes the saved book from the local information store (in memory) as the working copy and
+  // fills the tree; the province list is read when a record is first edited.
   void FormCreate(TObject* sender) override;
   // With unsaved changes asks "OVCD016"; on yes saves, and a save that fails keeps the form open
   // (the changes are still unsaved). Answers whether the form may close.

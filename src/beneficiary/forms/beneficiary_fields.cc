@@ -120,6 +120,16 @@ Record BeneficiaryFields::Entered() const {
 
 void BeneficiaryFields::Enable(BookMode mode) {
   const bool editing = mode != BookMode::kBrowse;
+  if (editing && !provinces_loaded_) {
+    // Read once, when first needed: a form that only lists the book needs no parameter table.
+    const std::string province = CrtPvcCbx->Text(), city = CrtCtyCbx->Text();
+    LoadProvinces();
+    provinces_loaded_ = true;
+    if (CrtPvcCbx->IndexOf(province) < 0) CrtPvcCbx->AddItem(province);
+    CrtPvcCbx->SetText(province);
+    LoadCities(province);
+    CrtCtyCbx->SetText(city);
+  }
   for (const auto& field : kFieldControls) ControlOf(field.key)->SetEnabled(editing);
   CrtSqnEd->SetEnabled(mode == BookMode::kAdd);
 }

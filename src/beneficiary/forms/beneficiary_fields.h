@@ -34,7 +34,8 @@ class BeneficiaryFields {
   void Show(const Record& record);
   // The ten field texts as entered.
   Record Entered() const;
-  // Enables the fields for `mode` (number only when adding).
+  // Enables the fields for `mode` (number only when adding); the first mode that edits reads the
+  // province list.
   void Enable(BookMode mode);
   // Runs the form-wide exit check, then CheckBeneficiary; a failure shows its message and puts
   // the focus on its field. Answers whether `record` (trimmed) was accepted.
@@ -74,6 +75,7 @@ class BeneficiaryFields {
 
   TBaseTemplateFrm* form_;
   TControl* skip_;
+  bool provinces_loaded_ = false;
 };
 
 #endif  // OV_BENEFICIARY_FORMS_BENEFICIARY_FIELDS_H_

@@ -209,6 +209,7 @@ TEST_F(BookFormsTest, ThePickerFindsAKeywordOnlyInThePostCode) {
   SaveBeneficiaryBook({Beneficiary("B1", "浙江省", "杭州市", "310002"),
                        Beneficiary("B2", "浙江省", "宁波市", "315040")});
   std::unique_ptr<TBenefQueryFrm> picker(NewForm<TBenefQueryFrm>());
+  picker->InitTmTimer(picker->InitTm);
   EXPECT_EQ(picker->BenefLv->ItemCount(), 2);
   Press(picker->OkBtn);
   EXPECT_NE(LastMessage().find("OVPY134"), std::string::npos) << LastMessage();

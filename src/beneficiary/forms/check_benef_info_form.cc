@@ -46,6 +46,7 @@ TCheckBenefInfoFrm::TCheckBenefInfoFrm(TComponent* owner) : TTemplateFrm(owner) 
   SetBounds(0, 0, 760, 460);
   BuildControls();
   WireEvents();
+  SetEditing(false);
 }
 
 TCheckBenefInfoFrm::~TCheckBenefInfoFrm() {
@@ -97,12 +98,6 @@ void TCheckBenefInfoFrm::WireEvents() {
   }
   f->CrtPvcCbx->OnChange = [this, f](TObject*) { RunGuarded([&] { f->ProvinceChange(); }); };
   f->CrtCtyCbx->OnEnter = [this, f](TObject*) { RunGuarded([&] { f->CityEnter(); }); };
-}
-
-void TCheckBenefInfoFrm::FormCreate(TObject* sender) {
-  TTemplateFrm::FormCreate(sender);
-  fields->LoadProvinces();
-  SetEditing(false);
 }
 
 void TCheckBenefInfoFrm::SetRecords(const ::Records& records,

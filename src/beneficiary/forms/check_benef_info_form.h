@@ -28,8 +28,6 @@ class TCheckBenefInfoFrm : public TTemplateFrm {
   explicit TCheckBenefInfoFrm(TComponent* owner = nullptr);
   ~TCheckBenefInfoFrm() override;
 
-  void FormCreate(TObject* sender) override;
-
   // The records to correct and one error text per record ("" for a good one).
   void SetRecords(const ::Records& records, const std::vector<std::string>& errors);
   // The records as corrected (read after the dialog closed with OK).
