@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
                 libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libxml2-dev \
-                chromium poppler-utils fonts-wqy-microhei
+                chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev
 
 .PHONY: all deps build test test-sanitize run bench clean
 
