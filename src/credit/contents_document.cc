@@ -16,7 +16,7 @@ namespace {
 
 constexpr UINT kGbk = 936;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
-const std::string kMsgUnencodable = "OVCD244  ;";
+const std::string kMsgUnencodable = "OVCD246  ;";
 
 // A group of documents required: present when its first key is not empty.
 const std::vector<std::vector<const char*>> kBillGroups = {

@@ -20,7 +20,7 @@ constexpr size_t kMaxContentsDocumentBytes = 1 << 20;
 // key in ascending byte order within each parent. A group is present when its first key is not
 // empty in the item. A key of a present group that the item lacks is
 // written empty and added, empty, to the item. Values are escaped as XML text; the text is GBK.
-// Raises EOvException("OVCD244  ;KEY") naming the field of a value that has no GBK form or holds
+// Raises EOvException("OVCD246  ;KEY") naming the field of a value that has no GBK form or holds
 // a control character XML cannot carry.
 std::string BuildContentsDocument(Record& item);
 

@@ -173,7 +173,7 @@ TEST_F(SubmissionTest, AValueWithoutGbkFormIsRefusedNamingItsField) {
     EXPECT_FALSE(Submit(items));
     EXPECT_TRUE(documents_.empty());
     EXPECT_TRUE(requests_.empty());
-    EXPECT_EQ(shown_, std::vector<std::string>{"error OVCD244  ;NTC"});
+    EXPECT_EQ(shown_, std::vector<std::string>{"error OVCD246  ;NTC"});
   }
 }
 

@@ -133,7 +133,7 @@ void TCreditApplyForm::AddBtnClick(TObject*) {
   std::string yurref = TrimBlanks(YurRefEd->Text());
   if (yurref.empty()) {
     // Attachments are kept by the bank under the application's reference.
-    Common::ShowMessageCode("OVCD245", "", Common::MessageKind::kError);
+    Common::ShowMessageCode("OVCD247", "", Common::MessageKind::kError);
     mainPctr->SetActivePage(pages_->Control<TTabSheet>("proposerSht"));
     YurRefEd->SetFocus();
     return;
