@@ -16,6 +16,7 @@ namespace {
 
 constexpr UINT kGbk = 936;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
+const std::string kMsgUnencodable = "OVCD246  ;";
 
 // A group of documents required: present when its first key is not empty.
 const std::vector<std::vector<const char*>> kBillGroups = {
@@ -45,11 +46,18 @@ void Copy(Record& item, Leaves& leaves, const char* key) { leaves[key] = item[ke
 
 const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
+// True for a byte XML 1.0 text cannot hold in any form, escaped or not.
+bool IsForbiddenInXml(unsigned char byte) {
+  return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
 void AddLeaves(xmlNode* parent, const Leaves& leaves) {
   for (const auto& [key, value] : leaves) {
     std::string utf8;
-    if (!OvTryCodePageToUtf8(kGbk, value, &utf8)) {
-      throw EOvException("OVCD240");
+    // A value is refused, naming its field, rather than written with replacement characters.
+    if (!OvTryCodePageToUtf8(kGbk, value, &utf8)) throw EOvException(kMsgUnencodable + key);
+    for (unsigned char byte : value) {
+      if (IsForbiddenInXml(byte)) throw EOvException(kMsgUnencodable + key);
     }
     // xmlNewTextChild escapes the text.
     xmlNewTextChild(parent, nullptr, Xml(key.c_str()), Xml(utf8.c_str()));
@@ -120,11 +128,11 @@ std::string BuildContentsDocument(Record& item) {
   // (a GB2312 serialiser would turn GBK-only characters into references).
   std::unique_ptr<xmlBuffer, void (*)(xmlBuffer*)> buffer(xmlBufferCreate(), xmlBufferFree);
   if (!buffer || xmlNodeDump(buffer.get(), doc.get(), root, 0, 0) < 0) {
-    throw EOvException("OVCD240");
+    throw EOvException(kMsgUnencodable + "DATA");
   }
   std::string gbk;
   if (!OvTryUtf8ToCodePage(kGbk, Utf8Of(xmlBufferContent(buffer.get())), &gbk)) {
-    throw EOvException("OVCD240");
+    throw EOvException(kMsgUnencodable + "DATA");
   }
   return kDeclaration + gbk;
 }
