@@ -57,9 +57,13 @@ bool TokenAt(const std::string& value, std::string::size_type pos) {
 // The size of `value` once its line breaks are escaped, or kNotCarried when the field is not
 // IsRecordFieldCarried. One scan of the value: most bytes are none of the four that matter.
 std::size_t CarriedValueSize(const std::string& key, const std::string& value) {
-  if (HoldsRecordSeparator(key) || key.find('=') != std::string::npos ||
-      (!key.empty() && (key[0] == ';' || key[0] == '#'))) {
-    return kNotCarried;
+  // The key: no "=", no " ;", no token, no leading ";" or "#".
+  if (!key.empty() && (key[0] == ';' || key[0] == '#')) return kNotCarried;
+  for (std::string::size_type i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    if (c == '=' || (c == ';' && i > 0 && key[i - 1] == ' ') || (c == '<' && TokenAt(key, i))) {
+      return kNotCarried;
+    }
   }
   std::size_t size = value.size();
   const std::string::size_type count = value.size();
@@ -96,7 +100,8 @@ class TextWriter {
   }
   // The value with its line breaks as tokens, as AppendEscaped writes it.
   void PutEscaped(const std::string& value) {
-    if (value.find_first_of("\r\n") == std::string::npos) {
+    if (std::memchr(value.data(), '\r', value.size()) == nullptr &&
+        std::memchr(value.data(), '\n', value.size()) == nullptr) {
       Put(value);
       return;
     }
