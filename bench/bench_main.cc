@@ -24,7 +24,9 @@ class BestOfReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      // Processor time of the benchmark's thread: the wall clock of a machine shared with other
+      // builds counts their work too.
+      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       BestRun& best = MutableBestRuns()[name];
       if (best.seconds != 0 && best.seconds <= seconds) continue;
       best.seconds = seconds;
@@ -46,7 +48,8 @@ void PrintRatio(const char* what, double ratio, const char* goal, bool met) {
 double Ratio(double over, double under) { return over > 0 && under > 0 ? over / under : 0; }
 
 void PrintRatios() {
-  std::printf("\nRatios, best of three runs (2 shared cores: other builds may run alongside)\n");
+  std::printf(
+      "\nRatios, best of three runs by processor time (2 cores shared with other builds)\n");
   std::printf("%-62s %9s   %-18s %s\n", "what", "ratio", "goal", "");
   // Throughput ratios: the same bytes on both sides, so the inverse ratio of the times.
   const double ini = Ratio(BestSeconds("BM_InihLoad"), BestSeconds("BM_IniLoadFromStream"));

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-// The best run of one benchmark: seconds per iteration and its counters per iteration.
+// The best run of one benchmark: processor seconds per iteration and its counters per iteration.
 struct BestRun {
   double seconds = 0;
   std::map<std::string, double> counters;

@@ -4,7 +4,7 @@
 // and a batch of 500 applications approved in packages.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +19,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of the calling thread, in seconds: the bank answers on the caller's thread, and
+// the machine's other work does not count.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 const ovbank::Operator kCaller{"op1", "", ""};
 
@@ -70,9 +76,9 @@ ListExchange BankExchange(ovbank::Bank& bank, double* bank_seconds,
   return [&bank, bank_seconds, answers](const std::string& transaction, TIniPlus& request,
                                         TIniPlus& answer) {
     const std::string text = request.ToStream();
-    const Clock::time_point start = Clock::now();
+    const double start = ThreadSeconds();
     ovbank::ExchangeOutcome outcome = bank.Exchange(2002, transaction, text, false, kCaller);
-    *bank_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    *bank_seconds += ThreadSeconds() - start;
     if (!outcome.ok) throw EOvException(outcome.error);
     answer.LoadStream(outcome.answer);
     if (answers) answers->push_back(outcome.answer);
@@ -105,9 +111,9 @@ void QueryWithBank(benchmark::State& state, const ListQuerySpec& spec) {
   double bank_seconds = 0;
   double total_seconds = 0;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
+    const double start = ThreadSeconds();
     size_t rows = RunQuery(spec, BankExchange(bank, &bank_seconds));
-    total_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    total_seconds += ThreadSeconds() - start;
     if (rows != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
   }
   state.counters["bank_s"] = benchmark::Counter(bank_seconds, benchmark::Counter::kAvgIterations);
