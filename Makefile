@@ -8,8 +8,8 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
-                libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libxml2-dev \
-                chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev
+                libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libinih-dev \
+                libxml2-dev chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev
 
 .PHONY: all deps build test test-sanitize run bench clean
 
@@ -46,7 +46,8 @@ test-sanitize: deps $(SAN_BUILD)/build.ninja
 run: build
 	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf tour
 
-# Timings of the message containers on large answers (not part of `make test`).
+# Timings of the message containers, text translation and the paged list queries, with their
+# ratios against the goals (not part of `make test`).
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target ov_bench -j $(JOBS)
 	$(BUILD)/bench/ov_bench
