@@ -109,7 +109,9 @@ std::string BrowserDesktop::Act(const json& request) {
     return std::string();
   }
   TControl* control = nullptr;
-  if (request.contains("control") && request["control"].is_number_integer()) {
+  // Control 0 names none: a key goes to the form, which hands it to its focused control.
+  if (request.contains("control") && request["control"].is_number_integer() &&
+      request["control"].get<int>() != 0) {
     control = ids_.Find(*form, request["control"].get<int>());
     if (!control) return "that control is gone";
   }
