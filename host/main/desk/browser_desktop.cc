@@ -79,13 +79,16 @@ BrowserDesktop::Dialog& BrowserDesktop::Push(const std::string& kind) {
   return dialog;
 }
 
-void BrowserDesktop::Wait(Dialog& dialog) {
+BrowserDesktop::Dialog BrowserDesktop::Wait(Dialog& dialog) {
   Refresh();
   loop_.RunUntil(
       [&] { return dialog.answered || (dialog.form && dialog.form->ModalResult() != mrNone); });
-  // Nested dialogs end innermost first: this one is on top again.
+  // The outcome outlives the dialog, which goes now: nested dialogs end innermost first, so this
+  // one is on top again.
+  Dialog done = dialog;
   if (!dialogs_.empty() && dialogs_.back().get() == &dialog) dialogs_.pop_back();
   Refresh();
+  return done;
 }
 
 int BrowserDesktop::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
@@ -93,8 +96,8 @@ int BrowserDesktop::MessageBox(const std::string& text, const std::string& capti
   dialog.text = text;
   dialog.caption = caption;
   dialog.flags = flags;
-  Wait(dialog);
-  return dialog.answered ? dialog.answer : Dismissed(flags);
+  Dialog done = Wait(dialog);
+  return done.answered ? done.answer : Dismissed(flags);
 }
 
 void BrowserDesktop::MessageSink(const char* /*command*/, const char* text, const char* title,
@@ -118,18 +121,18 @@ bool BrowserDesktop::FileDialog(const TFileDialogRequest& request,
                                 std::vector<std::string>* files) {
   Dialog& dialog = Push("file");
   dialog.request = request;
-  Wait(dialog);
-  if (!dialog.answered || dialog.files.empty()) return false;
-  *files = dialog.files;
+  Dialog done = Wait(dialog);
+  if (!done.answered || done.files.empty()) return false;
+  *files = done.files;
   return true;
 }
 
 bool BrowserDesktop::PickDate(std::string* date) {
   Dialog& dialog = Push("date");
   dialog.date = *date;
-  Wait(dialog);
-  if (!dialog.answered || dialog.date.empty()) return false;
-  *date = dialog.date;
+  Dialog done = Wait(dialog);
+  if (!done.answered || done.date.empty()) return false;
+  *date = done.date;
   return true;
 }
 

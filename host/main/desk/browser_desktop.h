@@ -106,8 +106,9 @@ class BrowserDesktop : public TDesktop {
   };
 
   Dialog& Push(const std::string& kind);
-  // Serves the loop until the person answered `dialog` (or the loop stopped); pops it.
-  void Wait(Dialog& dialog);
+  // Serves the page until `dialog` is answered (or its form has a result); answers its outcome,
+  // the dialog itself being gone by then.
+  Dialog Wait(Dialog& dialog);
   TForm* FormById(int id);
   void Offer(const std::string& title, const std::string& kind, const std::filesystem::path& path);
   std::string AnswerFile(Dialog& dialog, const nlohmann::json& request);
