@@ -162,6 +162,25 @@ TEST_F(OvCryptTest, ModuleFileOfEmptyContentIsEmpty) {
   EXPECT_EQ(content, "");
 }
 
+TEST_F(OvCryptTest, AFailedModuleFileWriteKeepsTheEarlierFile) {
+  const std::string path = PathOf("kept.dat");
+  WriteOvEncryptedFile(path, "[A]\r\nX=earlier\r\n");
+  for (OvFileFault fault :
+       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+    SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+    {
+      OvScopedFileFault scoped(fault, fs::path(path).parent_path().string());
+      EXPECT_THROW(WriteOvEncryptedFile(path, "[A]\r\nX=later\r\n"), EOvException);
+    }
+    std::string content;
+    ReadOvEncryptedFile(path, content);
+    EXPECT_EQ(content, "[A]\r\nX=earlier\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
+                            fs::directory_iterator()),
+              1);
+  }
+}
+
 TEST_F(OvCryptTest, ModuleFileRoundTripsAndHasNoFraming) {
   const std::string path = PathOf("text.dat");
   const std::string text = "[LOCAL]\r\nNAME=\xd6\xd0\xce\xc4\r\n";
