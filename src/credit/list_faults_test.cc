@@ -39,6 +39,13 @@ const std::vector<BankFault>& BankFaults() {
 
 class ListFaultTest : public ::testing::Test {
  protected:
+  // Back to a live session after a fault: the bank's and the module's record of its end (the
+  // person would log in again).
+  void Restore() {
+    env_.bank().RestoreSession();
+    env_.host().SetBool("SessionOutOfTime", false);
+  }
+
   CreditTestEnv env_;
 };
 
@@ -84,7 +91,7 @@ TEST_F(ListFaultTest, AFaultAtAnyPageKeepsTheEarlierPagesAndIsRaised) {
         } catch (const EOvException& e) {
           raised = e.what();
         }
-        env_.bank().RestoreSession();
+        Restore();
         std::vector<std::string> earlier;
         for (int page = 1; page < failing; ++page) {
           earlier.push_back("P" + std::to_string(page) + "A");
@@ -129,7 +136,7 @@ TEST_F(ListFaultTest, AFaultAtAnyPackageCountsOnlyWhatTheBankDid) {
           return reply;
         };
         ProcessSelection(numbers, 2, send, MessageText("OVCD091"), records);
-        env_.bank().RestoreSession();
+        Restore();
         // Which of the five the bank still has waiting: asked again without faults.
         std::vector<std::string> still_waiting;
         Record condition = {{"BGNDAT", "20240101"}, {"ENDDAT", "20991231"}};

@@ -4,6 +4,7 @@
 #include <ovwin.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ov_exception.h"
 #include "crypto/crypt_keys.h"
@@ -165,6 +167,15 @@ TEST_F(OvCryptTest, ModuleFileOfEmptyContentIsEmpty) {
 TEST_F(OvCryptTest, AFailedModuleFileWriteKeepsTheEarlierFile) {
   const std::string path = PathOf("kept.dat");
   WriteOvEncryptedFile(path, "[A]\r\nX=earlier\r\n");
+  const auto Listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = Listing();
   for (OvFileFault fault :
        {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
@@ -175,9 +186,7 @@ TEST_F(OvCryptTest, AFailedModuleFileWriteKeepsTheEarlierFile) {
     std::string content;
     ReadOvEncryptedFile(path, content);
     EXPECT_EQ(content, "[A]\r\nX=earlier\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
-                            fs::directory_iterator()),
-              1);
+    EXPECT_EQ(Listing(), before) << "no temporary file is left";
   }
 }
 

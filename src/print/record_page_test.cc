@@ -156,6 +156,7 @@ TEST_F(PageFileTest, TwoPagesOfOneMillisecondGetTwoPrivateFiles) {
 
 TEST_F(PageFileTest, AFailedPageWriteRaisesThePageCodeAndLeavesNoPart) {
   const std::string folder = OvNativePath(TempDir());
+  std::filesystem::create_directories(folder);
   for (OvFileFault fault : {OvFileFault::kDiskFull, OvFileFault::kReadOnlyFolder}) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
     OvScopedFileFault scoped(fault, folder);
