@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "base/ov_exception.h"
 #include "beneficiary/local_info_store.h"
 #include "finance/finance.h"
 #include "host_env.h"
