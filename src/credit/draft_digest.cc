@@ -12,6 +12,8 @@ std::string DraftDigest(const Record& record, const DigestService& digest) {
 }
 
 DigestService HostDigest() {
-  TOvCrypt* crypt = &ModuleCrypt();
-  return [crypt](const std::string& text) { return crypt->SEDigest(text); };
+  // Looked up at each use: the module's crypto object is the one alive when the draft is left.
+  return [](const std::string& text) {
+    return g_OvCrypt != nullptr ? g_OvCrypt->SEDigest(text) : std::string();
+  };
 }

@@ -18,8 +18,8 @@ std::string DraftTextForm(const Record& record);
 // text form itself is answered, so a refused digest never makes two different drafts look alike.
 std::string DraftDigest(const Record& record, const DigestService& digest);
 
-// The host crypto service's digest (SEDigest of the module's crypto object); raises "OVFR037"
-// when the module has none.
+// The host crypto service's digest (SEDigest of the module's crypto object); it answers "" while
+// the module has none, so DraftDigest then compares the text forms.
 DigestService HostDigest();
 
 #endif  // OV_CREDIT_DRAFT_DIGEST_H_

@@ -112,7 +112,14 @@ void TCreditEditFrm::FormCreate(TObject* sender) {
       for (const auto& [code, name] : g_SysProperty->GetProvince(false)) provinces->AddItem(name);
     }
     pages_->LoadDraftAccounts(false);
-    pages_->SetBeneficiaryReadOnly(ActiveBeneficiaryList() == kPermittedSection);
+    // Offline, before any mode's control data set the restriction, the book is the list.
+    bool restricted = false;
+    try {
+      restricted = ActiveBeneficiaryList() == kPermittedSection;
+    } catch (const EOvException&) {
+      restricted = false;
+    }
+    pages_->SetBeneficiaryReadOnly(restricted);
     ShowDraft(index_);
   });
 }
