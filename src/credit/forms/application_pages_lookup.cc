@@ -122,9 +122,8 @@ void ApplicationPages::DraftAccountChosen() {
 }
 
 void ApplicationPages::WriteDraftAccount(const Record& record) {
-  std::vector<std::string> parts = AccountEntryParts(
-      FormatAccountEntry(Field(record, "ACCBBK"), Field(record, "ACCNBR"), Field(record, "CCYNBR"),
-                         ""));
+  std::vector<std::string> parts = AccountEntryParts(FormatAccountEntry(
+      Field(record, "ACCBBK"), Field(record, "ACCNBR"), Field(record, "CCYNBR"), ""));
   parts.resize(std::max<size_t>(parts.size(), 3));
   Control<TCustomCombo>("DbtAccCbx")->SetText(Field(record, "ACCNBR"));
   Control<TCustomCombo>("DbtBbkCbx")->SetText(Field(record, "ACCBBK").empty() ? "" : parts[0]);

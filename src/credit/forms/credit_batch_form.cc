@@ -68,7 +68,6 @@ TCreditBatchFrm::TCreditBatchFrm(const std::string& crlnum, TComponent* owner)
   SetName("CreditBatchFrm");
   SetCaption("信用证成批申请经办");
   SetHelpContext(kHelpContext);
-  SetTag(1);
   SetBounds(0, 0, 780, 600);
   BuildControls();
   WireEvents();
@@ -164,9 +163,10 @@ void TCreditBatchFrm::FormCreate(TObject* sender) {
 void TCreditBatchFrm::UpdateButtons() {
   bool one = SelectedDraft(*list_) >= 0;
   bool rows = list_->Count() > 0;
-  for (TControl* control : {static_cast<TControl*>(FindBtn), static_cast<TControl*>(ViewModeBtn),
-                            static_cast<TControl*>(ViewLimitBtn),
-                            static_cast<TControl*>(ViewDbtAccBtn), static_cast<TControl*>(AddBtn)}) {
+  for (TControl* control :
+       {static_cast<TControl*>(FindBtn), static_cast<TControl*>(ViewModeBtn),
+        static_cast<TControl*>(ViewLimitBtn), static_cast<TControl*>(ViewDbtAccBtn),
+        static_cast<TControl*>(AddBtn)}) {
     control->SetEnabled(mode_chosen_);
   }
   AddMnit->SetEnabled(mode_chosen_);
@@ -202,9 +202,9 @@ void TCreditBatchFrm::ViewLimitBtnClick(TObject*) {
 void TCreditBatchFrm::ViewDbtAccBtnClick(TObject*) {
   std::string lines = "\r\n\r\n";
   for (const Record& account : DebitAccounts()) {
-    std::vector<std::string> parts = AccountEntryParts(
-        FormatAccountEntry(Field(account, "BBKNBR"), Field(account, "ACCNBR"),
-                           Field(account, "CCYNBR"), Field(account, "RELNBR")));
+    std::vector<std::string> parts =
+        AccountEntryParts(FormatAccountEntry(Field(account, "BBKNBR"), Field(account, "ACCNBR"),
+                                             Field(account, "CCYNBR"), Field(account, "RELNBR")));
     std::string line;
     for (const std::string& part : parts) line += (line.empty() ? "" : "  ") + part;
     lines += line + "\r\n";
@@ -290,7 +290,8 @@ void TCreditBatchFrm::DeleteBtnClick(TObject*) {
 void TCreditBatchFrm::UpdateYurRefBtnClick(TObject*) {
   int column = ColumnOf(kDraftColumns, kDraftRowKey);
   std::vector<std::string> rows;
-  for (int i = 0; i < CreditLv->ItemCount(); ++i) rows.push_back(CreditLv->Item(i)->ColumnText(column));
+  for (int i = 0; i < CreditLv->ItemCount(); ++i)
+    rows.push_back(CreditLv->Item(i)->ColumnText(column));
   std::vector<std::string> renewed = RenewReferences(rows, BankNow(), list_->records());
   for (int i = 0; i < CreditLv->ItemCount(); ++i) {
     TListItem* row = CreditLv->Item(i);

@@ -30,14 +30,29 @@ namespace {
 
 // A draft that passes the editor's checks (dates far ahead), with reference `yurref`.
 Record Draft(const std::string& yurref, const std::string& eptdat = "20990110") {
-  return {{"YURREF", yurref},       {"EPTDAT", eptdat},        {"EPTTIM", "00"},
-          {"EPRDAT", "20990630"},   {"PLCPST", "深圳"},        {"APPADR", "深圳市福田区"},
-          {"ACCNBR", "755915678910001"}, {"CCYNBR", "10"},     {"ACCBBK", "75"},
-          {"BNFNAM", "乙公司"},     {"BNFACC", "123456"},      {"BNFBNK", "示范银行广州分行"},
-          {"BNFPVC", "北京市"},     {"SHPFRM", "广州"},        {"TRNSPT", "深圳"},
-          {"LTTSHP", "20990531"},   {"CTRNBR", "HT-1"},        {"GDS", "钢材"},
-          {"TRSAMT", "1000.00"},    {"MGLAMT", "0.00"},        {"INVOICE", "Y"},
-          {"CTTNAM", "张三"},       {"CTTTEL", "0755-1234567"}};
+  return {{"YURREF", yurref},
+          {"EPTDAT", eptdat},
+          {"EPTTIM", "00"},
+          {"EPRDAT", "20990630"},
+          {"PLCPST", "深圳"},
+          {"APPADR", "深圳市福田区"},
+          {"ACCNBR", "755915678910001"},
+          {"CCYNBR", "10"},
+          {"ACCBBK", "75"},
+          {"BNFNAM", "乙公司"},
+          {"BNFACC", "123456"},
+          {"BNFBNK", "示范银行广州分行"},
+          {"BNFPVC", "北京市"},
+          {"SHPFRM", "广州"},
+          {"TRNSPT", "深圳"},
+          {"LTTSHP", "20990531"},
+          {"CTRNBR", "HT-1"},
+          {"GDS", "钢材"},
+          {"TRSAMT", "1000.00"},
+          {"MGLAMT", "0.00"},
+          {"INVOICE", "Y"},
+          {"CTTNAM", "张三"},
+          {"CTTTEL", "0755-1234567"}};
 }
 
 class DraftFormsTest : public ::testing::Test {
@@ -86,8 +101,8 @@ class DraftFormsTest : public ::testing::Test {
 TEST_F(DraftFormsTest, PastExpectedDatesAreAskedAboutOnceForTheWholeFile) {
   std::string today = BankToday();
   for (int answer : {IDYES, IDNO}) {
-    std::string path = WriteFile("past.lc", {Draft("P1", "20200101"), Draft("P2", "20200102"),
-                                             Draft("P3", "20200103")});
+    std::string path = WriteFile(
+        "past.lc", {Draft("P1", "20200101"), Draft("P2", "20200102"), Draft("P3", "20200103")});
     std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
     size_t before = Questions();
     desktop_.QueueFile(path);

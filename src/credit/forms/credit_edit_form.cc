@@ -38,7 +38,6 @@ const TControlRow kEditButtons[] = {
 // drafts by it.
 const char kMsgDuplicateReference[] = "OVCD281";
 
-
 }  // namespace
 
 TCreditEditFrm::TCreditEditFrm(Records& drafts, int index, TComponent* owner)

@@ -120,8 +120,9 @@ void TCreditPrepareFrm::FormCreate(TObject* sender) {
     // User status 1 prepares drafts without a mode; the accounts are those kept from the last
     // control-data load.
     adding_allowed_ = SysCommand::ReadInt("SYS:USER:STATUS") == 1;
-    for (TControl* control : {static_cast<TControl*>(ModAlsCbx), ControlAs<TControl>(*this, "ModAlsLb"),
-                              static_cast<TControl*>(ViewModeBtn), static_cast<TControl*>(ViewLimitBtn)}) {
+    for (TControl* control :
+         {static_cast<TControl*>(ModAlsCbx), ControlAs<TControl>(*this, "ModAlsLb"),
+          static_cast<TControl*>(ViewModeBtn), static_cast<TControl*>(ViewLimitBtn)}) {
       control->SetVisible(!adding_allowed_);
     }
     if (!adding_allowed_) {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "base/ov_exception.h"
-#include "credit/forms/credit_edit_form.h"
 #include "credit/application_record.h"
+#include "credit/forms/credit_edit_form.h"
 #include "credit/lc_control.h"
 #include "credit/lc_file.h"
 #include "credit/message_text.h"
@@ -15,8 +15,8 @@
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
 
-const ListColumns kDraftColumns = {{"期望日期", "C_EPTDAT", 120},   {"申请人帐号", "C_ACCNBR", 220},
-                                   {"开证金额", "C_TRSAMT", 110},   {"受益人名称", "BNFNAM", 170},
+const ListColumns kDraftColumns = {{"期望日期", "C_EPTDAT", 120}, {"申请人帐号", "C_ACCNBR", 220},
+                                   {"开证金额", "C_TRSAMT", 110}, {"受益人名称", "BNFNAM", 170},
                                    {"受益人帐号", "BNFACC", 140}, {"业务参考号", "YURREF", 130}};
 const char kDraftRowKey[] = "YURREF";
 

@@ -9,7 +9,6 @@
 #include "credit/forms/list_columns.h"
 #include "credit/forms/record_list.h"
 
-
 // The draft list: expected date, debit account, amount, beneficiary name and account, reference
 // (the row key).
 extern const ListColumns kDraftColumns;
