@@ -15,6 +15,8 @@
 const char kLcFileFilter[] =
     "加密的成批信用证申请文件(*.elc)|*.elc|成批信用证申请文件(*.lc)|*.lc";
 const char kLcFileVersion[] = "020";
+const char kLcFileKind[] = "CREDIT";
+const char kMsgNotLcFile[] = "OVCD282";
 
 namespace {
 
@@ -53,7 +55,10 @@ void CompleteDraft(Record& draft, const OwnBankRule& own_bank) {
 
 Records ReadLcFile(const std::string& path, const std::string& today, const OwnBankRule& own_bank,
                    const std::function<bool()>& move_to_today) {
-  Records drafts = Files().LoadFromFile(path);
+  Record header;
+  Records drafts = Files().LoadFromFile(path, &header);
+  // A business file of another kind under an L/C file's name holds no drafts.
+  if (Field(header, "TYPE") != kLcFileKind) throw EOvException(kMsgNotLcFile);
   bool asked = false;
   bool move = false;
   for (Record& draft : drafts) {

@@ -13,6 +13,10 @@ extern const char kLcFileFilter[];  // "加密的成批信用证申请文件(*.e
 // The format version an L/C file is written with.
 extern const char kLcFileVersion[];  // "020"
 
+// The kind (header TYPE) of an L/C file, and the message raised for a file of another kind.
+extern const char kLcFileKind[];    // "CREDIT"
+extern const char kMsgNotLcFile[];  // "OVCD282"
+
 // Whether a beneficiary's bank is the bank itself (the own-bank rule of the application form).
 using OwnBankRule = std::function<bool(const std::string& bank_name)>;
 
@@ -29,7 +33,8 @@ std::string ReadGoods(const std::string& stored);
 // Reads the drafts of the L/C file `path` through the module's business file object, restores
 // the goods' line breaks and completes each draft. When a draft's expected date lies before
 // `today`, `move_to_today` is asked once for the whole file: true moves every such draft to
-// today. Raises what the business file raises, before anything is returned.
+// today. Raises what the business file raises, and kMsgNotLcFile for a business file of another
+// kind, before anything is returned.
 Records ReadLcFile(const std::string& path, const std::string& today, const OwnBankRule& own_bank,
                    const std::function<bool()>& move_to_today);
 

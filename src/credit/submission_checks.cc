@@ -139,8 +139,13 @@ const SubmissionCheck kSubmissionChecks[] = {
 const size_t kSubmissionCheckCount = sizeof kSubmissionChecks / sizeof kSubmissionChecks[0];
 
 const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const std::string& today) {
+  return FirstFailingCheck(input, today, 1);
+}
+
+const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const std::string& today,
+                                         int first_number) {
   for (const SubmissionCheck& check : kSubmissionChecks) {
-    if (check.fails(input, today)) return &check;
+    if (check.number >= first_number && check.fails(input, today)) return &check;
   }
   return nullptr;
 }

@@ -27,7 +27,10 @@ constexpr size_t kMaxRemarksBytes = 2000;
 // counts as "0". Dates are compared as calendar dates; a date that is not one fails the check
 // that compares it. Never raises.
 const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const std::string& today);
-
+// The same over the checks numbered `first_number` and later (a draft is saved after checks 4 to
+// 40: it has no mode, and its expected date is settled when its file is read).
+const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const std::string& today,
+                                         int first_number);
 
 
 // Compares two amount texts as decimals after NormalizeAmount: -1, 0 or 1. Raises what

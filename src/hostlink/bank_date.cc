@@ -8,7 +8,10 @@
 
 #include "hostlink/sys_command.h"
 
-std::string BankToday(int64_t difference_seconds) {
+namespace {
+
+// The local clock moved by `difference_seconds`, as "yyyymmddhhmmss".
+std::string BankTime(int64_t difference_seconds) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   std::tm local = {};
@@ -23,12 +26,12 @@ std::string BankToday(int64_t difference_seconds) {
   std::tm bank = {};
   localtime_r(&moved, &bank);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", bank.tm_year + 1900, bank.tm_mon + 1,
-                bank.tm_mday);
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", bank.tm_year + 1900,
+                bank.tm_mon + 1, bank.tm_mday, bank.tm_hour, bank.tm_min, bank.tm_sec);
   return text;
 }
 
-std::string BankToday() {
+int64_t ServerDifference() {
   int64_t difference = 0;
   try {
     difference =
@@ -36,5 +39,15 @@ std::string BankToday() {
   } catch (const std::exception&) {
     difference = 0;
   }
-  return BankToday(difference);
+  return difference;
 }
+
+}  // namespace
+
+std::string BankToday(int64_t difference_seconds) {
+  return BankTime(difference_seconds).substr(0, 8);
+}
+
+std::string BankToday() { return BankToday(ServerDifference()); }
+
+std::string BankNow() { return BankTime(ServerDifference()); }

@@ -9,5 +9,7 @@
 std::string BankToday(int64_t difference_seconds);
 // The same with "SYS:BASE:SERVERTIMEDIFFERENT" (seconds; unreadable counts as 0).
 std::string BankToday();
+// The bank's date and time as fourteen digits "yyyymmddhhmmss", with the same difference.
+std::string BankNow();
 
 #endif  // OV_HOSTLINK_BANK_DATE_H_

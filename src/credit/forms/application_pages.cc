@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 
 #include "base/text_trim.h"
 #include "credit/account_entry.h"
@@ -19,6 +20,40 @@
 #include "toolkit/std_controls.h"
 
 namespace {
+
+// The application form's controls the draft editor leaves out (with everything inside them).
+const char* const kApplicationOnly[] = {"ModAlsCbx",   "ViewModeBtn", "ViewLimitBtn",
+                                        "AAccountCbx", "QueryAccBtn", "BusAthLst",
+                                        "AddBtn",      "DeleteBtn",   "PromiseSht"};
+
+bool ApplicationOnly(const char* name) {
+  for (const char* only : kApplicationOnly) {
+    if (std::string(only) == name) return true;
+  }
+  return false;
+}
+
+// The rows of the table `owner`'s pages hold, in table order (the editor's account trio where
+// the mode was).
+std::vector<const ApplicationControl*> RowsOf(PagesOwner owner) {
+  std::vector<const ApplicationControl*> rows;
+  std::set<std::string> left_out;
+  for (const ApplicationControl& control : ApplicationControls()) {
+    if (owner == PagesOwner::kDraftEditor) {
+      if (ApplicationOnly(control.row.name) || left_out.count(control.row.parent) > 0) {
+        left_out.insert(control.row.name);
+        if (std::string(control.row.name) == "ModAlsCbx") {
+          for (size_t i = 0; i < kDraftAccountControlCount; ++i) {
+            rows.push_back(&kDraftAccountControls[i]);
+          }
+        }
+        continue;
+      }
+    }
+    rows.push_back(&control);
+  }
+  return rows;
+}
 
 // The beneficiary fields a restricted mode only fills from the bank's list.
 const char* const kBeneficiaryEdits[] = {"BNameEd", "BAccountEd", "BBankEd", "BDtrEd", "BPostEd"};
@@ -55,11 +90,12 @@ const std::vector<FieldMapping>& ApplicationFieldMappings() {
   return mappings;
 }
 
-ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel)
-    : form_(form), cancel_(cancel) {
+ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel, PagesOwner owner)
+    : form_(form), cancel_(cancel), owner_(owner), rows_(RowsOf(owner)) {
   std::vector<TControlRow> rows;
   std::deque<std::string> label_names;  // the label rows point into it while they are built
-  for (const ApplicationControl& control : ApplicationControls()) {
+  for (const ApplicationControl* held : rows_) {
+    const ApplicationControl& control = *held;
     const TControlRow& row = control.row;
     if (*control.label != '\0') {
       label_names.push_back(std::string(row.name) + "Lb");
@@ -74,25 +110,26 @@ ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel)
   BuildControls(*form_, rows.data(), rows.size());
   Control<TOvPageControl>("mainPctr")->SetActivePage(Control<TTabSheet>("proposerSht"));
   Control<TOvUpDown>("RVSNUd")->SetRange(-2000, 0);
-  // The city box also takes a typed city; the others only offer their items.
+  // The city box (and the editor's account boxes) also take a typed text; the others only
+  // offer their items.
   for (const char* box : {"BPvcCbx", "ModAlsCbx", "AAccountCbx"}) {
-    Control<TCustomCombo>(box)->SetDropDownList(true);
+    if (Has(box)) Control<TCustomCombo>(box)->SetDropDownList(true);
   }
   Wire();
   Clear();
 }
 
 const ApplicationControl* ApplicationPages::RowOf(const std::string& name) const {
-  for (const ApplicationControl& control : ApplicationControls()) {
-    if (name == control.row.name) return &control;
+  for (const ApplicationControl* control : rows_) {
+    if (name == control->row.name) return control;
   }
   return nullptr;
 }
 
 void ApplicationPages::Wire() {
-  for (const ApplicationControl& control : ApplicationControls()) {
-    if (control.check == ExitCheck::kNone) continue;
-    auto* edit = Control<TCustomEdit>(control.row.name);
+  for (const ApplicationControl* control : rows_) {
+    if (control->check == ExitCheck::kNone) continue;
+    auto* edit = Control<TCustomEdit>(control->row.name);
     edit->OnExit = [this, edit](TObject*) { form_->RunGuarded([&] { CheckField(edit); }); };
   }
   for (const EnablingRule& rule : kDocumentEnablingRules) {
@@ -300,7 +337,8 @@ void ApplicationPages::LoadCities() {
 
 ApplicationInput ApplicationPages::ReadInput() const {
   ApplicationInput input;
-  for (const ApplicationControl& control : ApplicationControls()) {
+  for (const ApplicationControl* held : rows_) {
+    const ApplicationControl& control = *held;
     TComponent* found = form_->FindComponent(control.row.name);
     auto* as_control = dynamic_cast<TControl*>(found);
     if (as_control != nullptr && !as_control->Enabled()) input.disabled.insert(control.row.name);
@@ -315,6 +353,14 @@ ApplicationInput ApplicationPages::ReadInput() const {
     } else if (auto* button = dynamic_cast<TButtonControl*>(found)) {
       input.values[control.row.name] = button->Checked() ? "Y" : "";
     }
+  }
+  if (owner_ == PagesOwner::kDraftEditor) {
+    std::string account = TrimBlanks(Control<TCustomCombo>("DbtAccCbx")->Text());
+    input.values["AAccountCbx"] =
+        account.empty() ? ""
+                        : TrimBlanks(Control<TCustomCombo>("DbtBbkCbx")->Text()) +
+                              kAccountLinkSymbol + account + kAccountLinkSymbol +
+                              TrimBlanks(Control<TCustomCombo>("CcyNbrCbx")->Text());
   }
   return input;
 }
@@ -344,38 +390,46 @@ void ApplicationPages::WriteRecord(const Record& record) {
       combo->SetText(value);
     }
   }
+  if (owner_ == PagesOwner::kDraftEditor) WriteDraftAccount(record);
 }
 
 void ApplicationPages::Clear() {
-  for (const ApplicationControl& control : ApplicationControls()) {
-    TComponent* found = form_->FindComponent(control.row.name);
+  for (const ApplicationControl* control : rows_) {
+    TComponent* found = form_->FindComponent(control->row.name);
     if (auto* edit = dynamic_cast<TCustomEdit*>(found)) edit->Clear();
     if (auto* button = dynamic_cast<TOvCheckBox*>(found)) button->SetChecked(false);
   }
-  for (const char* name : {"BPvcCbx", "BCtyCbx", "AAccountCbx"}) {
+  for (const char* name : {"BPvcCbx", "BCtyCbx", "AAccountCbx", "DbtAccCbx", "CcyNbrCbx",
+                           "DbtBbkCbx"}) {
+    if (!Has(name)) continue;
     Control<TCustomCombo>(name)->SetItemIndex(-1);
     Control<TCustomCombo>(name)->SetText("");
   }
   Control<TCustomCombo>("BCtyCbx")->ClearItems();
-  Control<TOvListBox>("BusAthLst")->ClearItems();
   Control<TOvLabel>("AMTSChineseLb")->SetCaption("");
   Control<TOvLabel>("SEAMChineseLb")->SetCaption("");
   for (const char* name : {"SightRbt", "RadioButton201", "RadioButton203", "RadioButton301",
                            "RadioButton401", "RadioButton403"}) {
     Control<TButtonControl>(name)->SetChecked(true);
   }
-  for (const char* name : {"RadioButtonAccept", "RadioButtonUnAccept"}) {
-    Control<TButtonControl>(name)->SetChecked(false);
-  }
   Control<TButtonControl>("SaveBenefChk")->SetChecked(true);
   Control<TCustomEdit>("SEAMEd")->SetText("0");
-  Control<TOvWebBrowser>("IePromise")->Navigate("about:blank");
+  if (owner_ == PagesOwner::kApplication) {
+    Control<TOvListBox>("BusAthLst")->ClearItems();
+    for (const char* name : {"RadioButtonAccept", "RadioButtonUnAccept"}) {
+      Control<TButtonControl>(name)->SetChecked(false);
+    }
+    Control<TOvWebBrowser>("IePromise")->Navigate("about:blank");
+  }
   ApplyEnablingRules();
 }
 
 void ApplicationPages::ShowFailure(const SubmissionCheck& check) {
   Control<TOvPageControl>("mainPctr")->SetActivePage(Control<TTabSheet>(check.page));
-  if (*check.focus != '\0') Control<TWinControl>(check.focus)->SetFocus();
+  std::string focus = check.focus;
+  // The editor's account is typed or chosen in DbtAccCbx.
+  if (focus == "AAccountCbx" && owner_ == PagesOwner::kDraftEditor) focus = "DbtAccCbx";
+  if (!focus.empty()) Control<TWinControl>(focus)->SetFocus();
 }
 
 void ApplicationPages::FillBeneficiary(const Record& beneficiary) {

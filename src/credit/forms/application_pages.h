@@ -2,7 +2,9 @@
 // documents, letter of undertaking) with the contact fields below them: built from one table of
 // the application record that gives each control its class, name, parent, caption, bounds,
 // maximum length, text type, exit check and record key. The application form and the draft
-// editor own one each and keep their own buttons.
+// editor own one each and keep their own buttons: the editor's pages have no mode, undertaking
+// page or attachments, and a debit account of three boxes (account, currency, branch) that may
+// also be typed.
 #ifndef OV_CREDIT_FORMS_APPLICATION_PAGES_H_
 #define OV_CREDIT_FORMS_APPLICATION_PAGES_H_
 
@@ -60,6 +62,17 @@ struct ApplicationControls {
 // The record mappings of kApplicationControls.
 const std::vector<FieldMapping>& ApplicationFieldMappings();
 
+// The rows only the draft editor has: the debit account as three boxes where the application
+// form has its mode and account entry.
+extern const ApplicationControl kDraftAccountControls[];
+extern const size_t kDraftAccountControlCount;
+
+// Who owns the pages.
+enum class PagesOwner {
+  kApplication,  // the whole table
+  kDraftEditor,  // without mode, account entry, attachments and undertaking; the account trio
+};
+
 // The pages' boxes and the controls each enables while checked (and empties when unchecked).
 struct EnablingRule {
   const char* box;
@@ -72,7 +85,12 @@ class ApplicationPages {
   // Builds the controls of the table on `form` (which owns them) and wires the enabling rules
   // and exit checks; `cancel` is the control to which leaving a field skips its check. Raises
   // what BuildControls raises.
-  ApplicationPages(TBaseTemplateFrm* form, TControl* cancel);
+  ApplicationPages(TBaseTemplateFrm* form, TControl* cancel,
+                   PagesOwner owner = PagesOwner::kApplication);
+
+  PagesOwner Owner() const { return owner_; }
+  // Whether the pages hold the control `name` of the table.
+  bool Has(const std::string& name) const { return RowOf(name) != nullptr; }
 
   // The component named `name`, as T (raises std::runtime_error when there is none).
   template <class T>
@@ -80,11 +98,14 @@ class ApplicationPages {
     return ControlAs<T>(*form_, name);
   }
 
-  // The values the person entered, with the disabled controls.
+  // The values the person entered, with the disabled controls. The editor's account trio is
+  // read as the account entry "AAccountCbx" (branch, account, currency), as the application
+  // form's account box gives it, so the record and the checks read one account for both.
   ApplicationInput ReadInput() const;
   // The application record of the pages (BuildApplicationRecord over the table's mappings).
   Record ReadRecord() const;
-  // Shows `record` in the pages (the account entry is left to the owner).
+  // Shows `record` in the pages; the editor's account trio shows ACCNBR, CCYNBR and ACCBBK (the
+  // application form's account entry is left to the form).
   void WriteRecord(const Record& record);
   // Empties every edit, label of capitals, the province, city and account boxes and the
   // attachment list; restores the default buttons and unchecks the boxes.
@@ -100,6 +121,26 @@ class ApplicationPages {
   // Reloads the city box with the cities of the chosen province.
   void LoadCities();
 
+  // Beneficiary look-up in the active list (the bank's permitted list in a restricted mode, else
+  // the offline book). The number in RVSNEd fills the beneficiary fields when the list has it.
+  void LookUpBeneficiary();
+  // Leaving RVSNEd: the look-up; in a restricted mode a number the list lacks shows "OVPY115"
+  // and keeps the focus. Nothing when the focus goes to the cancel control.
+  void LeaveBeneficiaryNumber();
+  // Fills the fields from the record `step` places before or after the current number's.
+  void StepBeneficiary(int step);
+  // The beneficiary picker; the chosen one fills the fields.
+  void PickBeneficiary();
+  // A new number from the offline book into RVSNEd.
+  void MakeBeneficiaryNumber();
+
+  // The editor's debit accounts (the DBAACC entries) in DbtAccCbx, their currencies and
+  // branches in the other two boxes; the first account chosen when `choose_first`.
+  void LoadDraftAccounts(bool choose_first);
+  // An account entry chosen in DbtAccCbx fills the three boxes; a typed account of the list
+  // fills its currency and branch.
+  void DraftAccountChosen();
+
   // Enabling rules, also run after WriteRecord and Clear.
   void ApplyEnablingRules();
 
@@ -110,9 +151,12 @@ class ApplicationPages {
   void PaymentClicked();
   void ShowCapitals(const char* amount_edit, const char* label);
   const ApplicationControl* RowOf(const std::string& name) const;
+  void WriteDraftAccount(const Record& record);
 
   TBaseTemplateFrm* form_;
   TControl* cancel_;
+  PagesOwner owner_;
+  std::vector<const ApplicationControl*> rows_;  // the table's rows these pages hold
 };
 
 #endif  // OV_CREDIT_FORMS_APPLICATION_PAGES_H_

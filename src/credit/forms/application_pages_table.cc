@@ -146,6 +146,17 @@ const ApplicationControl kApplicationControls[] = {
 
 const size_t kApplicationControlCount = sizeof kApplicationControls / sizeof kApplicationControls[0];
 
+// clang-format off
+const ApplicationControl kDraftAccountControls[] = {
+    {{"TOvComboBox", "DbtAccCbx", "proposerSht", "", 100, 36, 200, 21, 20}, "付款账号", E::kNone, "", "", M::kNone, ""},
+    {{"TOvComboBox", "CcyNbrCbx", "proposerSht", "", 400, 36, 90, 21}, "币种", E::kNone, "", "", M::kNone, ""},
+    {{"TOvComboBox", "DbtBbkCbx", "proposerSht", "", 600, 36, 160, 21}, "开户分行", E::kNone, "", "", M::kNone, ""},
+};
+// clang-format on
+
+const size_t kDraftAccountControlCount =
+    sizeof kDraftAccountControls / sizeof kDraftAccountControls[0];
+
 const std::vector<EnablingRule> kDocumentEnablingRules = {
     {"CheckBox2",
      {"RadioButton201", "RadioButton202", "RadioButton203", "RadioButton204", "LadingOriginalEd",

@@ -85,7 +85,6 @@ class TCreditApplyForm : public TTemplateFrm {
  private:
   void WireEvents();
   void PickDate(const char* edit);
-  void StepBeneficiary(int step);
   void ShowPromise();
   bool RunChecks();
   bool AcceptsUndertaking();

@@ -12,6 +12,7 @@
 #include "beneficiary/local_info_store.h"
 #include "beneficiary/permitted_list.h"
 #include "credit/account_entry.h"
+#include "credit/application_memory.h"
 #include "credit/application_record.h"
 #include "credit/file_transfer.h"
 #include "credit/forms/credit_apply_form.h"
@@ -19,6 +20,7 @@
 #include "credit/local_file_name.h"
 #include "credit/message_text.h"
 #include "credit/submission.h"
+#include "credit/undertaking_letter.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
 #include "hostlink/sys_command.h"
@@ -36,70 +38,24 @@ namespace {
 
 const char kAttachmentType[] = "LCATTACH";
 
-int IndexOfNumber(const Records& list, const std::string& number) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (Field(list[i], "CRTSQN") == number) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 }  // namespace
 
 // --- Beneficiary -----------------------------------------------------------------------------
 
-void TCreditApplyForm::RVSNEdChange(TObject*) {
-  std::string number = TrimBlanks(RVSNEd->Text());
-  if (number.empty()) return;
-  Records list = ::ActiveBeneficiaries();
-  int index = IndexOfNumber(list, number);
-  if (index >= 0) pages_->FillBeneficiary(list[index]);
-}
-
-void TCreditApplyForm::RVSNEdExit(TObject* sender) {
-  if (ActiveControl() == CancelBtn) return;
-  std::string number = TrimBlanks(RVSNEd->Text());
-  if (number.empty()) return;
-  Records list = ::ActiveBeneficiaries();
-  if (IndexOfNumber(list, number) >= 0) {
-    RVSNEdChange(sender);
-    return;
-  }
-  // Only a restricted mode insists on a number of the bank's list.
-  if (ActiveBeneficiaryList() == kPermittedSection) {
-    SetInputError(true);
-    Common::ShowMessageCode("OVPY115", "", Common::MessageKind::kError);
-    RVSNEd->SetFocus();
-  }
-}
-
-void TCreditApplyForm::StepBeneficiary(int step) {
-  Records list = ::ActiveBeneficiaries();
-  if (list.empty()) return;
-  int index = IndexOfNumber(list, TrimBlanks(RVSNEd->Text()));
-  int next = index < 0 ? 0 : index + step;
-  if (next < 0 || next >= static_cast<int>(list.size())) return;
-  pages_->FillBeneficiary(list[next]);
-}
+void TCreditApplyForm::RVSNEdChange(TObject*) { pages_->LookUpBeneficiary(); }
+void TCreditApplyForm::RVSNEdExit(TObject*) { pages_->LeaveBeneficiaryNumber(); }
 
 void TCreditApplyForm::RVSNEdKeyDown(TObject*, WORD& key, TShiftState) {
-  if (key == VK_UP) StepBeneficiary(-1);
-  if (key == VK_DOWN) StepBeneficiary(1);
+  if (key == VK_UP) pages_->StepBeneficiary(-1);
+  if (key == VK_DOWN) pages_->StepBeneficiary(1);
 }
 
 void TCreditApplyForm::RVSNUdClick(TObject*, TUDBtnType button) {
-  StepBeneficiary(button == TUDBtnType::btNext ? -1 : 1);
+  pages_->StepBeneficiary(button == TUDBtnType::btNext ? -1 : 1);
 }
 
-void TCreditApplyForm::RVSNEdDblClick(TObject*) {
-  int index = ChooseBeneficiary(this);
-  if (index < 0) return;
-  Records list = ::ActiveBeneficiaries();
-  if (index < static_cast<int>(list.size())) pages_->FillBeneficiary(list[index]);
-}
-
-void TCreditApplyForm::btAutoMakeClick(TObject*) {
-  RVSNEd->SetText(NextBeneficiaryNumber(StoredBeneficiaries()));
-}
+void TCreditApplyForm::RVSNEdDblClick(TObject*) { pages_->PickBeneficiary(); }
+void TCreditApplyForm::btAutoMakeClick(TObject*) { pages_->MakeBeneficiaryNumber(); }
 
 // --- Attachments -----------------------------------------------------------------------------
 
@@ -156,27 +112,14 @@ void TCreditApplyForm::ShowPromise() {
     BNameEd->SetFocus();
     return;
   }
-  Record letter;
+  Record application;
   try {
-    letter = pages_->ReadRecord();
+    application = pages_->ReadRecord();
   } catch (const EOvException&) {
     // A field that cannot be read yet leaves its place in the letter empty.
   }
-  std::string margin = TrimBlanks(pages_->Control<TOvEdit>("SEAMEd")->Text());
-  std::string seam;
-  try {
-    if (!margin.empty() && NormalizeAmount(margin) != "0.00") {
-      seam = MessageText("OVCD204  ;" + FormatAmount(margin));
-    }
-  } catch (const EOvException&) {
-  }
-  letter["_formatfile"] = "OvPromise.html";
-  letter["BFNM"] = TrimBlanks(BNameEd->Text());
-  letter["RQNO"] = TrimBlanks(YurRefEd->Text());
-  letter["SEAM"] = seam;
-  letter["DATE"] = FormatDate(BankToday());
-  letter["C_CCYNBR"] =
-      g_SysProperty != nullptr ? g_SysProperty->GetC_CcyNbr(Field(letter, "CCYNBR")) : "";
+  Record letter = UndertakingLetter(application, BNameEd->Text(), YurRefEd->Text(),
+                                    pages_->Control<TOvEdit>("SEAMEd")->Text());
   ShowRecord(IePromise, letter);
 }
 
@@ -255,29 +198,7 @@ void TCreditApplyForm::Submit() {
 void TCreditApplyForm::AfterSuccess(const Record& record) {
   bool save_beneficiary = pages_->Control<TButtonControl>("SaveBenefChk")->Checked();
   clearBtnClick(this);
-  TIniPlus& store = LocalInfoStore();
-  if (save_beneficiary && !Field(record, "BNFSQN").empty()) {
-    Record beneficiary = {{"CRTSQN", Field(record, "BNFSQN")}, {"CRTNAM", Field(record, "BNFNAM")},
-                          {"CRTACC", Field(record, "BNFACC")}, {"CRTBNK", Field(record, "BNFBNK")},
-                          {"CRTPVC", Field(record, "BNFPVC")}, {"CRTCTY", Field(record, "BNFCTY")},
-                          {"CRTDTR", Field(record, "BNFDTR")}, {"PSCD", Field(record, "BNFPST")},
-                          {"NTFCH1", Field(record, "NTFCH1")}, {"NTFCH2", Field(record, "NTFCH2")}};
-    Records book;
-    for (int i = 0; i < store.GetSectionSize(kBeneficiarySection); ++i) {
-      Record entry;
-      store.GetProperty(entry, kBeneficiarySection, i);
-      book.push_back(entry);
-    }
-    int index = IndexOfNumber(book, beneficiary["CRTSQN"]);
-    if (index >= 0) {
-      book[index] = beneficiary;
-    } else {
-      book.push_back(beneficiary);
-    }
-    store.SetVecProperty(kBeneficiarySection, book);
-  }
-  store.SetVecProperty("APPINFO", {record});
-  SaveLocalInfoStore();
+  RememberApplication(record, save_beneficiary);
 }
 
 void TCreditApplyForm::CancelBtnClick(TObject*) { Close(); }

@@ -1,14 +1,262 @@
 #include "credit/forms/credit_prepare_form.h"
 
+#include "credit/application_record.h"
+#include "credit/forms/draft_files.h"
+#include "credit/lc_control.h"
+#include "credit/lc_file.h"
+#include "credit/message_text.h"
+#include "hostlink/common.h"
+#include "hostlink/sys_command.h"
+#include "print/print_list.h"
+#include "refdata/sys_property.h"
+#include "toolkit/control_table.h"
+#include "toolkit/desktop.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/list_view.h"
+#include "toolkit/menus.h"
+#include "toolkit/std_controls.h"
+
 TCreditPrepareFrm* CreditPrepareFrm = nullptr;
+
+namespace {
+
+// The form as a desktop draws it (client area 780 x 560), in tab order.
+const TControlRow kPrepareControls[] = {
+    {"TOvLabel", "ModAlsLb", "", "业务模式", 8, 12, 60, 13},
+    {"TOvComboBox", "ModAlsCbx", "", "", 72, 8, 200, 21},
+    {"TOvButton", "ViewModeBtn", "", "模式", 278, 7, 60, 23},
+    {"TOvButton", "ViewLimitBtn", "", "额度", 344, 7, 60, 23},
+    {"TOvButton", "LoadBtn", "", "打开(&O)", 586, 7, 90, 23},
+    {"TOvButton", "SaveBtn", "", "保存(&S)", 682, 7, 90, 23},
+    {"TOvListView", "CreditLv", "", "", 8, 40, 764, 440},
+    {"TOvLabel", "SumLb", "", "", 8, 490, 500, 13},
+    {"TOvButton", "AddBtn", "", "增加(&A)", 8, 524, 90, 25},
+    {"TOvButton", "ModifyBtn", "", "修改(&M)", 104, 524, 90, 25},
+    {"TOvButton", "DeleteBtn", "", "删除(&D)", 200, 524, 90, 25},
+    {"TOvButton", "HelpBtn", "", "帮助(&H)", 394, 524, 90, 25},
+    {"TOvButton", "PrintBtn", "", "打印(&P)", 586, 524, 90, 25},
+    {"TOvButton", "ExitBtn", "", "退出(&X)", 682, 524, 90, 25},
+};
+
+}  // namespace
 
 TCreditPrepareFrm::TCreditPrepareFrm(TComponent* owner) : TTemplateFrm(owner) {
   SetName("CreditPrepareFrm");
   SetCaption("脱机制单");
   SetHelpContext(kHelpContext);
   SetTag(1);
+  SetBounds(0, 0, 780, 560);
+  BuildControls();
+  WireEvents();
 }
 
 TCreditPrepareFrm::~TCreditPrepareFrm() {
   if (CreditPrepareFrm == this) CreditPrepareFrm = nullptr;
+}
+
+void TCreditPrepareFrm::BuildControls() {
+  ::BuildControls(*this, kPrepareControls);
+  ModAlsCbx = ControlAs<TOvComboBox>(*this, "ModAlsCbx");
+  ViewModeBtn = ControlAs<TOvButton>(*this, "ViewModeBtn");
+  ViewLimitBtn = ControlAs<TOvButton>(*this, "ViewLimitBtn");
+  LoadBtn = ControlAs<TOvButton>(*this, "LoadBtn");
+  SaveBtn = ControlAs<TOvButton>(*this, "SaveBtn");
+  CreditLv = ControlAs<TOvListView>(*this, "CreditLv");
+  SumLb = ControlAs<TOvLabel>(*this, "SumLb");
+  AddBtn = ControlAs<TOvButton>(*this, "AddBtn");
+  ModifyBtn = ControlAs<TOvButton>(*this, "ModifyBtn");
+  DeleteBtn = ControlAs<TOvButton>(*this, "DeleteBtn");
+  PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
+  HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
+  ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
+  CreditPm = new TOvPopupMenu(this);
+  CreditPm->SetName("CreditPm");
+  for (auto [item, name, caption] : {std::make_tuple(&AddMnit, "AddMnit", "增加"),
+                                     std::make_tuple(&ModifyMnit, "ModifyMnit", "修改"),
+                                     std::make_tuple(&DeleteMnit, "DeleteMnit", "删除")}) {
+    *item = new TMenuItem(this);
+    (*item)->SetName(name);
+    (*item)->SetCaption(caption);
+    CreditPm->Items()->Add(*item);
+  }
+  ModAlsCbx->SetDropDownList(true);
+  CreditLv->SetRowSelect(true);
+  CreditLv->SetGridLines(true);
+  HelpBtn->SetHelpKeyword("Services/Credit/Offline Sheet Editing");
+  HelpBtn->SetVisible(false);
+  ExitBtn->SetCancel(true);
+  list_ = std::make_unique<RecordList>(CreditLv, SumLb, nullptr, kDraftColumns, kDraftRowKey);
+  list_->AddColumns();
+}
+
+void TCreditPrepareFrm::WireEvents() {
+  ModAlsCbx->OnChange = Guarded(&TCreditPrepareFrm::ModAlsCbxChange);
+  ViewModeBtn->OnClick = Guarded(&TCreditPrepareFrm::ViewModeBtnClick);
+  ViewLimitBtn->OnClick = Guarded(&TCreditPrepareFrm::ViewLimitBtnClick);
+  LoadBtn->OnClick = Guarded(&TCreditPrepareFrm::LoadBtnClick);
+  SaveBtn->OnClick = Guarded(&TCreditPrepareFrm::SaveBtnClick);
+  AddBtn->OnClick = Guarded(&TCreditPrepareFrm::AddBtnClick);
+  ModifyBtn->OnClick = Guarded(&TCreditPrepareFrm::ModifyBtnClick);
+  DeleteBtn->OnClick = Guarded(&TCreditPrepareFrm::DeleteBtnClick);
+  AddMnit->OnClick = Guarded(&TCreditPrepareFrm::AddBtnClick);
+  ModifyMnit->OnClick = Guarded(&TCreditPrepareFrm::ModifyBtnClick);
+  DeleteMnit->OnClick = Guarded(&TCreditPrepareFrm::DeleteBtnClick);
+  PrintBtn->OnClick = Guarded(&TCreditPrepareFrm::PrintBtnClick);
+  CreditLv->OnSelectItem = Guarded(&TCreditPrepareFrm::CreditLvSelectItem);
+  CreditLv->OnKeyDown = Guarded(&TCreditPrepareFrm::CreditLvKeyDown);
+  CreditLv->OnColumnClick = Guarded(&TCreditPrepareFrm::CreditLvColumnClick);
+  CreditLv->OnDblClick = Guarded(&TCreditPrepareFrm::ModifyBtnClick);
+  ExitBtn->OnClick = Guarded(&TCreditPrepareFrm::ExitBtnClick);
+  HelpBtn->OnClick = Guarded(&TCreditPrepareFrm::HelpBtnClick);
+  OnCloseQuery = [this](TObject* sender, bool& can_close) {
+    can_close = false;
+    RunGuarded([&] { FormCloseQuery(sender, can_close); });
+  };
+}
+
+void TCreditPrepareFrm::FormCreate(TObject* sender) {
+  TTemplateFrm::FormCreate(sender);
+  RunGuarded([&] {
+    // User status 1 prepares drafts without a mode; the accounts are those kept from the last
+    // control-data load.
+    adding_allowed_ = SysCommand::ReadInt("SYS:USER:STATUS") == 1;
+    for (TControl* control :
+         {static_cast<TControl*>(ModAlsCbx), ControlAs<TControl>(*this, "ModAlsLb"),
+          static_cast<TControl*>(ViewModeBtn), static_cast<TControl*>(ViewLimitBtn)}) {
+      control->SetVisible(!adding_allowed_);
+    }
+    if (!adding_allowed_) {
+      modes_ = AuthorisedModes(kLcBusCod);
+      for (const Record& mode : modes_) ModAlsCbx->AddItem(Field(mode, "MODALS"));
+    }
+    AfterListChange();
+  });
+}
+
+// --- Mode ------------------------------------------------------------------------------------
+
+void TCreditPrepareFrm::ModAlsCbxChange(TObject*) {
+  int index = ModAlsCbx->ItemIndex();
+  if (index < 0 || index >= static_cast<int>(modes_.size())) return;
+  bus_mod_ = Field(modes_[index], "BUSMOD");
+  LoadModeControl(bus_mod_);
+  list_->Clear();
+  changed_ = false;
+  adding_allowed_ = true;
+  AfterListChange();
+}
+
+void TCreditPrepareFrm::ViewModeBtnClick(TObject*) {
+  MessageDlg(ModAlsCbx->Text() + " (" + bus_mod_ + ")", Caption(), MB_OK | MB_ICONINFORMATION);
+}
+
+void TCreditPrepareFrm::ViewLimitBtnClick(TObject*) {
+  long most = g_SysProperty != nullptr ? g_SysProperty->GetMaxPackageOpr() : 0;
+  MessageDlg(MessageText("OVPY071  ;" + std::to_string(most)), Caption(),
+             MB_OK | MB_ICONINFORMATION);
+}
+
+// --- The list --------------------------------------------------------------------------------
+
+void TCreditPrepareFrm::AfterListChange() {
+  bool rows = list_->Count() > 0;
+  bool one = SelectedIndex() >= 0;
+  for (TOvButton* button : {AddBtn, LoadBtn}) button->SetEnabled(adding_allowed_);
+  ViewModeBtn->SetEnabled(!bus_mod_.empty());
+  ViewLimitBtn->SetEnabled(!bus_mod_.empty());
+  AddMnit->SetEnabled(adding_allowed_);
+  SaveBtn->SetEnabled(rows);
+  PrintBtn->SetEnabled(rows);
+  ModifyBtn->SetEnabled(one);
+  DeleteBtn->SetEnabled(one);
+  ModifyMnit->SetEnabled(one);
+  DeleteMnit->SetEnabled(one);
+  list_->UpdateSum();
+}
+
+int TCreditPrepareFrm::SelectedIndex() const { return SelectedDraft(*list_); }
+
+void TCreditPrepareFrm::LoadBtnClick(TObject*) {
+  if (changed_ && !Saved()) return;
+  Records drafts;
+  std::string path;
+  if (!ChooseAndReadLcFile("OVCD188", drafts, path)) return;
+  list_->Clear();
+  list_->Append(drafts);
+  changed_ = false;
+  AfterListChange();
+}
+
+void TCreditPrepareFrm::AddBtnClick(TObject*) {
+  if (!adding_allowed_) return;
+  if (EditDraftList(*list_, -1)) changed_ = true;
+  AfterListChange();
+}
+
+void TCreditPrepareFrm::ModifyBtnClick(TObject*) {
+  int index = SelectedIndex();
+  if (index < 0) return;
+  if (EditDraftList(*list_, index)) changed_ = true;
+  AfterListChange();
+}
+
+void TCreditPrepareFrm::DeleteBtnClick(TObject*) {
+  int index = SelectedIndex();
+  if (index < 0) return;
+  list_->Remove({Field(list_->records()[index], kDraftRowKey)});
+  changed_ = true;
+  AfterListChange();
+}
+
+void TCreditPrepareFrm::CreditLvSelectItem(TObject*, TListItem*, bool) {
+  if (!list_->Updating()) AfterListChange();
+}
+
+void TCreditPrepareFrm::CreditLvKeyDown(TObject* sender, WORD& key, TShiftState) {
+  if (!adding_allowed_) return;
+  if (key == VK_DELETE && SelectedIndex() >= 0) DeleteBtnClick(sender);
+  if (key == VK_INSERT) AddBtnClick(sender);
+}
+
+void TCreditPrepareFrm::CreditLvColumnClick(TObject*, int column) {
+  SortListByColumn(CreditLv, column);
+}
+
+// --- Saving and closing ----------------------------------------------------------------------
+
+void TCreditPrepareFrm::SaveBtnClick(TObject*) { Saved(); }
+
+bool TCreditPrepareFrm::Saved() {
+  TOvSaveDialog dialog(nullptr);
+  dialog.SetFilter(kLcFileFilter);
+  dialog.SetDefaultExt("elc");
+  dialog.SetInitialDir(SysCommand::ReadText("SYS:LOCALFILE:PAYDIR"));
+  if (!dialog.Execute()) return false;
+  // The rows' order, which a sort may have changed, is the file's order. A failed write raises
+  // before changed_ is cleared, so the list and its state stay as they were.
+  WriteLcFile(dialog.FileName(), list_->RowRecords());
+  changed_ = false;
+  Common::ShowMessageCode("OVCD189");
+  AfterListChange();
+  return true;
+}
+
+void TCreditPrepareFrm::PrintBtnClick(TObject*) {
+  PrintList(list_->RowRecords(), {{"TITLE", Caption()}}, "CREDIT_DRAFTS");
+}
+
+void TCreditPrepareFrm::FormCloseQuery(TObject*, bool& can_close) {
+  can_close = true;
+  if (!changed_) return;
+  if (MessageDlg(MessageText("OVPY078"), Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // A save the person cancels or that fails keeps the form open with its drafts.
+  can_close = false;
+  can_close = Saved();
+}
+
+void TCreditPrepareFrm::ExitBtnClick(TObject*) { Close(); }
+
+void TCreditPrepareFrm::HelpBtnClick(TObject*) {
+  WORD key = VK_F1;
+  FormKeyDown(this, key, 0);
 }

@@ -6,15 +6,9 @@
 #include "toolkit/list_view.h"
 #include "toolkit/std_controls.h"
 
-namespace {
-
-const char kNumberKey[] = "REQNBR";
-
-}  // namespace
-
 RecordList::RecordList(TOvListView* list, TOvLabel* sum, TOvLabel* sel_num,
-                       const ListColumns& columns)
-    : list_(list), sum_(sum), sel_num_(sel_num), columns_(columns) {}
+                       const ListColumns& columns, const std::string& row_key)
+    : list_(list), sum_(sum), sel_num_(sel_num), columns_(columns), row_key_(row_key) {}
 
 void RecordList::AddColumns() { AddListColumns(list_, columns_); }
 
@@ -32,12 +26,19 @@ void RecordList::Append(Records& page) {
   }
 }
 
+void RecordList::Refill() {
+  ++updating_;
+  list_->Clear();
+  for (const Record& record : records_) AddRecordRow(list_, record, columns_);
+  --updating_;
+}
+
 void RecordList::Remove(const std::vector<std::string>& numbers) {
   ++updating_;
-  int number_column = ColumnOf(columns_, kNumberKey);
+  int number_column = ColumnOf(columns_, row_key_);
   for (const std::string& number : numbers) {
     records_.erase(std::remove_if(records_.begin(), records_.end(),
-                                  [&](const Record& r) { return Field(r, kNumberKey) == number; }),
+                                  [&](const Record& r) { return Field(r, row_key_) == number; }),
                    records_.end());
     for (int i = list_->ItemCount() - 1; i >= 0; --i) {
       if (list_->Item(i)->ColumnText(number_column) == number) list_->DeleteItem(i);
@@ -48,18 +49,18 @@ void RecordList::Remove(const std::vector<std::string>& numbers) {
 
 Record* RecordList::RecordOf(const std::string& reqnbr) {
   for (Record& record : records_) {
-    if (Field(record, kNumberKey) == reqnbr) return &record;
+    if (Field(record, row_key_) == reqnbr) return &record;
   }
   return nullptr;
 }
 
 Records RecordList::RowRecords() const {
   Records rows;
-  int number_column = ColumnOf(columns_, kNumberKey);
+  int number_column = ColumnOf(columns_, row_key_);
   for (int i = 0; i < list_->ItemCount(); ++i) {
     std::string number = list_->Item(i)->ColumnText(number_column);
     for (const Record& record : records_) {
-      if (Field(record, kNumberKey) == number) rows.push_back(record);
+      if (Field(record, row_key_) == number) rows.push_back(record);
     }
   }
   return rows;
@@ -67,7 +68,7 @@ Records RecordList::RowRecords() const {
 
 std::vector<std::string> RecordList::SelectedNumbers() const {
   std::vector<std::string> numbers;
-  int number_column = ColumnOf(columns_, kNumberKey);
+  int number_column = ColumnOf(columns_, row_key_);
   for (int i = 0; i < list_->ItemCount(); ++i) {
     if (list_->Item(i)->Selected()) numbers.push_back(list_->Item(i)->ColumnText(number_column));
   }
@@ -99,4 +100,6 @@ std::string RecordList::Summary(bool selected_only) const {
 }
 
 void RecordList::UpdateSum() { sum_->SetCaption(Summary(false)); }
-void RecordList::UpdateSelNum() { sel_num_->SetCaption(Summary(true)); }
+void RecordList::UpdateSelNum() {
+  if (sel_num_ != nullptr) sel_num_->SetCaption(Summary(true));
+}

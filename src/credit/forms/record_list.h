@@ -16,8 +16,11 @@ class TOvListView;
 class RecordList {
  public:
   // `columns` gives the captions and row keys; the summaries read the account text of the
-  // C_ACCNBR column and the amount of the C_TRSAMT column. The controls belong to the form.
-  RecordList(TOvListView* list, TOvLabel* sum, TOvLabel* sel_num, const ListColumns& columns);
+  // C_ACCNBR column and the amount of the C_TRSAMT column. A row is tied to its record by the
+  // value of `row_key` (a column of `columns`). The controls belong to the form; `sel_num` may
+  // be null (no selection summary).
+  RecordList(TOvListView* list, TOvLabel* sum, TOvLabel* sel_num, const ListColumns& columns,
+             const std::string& row_key = "REQNBR");
 
   // Adds the columns to the list view.
   void AddColumns();
@@ -26,13 +29,15 @@ class RecordList {
   void Clear();
   // Appends the rows of `page` (records moved in).
   void Append(Records& page);
-  // Deletes the rows and records of `numbers` (REQNBR).
+  // Shows the records again, in their order (after records() was changed in place).
+  void Refill();
+  // Deletes the rows and records of `numbers` (values of the row key).
   void Remove(const std::vector<std::string>& numbers);
 
   // The records in the order received; processing writes into them.
   Records& records() { return records_; }
   const Records& records() const { return records_; }
-  // The record of request `reqnbr`; null when none.
+  // The record whose row key is `reqnbr`; null when none.
   Record* RecordOf(const std::string& reqnbr);
   // The records in the order of the rows as shown (a sort may have changed it).
   Records RowRecords() const;
@@ -59,6 +64,7 @@ class RecordList {
   TOvLabel* sum_;
   TOvLabel* sel_num_;
   ListColumns columns_;
+  std::string row_key_;
   Records records_;
   int updating_ = 0;
 };

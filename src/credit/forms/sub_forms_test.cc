@@ -28,6 +28,7 @@ class SubFormsTest : public ::testing::Test {
 
   CreditTestEnv env_;
   TScriptedDesktop desktop_;
+  Records drafts_;
 };
 
 TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
@@ -39,7 +40,7 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
     const char* digits;
   };
   const Case cases[] = {
-      {"TCreditEditFrm", [] { return NewForm<TCreditEditFrm>(); }, "信用证信息编辑",
+      {"TCreditEditFrm", [this] { return NewForm<TCreditEditFrm>(drafts_); }, "信用证信息编辑",
        "Edit L/C Draft", "101202"},
       {"TCreditBatchResultFrm", [] { return NewForm<TCreditBatchResultFrm>(); },
        "信用证申请成批经办结果", "Batch Application Results", "101302"},

@@ -1,0 +1,366 @@
+// The offline drafts form, the draft editor and the batch form driven as a person would, against
+// the scripted desktop and the bank: loading with past dates, leaving an edited draft, the
+// navigation buttons, the batch's empty list, renewed references, the package limit and the
+// result counts.
+#include <gtest/gtest.h>
+#include <ovwin.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "credit/credit_test_env.h"
+#include "credit/forms/credit_batch_form.h"
+#include "credit/forms/credit_batch_result_form.h"
+#include "credit/forms/credit_edit_form.h"
+#include "credit/forms/credit_prepare_form.h"
+#include "credit/lc_file.h"
+#include "credit/message_text.h"
+#include "finance/finance.h"
+#include "hostlink/bank_date.h"
+#include "toolkit/button_control.h"
+#include "toolkit/desktop.h"
+#include "toolkit/list_view.h"
+#include "toolkit/page_control.h"
+#include "toolkit/std_controls.h"
+
+namespace {
+
+// A draft that passes the editor's checks (dates far ahead), with reference `yurref`.
+Record Draft(const std::string& yurref, const std::string& eptdat = "20990110") {
+  return {{"YURREF", yurref},
+          {"EPTDAT", eptdat},
+          {"EPTTIM", "00"},
+          {"EPRDAT", "20990630"},
+          {"PLCPST", "深圳"},
+          {"APPADR", "深圳市福田区"},
+          {"ACCNBR", "755915678910001"},
+          {"CCYNBR", "10"},
+          {"ACCBBK", "75"},
+          {"BNFNAM", "乙公司"},
+          {"BNFACC", "123456"},
+          {"BNFBNK", "示范银行广州分行"},
+          {"BNFPVC", "北京市"},
+          {"SHPFRM", "广州"},
+          {"TRNSPT", "深圳"},
+          {"LTTSHP", "20990531"},
+          {"CTRNBR", "HT-1"},
+          {"GDS", "钢材"},
+          {"TRSAMT", "1000.00"},
+          {"MGLAMT", "0.00"},
+          {"INVOICE", "Y"},
+          {"CTTNAM", "张三"},
+          {"CTTTEL", "0755-1234567"}};
+}
+
+class DraftFormsTest : public ::testing::Test {
+ protected:
+  DraftFormsTest() {
+    env_.SeedModes(false);
+    // The shipped tables: package size and own-bank names, and the cities of the provinces.
+    sysparam_ = Shipped("sysparam.ini");
+    env_.host().SetTable("SYSPARAM", sysparam_);
+    for (const char* table : {"CITY", "NEWCITY"}) env_.host().SetTable(table, Shipped("city.ini"));
+    env_.host().SetRecordList("SYS:USER:VPAUTY",
+                              "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n");
+    env_.host().SetStatus(1);
+  }
+
+  static std::string Shipped(const std::string& name) {
+    std::ifstream shipped(HostEnv::StageBin() + "/../params/" + name);
+    std::stringstream text;
+    text << shipped.rdbuf();
+    return OvUtf8ToAnsi(text.str());
+  }
+  std::string Path(const std::string& name) { return env_.host().PathInRoot(name); }
+  std::string WriteFile(const std::string& name, const Records& drafts) {
+    WriteLcFile(Path(name), drafts);
+    return Path(name);
+  }
+  void Press(TControl* control) { ASSERT_TRUE(PressControl(*control)) << control->Name(); }
+  // Codes of the messages the host message service showed.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> codes;
+    for (const auto& message : env_.host().ShownMessages()) {
+      codes.push_back(message.text.substr(0, message.text.find(':')));
+    }
+    return codes;
+  }
+  // The questions the desktop asked, as texts.
+  size_t Questions() const { return desktop_.Messages().size(); }
+
+  CreditTestEnv env_;
+  TScriptedDesktop desktop_;
+  std::string sysparam_;
+};
+
+// --- The offline drafts form -------------------------------------------------------------------
+
+TEST_F(DraftFormsTest, PastExpectedDatesAreAskedAboutOnceForTheWholeFile) {
+  std::string today = BankToday();
+  for (int answer : {IDYES, IDNO}) {
+    std::string path = WriteFile(
+        "past.lc", {Draft("P1", "20200101"), Draft("P2", "20200102"), Draft("P3", "20200103")});
+    std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+    size_t before = Questions();
+    desktop_.QueueFile(path);
+    desktop_.QueueAnswer(answer);
+    Press(form->LoadBtn);
+    EXPECT_EQ(Questions() - before, 1u) << "asked once, answer " << answer;
+    ASSERT_EQ(form->Drafts().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      std::string expected = answer == IDYES ? today : "2020010" + std::to_string(i + 1);
+      EXPECT_EQ(Field(form->Drafts()[i], "EPTDAT"), expected) << i << " answer " << answer;
+      EXPECT_EQ(Field(form->Drafts()[i], "C_EPTDAT").substr(0, 4), expected.substr(0, 4));
+    }
+  }
+}
+
+TEST_F(DraftFormsTest, ClosingAfterLoadingAsksOnlyWhenTheListChanged) {
+  std::string path = WriteFile("two.elc", {Draft("A1"), Draft("A2")});
+  std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+  EXPECT_TRUE(form->AddBtn->Enabled()) << "user status 1 adds without a mode";
+  EXPECT_FALSE(form->ModAlsCbx->Visible());
+  desktop_.QueueFile(path);
+  Press(form->LoadBtn);
+  ASSERT_EQ(form->Drafts().size(), 2u);
+  size_t before = Questions();
+  EXPECT_TRUE(form->CloseQuery());
+  EXPECT_EQ(Questions(), before) << "nothing changed: nothing asked";
+
+  form->CreditLv->ClickItem(0, 0);
+  Press(form->DeleteBtn);
+  ASSERT_EQ(form->Drafts().size(), 1u);
+  desktop_.QueueAnswer(IDYES);
+  desktop_.QueueFile("");  // the save dialog cancelled: the form stays with its drafts
+  EXPECT_FALSE(form->CloseQuery());
+  EXPECT_EQ(Questions(), before + 1);
+  EXPECT_TRUE(form->Changed());
+  desktop_.QueueAnswer(IDYES);
+  desktop_.QueueFile(Path("saved.lc"));
+  EXPECT_TRUE(form->CloseQuery());
+  EXPECT_FALSE(form->Changed());
+}
+
+TEST_F(DraftFormsTest, AFileOfAnotherKindOrCutShortLoadsNothing) {
+  std::string good = WriteFile("good.lc", {Draft("G1"), Draft("G2")});
+  std::string content;
+  {
+    std::ifstream in(good, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    content = bytes.str();
+  }
+  std::string cut = Path("cut.lc");
+  std::ofstream(cut, std::ios::binary) << content.substr(0, content.size() - 10);
+  std::string other = Path("other.lc");
+  g_Finance->SaveToFile(Path("book.bef"), {{{"CRTSQN", "1"}}}, "020");
+  std::ifstream book(Path("book.bef"), std::ios::binary);
+  std::stringstream book_bytes;
+  book_bytes << book.rdbuf();
+  std::ofstream(other, std::ios::binary) << book_bytes.str();
+
+  for (const std::string& path : {cut, other}) {
+    std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+    desktop_.QueueFile(good);
+    Press(form->LoadBtn);
+    ASSERT_EQ(form->Drafts().size(), 2u);
+    env_.host().ClearShownMessages();
+    desktop_.QueueFile(path);
+    Press(form->LoadBtn);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD188"}) << path;
+    EXPECT_TRUE(form->Drafts().empty()) << path << ": no part of it, nor the list before";
+    EXPECT_EQ(form->CreditLv->ItemCount(), 0) << path;
+  }
+}
+
+// --- The draft editor --------------------------------------------------------------------------
+
+class DraftEditorTest : public DraftFormsTest {
+ protected:
+  void Open(int index) {
+    drafts_ = {Draft("E1"), Draft("E2"), Draft("E3")};
+    for (Record& draft : drafts_) CompleteDraft(draft, nullptr);
+    editor_.reset(NewForm<TCreditEditFrm>(drafts_, index));
+  }
+  TOvEdit* Edit(const char* name) { return editor_->Pages().Control<TOvEdit>(name); }
+
+  Records drafts_;
+  std::unique_ptr<TCreditEditFrm> editor_;
+};
+
+TEST_F(DraftEditorTest, LastAndNextAreEnabledOnlyWhereADraftLies) {
+  struct Case {
+    int index;
+    bool last;
+    bool next;
+  } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}, {-1, true, false}};
+  for (const Case& c : cases) {
+    Open(c.index);
+    EXPECT_EQ(editor_->LastBtn->Enabled(), c.last) << "draft " << c.index;
+    EXPECT_EQ(editor_->NextBtn->Enabled(), c.next) << "draft " << c.index;
+  }
+  Open(0);
+  Press(editor_->NextBtn);
+  Press(editor_->NextBtn);
+  EXPECT_EQ(editor_->Index(), 2);
+  EXPECT_FALSE(editor_->NextBtn->Enabled());
+  EXPECT_TRUE(editor_->LastBtn->Enabled());
+}
+
+TEST_F(DraftEditorTest, NextDiscardsTypingOnNoAndSavesItOnYes) {
+  Open(0);
+  size_t before = Questions();
+  Press(editor_->NextBtn);
+  EXPECT_EQ(Questions(), before) << "an unedited draft is left without a question";
+  Press(editor_->LastBtn);
+
+  Edit("ConNoEd")->SetText("HT-CHANGED");
+  desktop_.QueueAnswer(IDNO);
+  Press(editor_->NextBtn);
+  EXPECT_EQ(Questions(), before + 1);
+  EXPECT_EQ(editor_->Index(), 1);
+  EXPECT_EQ(Field(drafts_[0], "CTRNBR"), "HT-1") << "no: the typing is dropped";
+
+  Edit("ConNoEd")->SetText("HT-KEPT");
+  desktop_.QueueAnswer(IDYES);
+  Press(editor_->LastBtn);
+  EXPECT_EQ(editor_->Index(), 0);
+  EXPECT_EQ(Field(drafts_[1], "CTRNBR"), "HT-KEPT") << "yes: saved before moving";
+  EXPECT_EQ(Edit("ConNoEd")->Text(), "HT-1");
+}
+
+TEST_F(DraftEditorTest, SavingRunsTheChecksFromTheFourthAndRefusesASharedReference) {
+  Open(1);
+  Edit("ValidDateEd")->SetText("");
+  env_.host().ClearShownMessages();
+  Press(editor_->OkBtn);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD036"});
+  EXPECT_EQ(editor_->ActiveControl()->Name(), "ValidDateEd");
+  EXPECT_EQ(Field(drafts_[1], "EPRDAT"), "20990630") << "a refused save changes nothing";
+
+  Edit("ValidDateEd")->SetText("20990701");
+  Edit("YurRefEd")->SetText("E3");
+  env_.host().ClearShownMessages();
+  Press(editor_->OkBtn);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD281"});
+
+  Edit("YurRefEd")->SetText("E2");
+  Edit("EptDatEd")->SetText("20200101");  // no expected-date check on a draft
+  env_.host().ClearShownMessages();
+  Press(editor_->OkBtn);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Field(drafts_[1], "EPRDAT"), "20990701");
+  EXPECT_FALSE(Field(drafts_[1], "C_ACCNBR").empty()) << "the display keys are added";
+  EXPECT_EQ(Field(drafts_[1], "CCYNBR"), "10");
+  EXPECT_EQ(Field(drafts_[1], "ACCBBK"), "75");
+}
+
+TEST_F(DraftEditorTest, ANewDraftStartsTodayWithTheFourteenDigitReference) {
+  SYSTEMTIME start = {2024, 1, 0, 2, 3, 4, 5, 0};
+  OvManualClock clock(start);
+  OvSetClock(&clock);
+  Open(-1);
+  OvSetClock(nullptr);
+  EXPECT_EQ(Edit("EptDatEd")->Text(), "20240102");
+  EXPECT_EQ(Edit("YurRefEd")->Text(), "20240102030405");
+  EXPECT_EQ(editor_->TitleLb->Caption(), MessageText("OVCD020"));
+}
+
+// --- The batch form ----------------------------------------------------------------------------
+
+class BatchFormTest : public DraftFormsTest {
+ protected:
+  BatchFormTest() {
+    form_.reset(NewForm<TCreditBatchFrm>(""));
+    form_->ModAlsCbx->SelectItem(0);
+  }
+  void Load(const Records& drafts) {
+    desktop_.QueueFile(WriteFile("batch.lc", drafts));
+    Press(form_->FindBtn);
+  }
+  std::vector<std::string> References() {
+    std::vector<std::string> references;
+    for (int i = 0; i < form_->CreditLv->ItemCount(); ++i) {
+      references.push_back(form_->CreditLv->Item(i)->ColumnText(5));
+    }
+    return references;
+  }
+
+  std::unique_ptr<TCreditBatchFrm> form_;
+};
+
+TEST_F(BatchFormTest, AnEmptyListIsRefusedEvenWithTheUndertakingsAccepted) {
+  form_->AgreePromisesChk->SetChecked(true);
+  Press(form_->ApplyBtn);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD213"});
+  EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty());
+}
+
+TEST_F(BatchFormTest, RenewedReferencesShareTheTimestampAndDifferBySuffix) {
+  Load({Draft("R1"), Draft("R2"), Draft("R3")});
+  SYSTEMTIME start = {2024, 1, 0, 2, 3, 4, 5, 0};
+  OvManualClock clock(start);
+  OvSetClock(&clock);
+  Press(form_->UpdateYurRefBtn);
+  OvSetClock(nullptr);
+  std::vector<std::string> renewed = {"202401020304050", "202401020304051", "202401020304052"};
+  EXPECT_EQ(References(), renewed);
+  for (size_t i = 0; i < renewed.size(); ++i) {
+    EXPECT_EQ(Field(form_->Items()[i], "YURREF"), renewed[i]) << i;
+  }
+}
+
+TEST_F(BatchFormTest, AListOverThePackageLimitIsRefusedAndCleared) {
+  std::string limited = sysparam_;
+  limited.replace(limited.find("MAX_PACKAGE_PAYOPR=50"), 21, "MAX_PACKAGE_PAYOPR=2");
+  env_.host().SetTable("SYSPARAM", limited);
+  Load({Draft("L1"), Draft("L2"), Draft("L3")});
+  ASSERT_EQ(form_->CreditLv->ItemCount(), 3);
+  form_->AgreePromisesChk->SetChecked(true);
+  env_.host().ClearShownMessages();
+  Press(form_->ApplyBtn);
+  std::vector<std::string> shown = Shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "OVPY071");
+  EXPECT_EQ(shown.back(), "OVCD283") << "the person learns the file is unchanged";
+  EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty());
+  EXPECT_EQ(form_->CreditLv->ItemCount(), 0);
+  EXPECT_TRUE(form_->FileEd->Text().empty());
+}
+
+TEST_F(BatchFormTest, OnlyAResultBeginningWithTheFailureTextCountsAsFailed) {
+  std::string failed = MessageText("OVPY245");
+  Records items = {Draft("S1"), Draft("S2"), Draft("S3")};
+  items[0]["RETMSG"] = failed + ":最迟装运日不能晚于信用证有效期";
+  items[1]["RETMSG"] = "提交成功:" + failed + "后重新提交";
+  items[2]["RETMSG"] = "提交成功:等待审批";
+  std::unique_ptr<TCreditBatchResultFrm> result(NewForm<TCreditBatchResultFrm>(items));
+  EXPECT_EQ(result->Failed(), 1);
+  EXPECT_EQ(result->Succeeded(), 2);
+  EXPECT_EQ(result->SucTotal->Caption(), MessageText("OVPY261  ;2"));
+  EXPECT_EQ(result->FailTotal->Caption(), MessageText("OVPY262  ;1"));
+  EXPECT_EQ(result->ResultLv->Item(0)->ColumnText(1), "1,000.00");
+}
+
+TEST_F(BatchFormTest, ASubmittedBatchIsClearedAndItsFileKept) {
+  std::string path = WriteFile("kept.lc", {Draft("K1"), Draft("K2")});
+  desktop_.QueueFile(path);
+  Press(form_->FindBtn);
+  form_->AgreePromisesChk->SetChecked(true);
+  std::string note;
+  desktop_.QueueModal([&](TForm* shown) {
+    note = dynamic_cast<TCreditBatchResultFrm*>(shown)->NoteLb->Caption();
+    return mrOk;
+  });
+  Press(form_->ApplyBtn);
+  EXPECT_EQ(env_.bank().RequestsOf("NTOPRLCA").size(), 1u);
+  EXPECT_NE(note.find(path), std::string::npos);
+  EXPECT_EQ(form_->CreditLv->ItemCount(), 0);
+  EXPECT_FALSE(form_->ClearBtn->Enabled());
+  EXPECT_EQ(ReadLcFile(path, "20240101", nullptr, nullptr).size(), 2u);
+}
+
+}  // namespace
