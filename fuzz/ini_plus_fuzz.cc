@@ -1,9 +1,103 @@
+// TIniPlus, the record-set text of every bank request and answer and of the local store.
+//
+// First byte even: the rest is a text read by both parse paths (with and without escaped breaks);
+// what was read must be writable and read back the same. First byte odd: the rest builds records
+// of tricky fields; ToStream either refuses with OVMF150 exactly when a field is not carried, or
+// writes a text both parse paths read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "fuzz_support.h"
+#include "message/carried_text.h"
 #include "message/ini_plus.h"
+
+namespace {
+
+std::string DumpSections(const TIniPlus::Sections& sections) {
+  std::string out;
+  for (const auto& [name, records] : sections) {
+    out += "[" + ovfuzz::Printable(name) + "] " + ovfuzz::Dump(records);
+  }
+  return out;
+}
+
+// The sections with their records that hold no field left out: such a record is written as an
+// empty line, which every reader skips.
+TIniPlus::Sections WithoutEmptyRecords(const TIniPlus::Sections& sections) {
+  TIniPlus::Sections kept;
+  for (const auto& [name, records] : sections) {
+    Records& out = kept[name];
+    for (const Record& record : records) {
+      if (!record.empty()) out.push_back(record);
+    }
+  }
+  return kept;
+}
+
+void RequireReadBack(const TIniPlus& written, const std::string& text, bool escape_breaks) {
+  TIniPlus read;
+  read.LoadStream(text, escape_breaks);
+  if (read.GetSections() != WithoutEmptyRecords(written.GetSections())) {
+    ovfuzz::Fail(escape_breaks ? "ToStream text read back (escaped breaks) differs"
+                               : "ToStream text read back differs",
+                 DumpSections(written.GetSections()), DumpSections(read.GetSections()));
+  }
+}
+
+bool AllCarried(const TIniPlus::Sections& sections) {
+  for (const auto& entry : sections) {
+    for (const Record& record : entry.second) {
+      for (const auto& [key, value] : record) {
+        if (!IsRecordFieldCarried(key, value)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TIniPlus a;
-  a.LoadStream(std::string(reinterpret_cast<const char*>(data), size), false);
+  if (size == 0) return 0;
+  if ((data[0] & 1) == 0) {
+    const std::string text = ovfuzz::AsText(data + 1, size - 1);
+    for (bool escape_breaks : {false, true}) {
+      TIniPlus read;
+      read.LoadStream(text, escape_breaks);
+      std::string written;
+      try {
+        written = read.ToStream();
+      } catch (const EOvException& error) {
+        ovfuzz::Fail("ToStream refused what LoadStream read", error.Message(),
+                     DumpSections(read.GetSections()));
+      }
+      RequireReadBack(read, written, false);
+      RequireReadBack(read, written, true);
+    }
+    return 0;
+  }
+  FuzzedDataProvider input(data + 1, size - 1);
+  TIniPlus built;
+  const int sections = input.ConsumeIntegralInRange<int>(1, 3);
+  for (int s = 0; s < sections; ++s) {
+    Records records;
+    const int count = input.ConsumeIntegralInRange<int>(0, 3);
+    for (int r = 0; r < count; ++r) records.push_back(ovfuzz::TrickyRecord(input, 4));
+    built.SetVecProperty(std::string("SECTION") + static_cast<char>('A' + s), records);
+  }
+  std::string written;
+  try {
+    written = built.ToStream();
+  } catch (const EOvException& error) {
+    ovfuzz::RequireNotCarried(error);
+    if (AllCarried(built.GetSections())) {
+      ovfuzz::Fail("ToStream refused carried fields", error.Message(),
+                   DumpSections(built.GetSections()));
+    }
+    return 0;
+  }
+  RequireReadBack(built, written, false);
+  RequireReadBack(built, written, true);
   return 0;
 }
