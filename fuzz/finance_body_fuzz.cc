@@ -83,8 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] == 1) {
     std::string body;
     if (!ovfin::CsvToBody(rest, &body)) return 0;
+    // Compared as records: empty lines of a body carry nothing.
     std::string again;
-    if (!ovfin::CsvToBody(ovfin::BodyToCsv(body), &again) || again != body) {
+    ovfin::Record header;
+    ovfin::Record header_again;
+    std::vector<ovfin::Record> records;
+    std::vector<ovfin::Record> records_again;
+    ovfin::ParseBody(body, &header, &records);
+    if (!ovfin::CsvToBody(ovfin::BodyToCsv(body), &again)) {
+      ovfuzz::Fail("a spreadsheet body is refused once written again", body);
+    }
+    ovfin::ParseBody(again, &header_again, &records_again);
+    if (header != header_again || records != records_again) {
       ovfuzz::Fail("a spreadsheet body does not come back", body, again);
     }
     return 0;

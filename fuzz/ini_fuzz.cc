@@ -24,6 +24,13 @@ std::string DumpIni(TIni& ini) {
   return out;
 }
 
+// `text` without the blanks and tabs at its ends, which the readers drop.
+std::string ReadForm(const std::string& text) {
+  const std::string::size_type first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool SameContent(TIni& a, TIni& b) {
   if (a.ListSection() != b.ListSection()) return false;
   for (const std::string& name : a.ListSection()) {
@@ -83,9 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int pairs = input.ConsumeIntegralInRange<int>(0, 6);
   for (int i = 0; i < pairs && input.remaining_bytes() > 0; ++i) {
     const std::string section = input.ConsumeBool() ? "MAIN" : "OTHER";
+    // Both readers trim blanks (and the strict one tabs) around keys and values and skip a
+    // line of less than two bytes, as documented: the pairs built are already in that form.
     const std::string key = input.ConsumeBool() ? std::string("KEY") + char('A' + i)
-                                                : ovfuzz::TrickyText(input, 3);
-    const std::string value = ovfuzz::TrickyText(input, 6);
+                                                : ReadForm(ovfuzz::TrickyText(input, 3));
+    const std::string value = ReadForm(ovfuzz::TrickyText(input, 6));
+    if (key.empty() && value.empty()) continue;
     all_carried = all_carried && IsIniPairCarried(key, value);
     built.WriteProperty(section, key, value);
   }

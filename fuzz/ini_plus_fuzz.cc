@@ -22,15 +22,17 @@ std::string DumpSections(const TIniPlus::Sections& sections) {
   return out;
 }
 
-// The sections with their records that hold no field left out: such a record is written as an
-// empty line, which every reader skips.
-TIniPlus::Sections WithoutEmptyRecords(const TIniPlus::Sections& sections) {
+// What a text can give back of `sections`: a record that holds no field is written as an empty
+// line, which every reader skips, and a section left without records is a bare header, which
+// reads as no section; line breaks in values come back as the tokens carry them.
+TIniPlus::Sections AsReadBack(const TIniPlus::Sections& sections) {
   TIniPlus::Sections kept;
   for (const auto& [name, records] : sections) {
-    Records& out = kept[name];
-    for (const Record& record : records) {
+    Records out;
+    for (const Record& record : ovfuzz::AsReadBack(records)) {
       if (!record.empty()) out.push_back(record);
     }
+    if (!out.empty()) kept[name] = out;
   }
   return kept;
 }
@@ -38,7 +40,7 @@ TIniPlus::Sections WithoutEmptyRecords(const TIniPlus::Sections& sections) {
 void RequireReadBack(const TIniPlus& written, const std::string& text, bool escape_breaks) {
   TIniPlus read;
   read.LoadStream(text, escape_breaks);
-  if (read.GetSections() != WithoutEmptyRecords(written.GetSections())) {
+  if (AsReadBack(read.GetSections()) != AsReadBack(written.GetSections())) {
     ovfuzz::Fail(escape_breaks ? "ToStream text read back (escaped breaks) differs"
                                : "ToStream text read back differs",
                  DumpSections(written.GetSections()), DumpSections(read.GetSections()));
