@@ -45,10 +45,20 @@ void Copy(Record& item, Leaves& leaves, const char* key) { leaves[key] = item[ke
 
 const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
+// True when `value` holds a control byte other than TAB, LF and CR: XML has no form for it (a
+// zero byte would even cut the value short). Such a byte is never part of a GBK character.
+bool HoldsControlByte(const std::string& value) {
+  for (const char c : value) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return true;
+  }
+  return false;
+}
+
 void AddLeaves(xmlNode* parent, const Leaves& leaves) {
   for (const auto& [key, value] : leaves) {
     std::string utf8;
-    if (!OvTryCodePageToUtf8(kGbk, value, &utf8)) {
+    if (HoldsControlByte(value) || !OvTryCodePageToUtf8(kGbk, value, &utf8)) {
       throw EOvException("OVCD240");
     }
     // xmlNewTextChild escapes the text.

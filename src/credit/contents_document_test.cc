@@ -46,6 +46,36 @@ TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
   EXPECT_EQ(read["REQNBR"], "LC1") << "the record keeps its own fields";
 }
 
+TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
+  // A zero byte used to cut the value short, other control bytes made a document the reader
+  // refuses; TAB, LF and CR are carried.
+  const struct {
+    const char* name;
+    std::string value;
+    bool carried;
+  } cases[] = {
+      {"zero byte", std::string("ab\0cd", 5), false},
+      {"control byte", "a\x01b", false},
+      {"escape", "\x1b[0m", false},
+      {"tab and line breaks", "a\tb\r\nc\nd", true},
+  };
+  for (const auto& c : cases) {
+    Record item = {{"GDS", c.value}, {"INVOICE", "Y"}};
+    if (!c.carried) {
+      try {
+        BuildContentsDocument(item);
+        ADD_FAILURE() << c.name << " was written";
+      } catch (const EOvException& e) {
+        EXPECT_EQ(e.Message(), "OVCD240") << c.name;
+      }
+      continue;
+    }
+    Record read;
+    MergeContentsDocument(BuildContentsDocument(item), read);
+    EXPECT_EQ(read["GDS"], c.value) << c.name;
+  }
+}
+
 TEST(ContentsDocumentTest, DocumentsThatCannotBeReadAreRefusedWholly) {
   const std::string nested = "<DATA><BIL><SEA><X>1</X></SEA></BIL></DATA>";
   struct Case {
