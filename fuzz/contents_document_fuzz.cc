@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  static const char* const kKeys[] = {"INVOICE", "SEA",    "LADINGFEE", "AIR", "INSURANCE",
-                                      "INSURAMT", "OTHERBILL", "ADTFLG", "ATDDAYS", "GDS",
-                                      "NTC",     "REQNBR"};
+  // The documents required, goods and notes; the terms group writes defaults of its own.
+  static const char* const kKeys[] = {"INVOICE", "SEA",       "LADINGFEE", "AIR", "INSURANCE",
+                                      "INSURAMT", "OTHERBILL", "GDS",       "NTC", "REQNBR"};
   FuzzedDataProvider input(data + 1, size - 1);
   Record item;
   for (const char* key : kKeys) {
@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ovfuzz::Fail("the reader refused the writer's document", document, error.Message());
   }
   for (const auto& [key, value] : read) {
+    if (key == "ADTFLG") continue;  // always written "Y"
     if (Field(item, key) != value) {
       ovfuzz::Fail("a value of the document reads back differently", key + "=" + Field(item, key),
                    value);

@@ -45,12 +45,18 @@ void Copy(Record& item, Leaves& leaves, const char* key) { leaves[key] = item[ke
 
 const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// True when `value` holds a control byte other than TAB, LF and CR: XML has no form for it (a
-// zero byte would even cut the value short). Such a byte is never part of a GBK character.
-bool HoldsControlByte(const std::string& value) {
-  for (const char c : value) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return true;
+// True when `value` holds a character the document cannot carry back: a control byte other than
+// TAB, LF and CR, which XML has no form for (a zero byte would even cut the value short), or the
+// code page's one-byte euro sign 0x80, which the reader's GB18030 does not know. Both are single
+// bytes; the trail byte of a double-byte character (after a lead byte 0x81..0xFE) is skipped.
+bool HoldsUncarriedCharacter(const std::string& value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x81) {
+      ++i;
+    } else if (byte == 0x80 || (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')) {
+      return true;
+    }
   }
   return false;
 }
@@ -58,7 +64,7 @@ bool HoldsControlByte(const std::string& value) {
 void AddLeaves(xmlNode* parent, const Leaves& leaves) {
   for (const auto& [key, value] : leaves) {
     std::string utf8;
-    if (HoldsControlByte(value) || !OvTryCodePageToUtf8(kGbk, value, &utf8)) {
+    if (HoldsUncarriedCharacter(value) || !OvTryCodePageToUtf8(kGbk, value, &utf8)) {
       throw EOvException("OVCD240");
     }
     // xmlNewTextChild escapes the text.

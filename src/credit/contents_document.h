@@ -20,8 +20,9 @@ constexpr size_t kMaxContentsDocumentBytes = 1 << 20;
 // key in ascending byte order within each parent. A group is present when its first key is not
 // empty in the item. A key of a present group that the item lacks is
 // written empty and added, empty, to the item. The text is GBK. Raises EOvException("OVCD240")
-// when a value has no GBK form or holds a control byte other than TAB, LF and CR (XML cannot
-// carry it), and EOvException when the document cannot be built.
+// when a value has no GBK form, holds a control byte other than TAB, LF and CR (XML cannot carry
+// it) or the one-byte euro sign 0x80 (the reader does not know it), and EOvException when the
+// document cannot be built.
 std::string BuildContentsDocument(Record& item);
 
 // Merges the leaves of a contents document (under BIL, under ADT, and GDS and NTC under DATA)

@@ -47,8 +47,8 @@ TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
 }
 
 TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
-  // A zero byte used to cut the value short, other control bytes made a document the reader
-  // refuses; TAB, LF and CR are carried.
+  // A zero byte used to cut the value short, other control bytes and the code page's one-byte
+  // euro sign made a document the reader refuses; TAB, LF and CR are carried.
   const struct {
     const char* name;
     std::string value;
@@ -57,6 +57,8 @@ TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
       {"zero byte", std::string("ab\0cd", 5), false},
       {"control byte", "a\x01b", false},
       {"escape", "\x1b[0m", false},
+      {"one-byte euro sign", "100\x80", false},
+      {"0x80 as a trail byte", "\x81\x80", true},
       {"tab and line breaks", "a\tb\r\nc\nd", true},
   };
   for (const auto& c : cases) {
