@@ -12,7 +12,8 @@ JOBS       ?= $(shell nproc)
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
                 libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libxml2-dev \
-                chromium poppler-utils fonts-wqy-microhei clang libclang-rt-14-dev
+                chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev clang \
+                libclang-rt-14-dev
 
 .PHONY: all deps build test test-sanitize run bench fuzz clean
 

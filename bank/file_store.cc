@@ -86,6 +86,13 @@ std::vector<AttachmentEntry> FileStore::Registrations(const std::string& ifstyp,
   return out;
 }
 
+bool FileStore::Rebind(const std::string& ifsnbr, const std::string& ifskey) {
+  Statement(state_.db(), "UPDATE info_file SET ifskey = ? WHERE ifsnbr = ?")
+      .BindAll({ifskey, ifsnbr})
+      .Run();
+  return sqlite3_changes(state_.db().handle()) > 0;
+}
+
 bool FileStore::Unregister(const std::string& ifsnbr) {
   Statement(state_.db(), "DELETE FROM attachment WHERE ifsnbr = ?").Bind(1, ifsnbr).Run();
   return sqlite3_changes(state_.db().handle()) > 0;

@@ -52,6 +52,8 @@ class FileStore {
   // The reserved file; null when unknown.
   std::unique_ptr<InfoFile> Find(const std::string& ifsnbr);
 
+  // Moves a reserved file to another business key; false when unknown.
+  bool Rebind(const std::string& ifsnbr, const std::string& ifskey);
   // Registers (or re-registers) a file under a reserved number; refuses an unknown number.
   void Register(const AttachmentEntry& entry);
   // The registration of a number; null when none.

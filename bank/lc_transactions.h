@@ -20,6 +20,16 @@
 //   NTLCAINF  the detail of one application (NTLCAINFZ1: its fields as submitted, IFSNBR of its
 //             contents document among them, with its states and operator)
 //
+//   NTOPRLCA  applications submitted (NTOPRMODX, NTOPRLCAX1 items, NTOPRATHY1 files): each item
+//             answered in NTLCARTNZ (REQNBR, YURREF, ERRCOD, ERRTXT, REQSTS); refused items:
+//             no reference (CSLC100), a reference of an application still waiting (CSLC101), a
+//             currency other than RMB (CSLC102), an account the company does not own (CSLC103),
+//             an amount not above zero (CSLC104), a margin below zero or above the amount
+//             (CSLC105), a latest shipment date (CSLC106) or presentation date (CSLC107) after
+//             the expiry, a deferred payment over 365 days (CSLC108), no contents document of
+//             the reference (CSLC109), a date or hour that is not one (CSLC110, CSLC111). An
+//             accepted item waits for approval; its attachments move to its request number.
+//
 // Files (file_transactions.cc): NTREQSND reserves an information-file number for a type and
 // business key, NTATHSND registers an uploaded file under it (the length must match the file
 // set's content), NTATHRCV lists a key's registered files, NTATHSET names a file's set,
@@ -41,6 +51,7 @@ void RegisterApprovalTransactions(TransactionRegistry& registry);
 void RegisterDetailTransactions(TransactionRegistry& registry);
 void RegisterQueryTransactions(TransactionRegistry& registry);
 void RegisterFileTransactions(TransactionRegistry& registry);
+void RegisterSubmissionTransactions(TransactionRegistry& registry);
 
 }  // namespace ovbank
 

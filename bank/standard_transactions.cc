@@ -11,6 +11,7 @@ void RegisterStandardTransactions(TransactionRegistry& registry) {
   RegisterDetailTransactions(registry);
   RegisterQueryTransactions(registry);
   RegisterFileTransactions(registry);
+  RegisterSubmissionTransactions(registry);
 }
 
 }  // namespace ovbank

@@ -62,9 +62,9 @@ TEST(BodyTextTest, FieldsALineCannotCarryAreRefusedNotAltered) {
 TEST(RecordCheckTest, ReceiverRecordsAreCheckedOneByOne) {
   std::string text =
       "#TOTAL=3\r\n"
-      "CRTSQN=1 ;CRTNAM=A ;CRTACC=1 ;CRTBNK=B\r\n"
-      "CRTSQN=2 ;CRTNAM= ;CRTACC=1 ;CRTBNK=B ;PSCD=1234567\r\n"
-      "CRTSQN=1 ;CRTNAM=C ;CRTACC=2 ;CRTBNK=B\r\n";
+      "CRTSQN=1 ;CRTNAM=A ;CRTACC=1 ;CRTBNK=示范银行 ;CRTPVC=北京市\r\n"
+      "CRTSQN=2 ;CRTNAM= ;CRTACC=1 ;CRTBNK=示范银行 ;CRTPVC=北京市 ;PSCD=1234567\r\n"
+      "CRTSQN=1 ;CRTNAM=C ;CRTACC=2 ;CRTBNK=示范银行 ;CRTPVC=北京市\r\n";
   std::vector<std::string> errors;
   EXPECT_FALSE(CheckRecords("RECV", text, &errors));
   ASSERT_EQ(errors.size(), 3u);

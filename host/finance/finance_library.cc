@@ -9,6 +9,7 @@
 #include "finance_file.h"
 #include "native_path.h"
 #include "record_check.h"
+#include "workbook.h"
 
 #define OV_FIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -260,21 +261,34 @@ OV_FIN_EXPORT int Load(const char* path, char* out, int size, int* needed, char*
 }
 
 OV_FIN_EXPORT int SaveExcelFile(const char* path, const char* body, int length, char* errbuf) {
+  std::string native, error;
   if ((!body && length > 0) || length < 0) {
     SetError(errbuf, "参数无效");
     return -1;
   }
-  return WriteText(path, ovfin::BodyToCsv(std::string(body ? body : "", length)), errbuf);
+  if (!Native(path, &native, errbuf)) return -1;
+  if (!ovfin::WriteWorkbook(native, std::string(body ? body : "", length), &error)) {
+    SetError(errbuf, error);
+    return -1;
+  }
+  return 0;
 }
 
+// Reads a workbook; a file that is no zip archive is read as the CSV text of earlier versions.
 OV_FIN_EXPORT int LoadExcelFile(const char* path, char* out, int size, int* needed,
                                 char* errbuf) {
-  std::string csv, body, refused_key;
-  if (ReadText(path, &csv, errbuf) != 0) return -1;
-  if (!ovfin::CsvToBody(csv, &body, &refused_key)) {
-    SetError(errbuf, refused_key.empty()
-                         ? "不是有效的表格文件"
-                         : "表格中" + refused_key + "列的内容含有分隔符“ ;”或换行转义标记");
+  std::string native, content, body, error;
+  if (ReadText(path, &content, errbuf) != 0 || !Native(path, &native, errbuf)) return -1;
+  if (content.compare(0, 2, "PK") == 0) {
+    if (!ovfin::ReadWorkbook(native, &body, &error)) {
+      SetError(errbuf, error);
+      return -1;
+    }
+    return CopyOut(body, out, size, needed);
+  }
+  if (!ovfin::CsvToBody(content, &body, &error)) {
+    SetError(errbuf, error.empty() ? "不是有效的表格文件"
+                                   : "表格中" + error + "列的内容含有分隔符“ ;”或换行转义标记");
     return -1;
   }
   return CopyOut(body, out, size, needed);

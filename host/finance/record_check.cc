@@ -1,5 +1,6 @@
 #include "record_check.h"
 
+#include <cstring>
 #include <set>
 
 #include "body_text.h"
@@ -23,29 +24,83 @@ const FieldRule kRecvRules[] = {
     {"NTFCH1", "电子邮件", 36, false}, {"NTFCH2", "手机", 16, false},
 };
 
+// Provinces whose beneficiaries need no city: the municipalities and the special regions.
+const char* const kProvincesWithoutCity[] = {"北京市", "上海市", "重庆市", "天津市",
+                                             "香港特别行政区", "澳门特别行政区"};
+// A bank name holds one of these words.
+const char* const kBankWords[] = {"行",   "信用社", "合作社",   "联社",     "信托",
+                                  "金库", "农信社", "结算公司", "邮政储汇", "中国银联",
+                                  "财务", "中国外汇交易中心"};
+
 std::string Trim(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+bool AllBytes(const std::string& text, const char* allowed_punctuation) {
+  for (char c : text) {
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!alnum && std::strchr(allowed_punctuation, c) == nullptr) return false;
+  }
+  return true;
+}
+
+bool IsDigitsOnly(const std::string& text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The rules of one field's value beyond presence and width; "" when it is good or empty.
+std::string ValueProblem(const std::string& key, const std::string& value) {
+  if (value.empty()) return "";
+  if (key == "CRTACC" && !AllBytes(value, "-()")) return "账号只能由数字、字母、“-”和括号组成";
+  if (key == "CRTBNK") {
+    for (const char* word : kBankWords) {
+      if (value.find(word) != std::string::npos) return "";
+    }
+    return "开户行名称不是银行或金融机构的名称";
+  }
+  if (key == "NTFCH2" && (value.size() < 8 || !IsDigitsOnly(value))) {
+    return "手机号码应为8位以上的数字";
+  }
+  if (key == "NTFCH1" && (value.find('@') == std::string::npos || value.back() == '@')) {
+    return "电子邮件地址格式不正确";
+  }
+  if (key == "PSCD" && !IsDigitsOnly(value)) return "邮编只能由数字组成";
+  return "";
+}
+
+std::string Field(const Record& record, const char* key) {
+  auto it = record.find(key);
+  return it == record.end() ? "" : Trim(it->second);
+}
+
+bool NeedsCity(const std::string& province) {
+  for (const char* name : kProvincesWithoutCity) {
+    if (province == name) return false;
+  }
+  return true;
+}
+
 std::string CheckRecv(const Record& record, std::set<std::string>* numbers) {
   std::string problems;
   auto add = [&](const std::string& text) { problems += (problems.empty() ? "" : "；") + text; };
   for (const FieldRule& rule : kRecvRules) {
-    auto it = record.find(rule.key);
-    std::string value = it == record.end() ? "" : Trim(it->second);
+    std::string value = Field(record, rule.key);
     if (rule.required && value.empty()) add(std::string(rule.caption) + "不能为空");
     if (value.size() > rule.width) {
       add(std::string(rule.caption) + "超长（最多" + std::to_string(rule.width) + "字节）");
     }
     if (value.find_first_of("\r\n") != std::string::npos) add(std::string(rule.caption) + "含换行");
+    std::string problem = ValueProblem(rule.key, value);
+    if (!problem.empty()) add(problem);
   }
-  auto number = record.find("CRTSQN");
-  if (number != record.end() && !Trim(number->second).empty() &&
-      !numbers->insert(Trim(number->second)).second) {
-    add("编号重复");
-  }
+  if (Field(record, "CRTCTY").empty() && NeedsCity(Field(record, "CRTPVC"))) add("城市不能为空");
+  std::string number = Field(record, "CRTSQN");
+  if (!number.empty() && !numbers->insert(number).second) add("编号重复");
   return problems;
 }
 

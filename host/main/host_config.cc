@@ -190,15 +190,24 @@ bool IsModuleKeySetting(const std::string& key) {
   return key == "MD5KEY" || key == "RC4KEY" || key == "FILEKEY" || key == "FILEKEYSUFFIX";
 }
 
-// [RIGHTS] BUSCOD=OPRSTP lines: the user's rights as one record list.
+// [RIGHTS] BUSCOD=OPRSTP[:BUSMOD:MODALS] lines: the user's rights as one record list; a right
+// with a business mode carries the mode and its alias.
 void ApplyRights(const TIni::Pairs& pairs, HostConfig* config) {
   std::string records;
   for (const TIni::Pair& pair : pairs) {
-    if (pair.second != "BUSOPR" && pair.second != "BUSAUT" && pair.second != "BUSQRY") {
+    std::string step = pair.second.substr(0, pair.second.find(':'));
+    if (step != "BUSOPR" && step != "BUSAUT" && step != "BUSQRY") {
       Bad("RIGHTS", pair.first, "right must be BUSOPR, BUSAUT or BUSQRY");
     }
-    records += "BUSCOD=" + ToGbk("RIGHTS", pair.first, pair.first) + " ;OPRSTP=" + pair.second +
-               " ;\r\n";
+    records += "BUSCOD=" + ToGbk("RIGHTS", pair.first, pair.first) + " ;OPRSTP=" + step + " ;";
+    size_t mode = pair.second.find(':');
+    if (mode != std::string::npos) {
+      size_t alias = pair.second.find(':', mode + 1);
+      if (alias == std::string::npos) Bad("RIGHTS", pair.first, "a mode needs its alias");
+      records += "BUSMOD=" + pair.second.substr(mode + 1, alias - mode - 1) + " ;MODALS=" +
+                 ToGbk("RIGHTS", pair.first, pair.second.substr(alias + 1)) + " ;";
+    }
+    records += "\r\n";
   }
   Put(config, {Kind::kRecordList, "SYS:USER:VPAUTY", "", records});
 }

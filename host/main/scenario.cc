@@ -15,6 +15,7 @@
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/timer.h"
+#include "toolkit/tree_view.h"
 
 namespace ovhost {
 
@@ -333,6 +334,12 @@ void Scenario::Pick(const Command& command) {
     std::vector<std::string> captions;
     for (int i = 0; i < list->ItemCount(); ++i) captions.push_back(list->Item(i)->Caption());
     list->ClickItem(index_of(captions));
+  } else if (auto* tree = dynamic_cast<TOvTreeView*>(control)) {
+    // A tree's items are its nodes as the person sees them, depth first.
+    std::vector<TTreeNode*> nodes = tree->VisibleNodes();
+    std::vector<std::string> captions;
+    for (TTreeNode* node : nodes) captions.push_back(node->Text());
+    tree->ClickNode(nodes[index_of(captions)]);
   } else {
     Require(false, Name(control) + " has no items");
   }

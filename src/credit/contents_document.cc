@@ -16,6 +16,7 @@ namespace {
 
 constexpr UINT kGbk = 936;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
+const std::string kMsgUnencodable = "OVCD246  ;";
 
 // A group of documents required: present when its first key is not empty.
 const std::vector<std::vector<const char*>> kBillGroups = {
@@ -45,16 +46,20 @@ void Copy(Record& item, Leaves& leaves, const char* key) { leaves[key] = item[ke
 
 const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// True when `value` holds a character the document cannot carry back: a control byte other than
-// TAB, LF and CR, which XML has no form for (a zero byte would even cut the value short), or the
-// code page's one-byte euro sign 0x80, which the reader's GB18030 does not know. Both are single
-// bytes; the trail byte of a double-byte character (after a lead byte 0x81..0xFE) is skipped.
-bool HoldsUncarriedCharacter(const std::string& value) {
+// True for a byte XML 1.0 text cannot hold in any form, escaped or not.
+bool IsForbiddenInXml(unsigned char byte) {
+  return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
+// True when `value` holds the code page's one-byte euro sign 0x80, which the reader's GB18030
+// does not know; 0x80 as the trail byte of a double-byte character (after a lead byte
+// 0x81..0xFE) belongs to that character.
+bool HoldsOneByteEuro(const std::string& value) {
   for (size_t i = 0; i < value.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(value[i]);
     if (byte >= 0x81) {
       ++i;
-    } else if (byte == 0x80 || (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')) {
+    } else if (byte == 0x80) {
       return true;
     }
   }
@@ -64,8 +69,12 @@ bool HoldsUncarriedCharacter(const std::string& value) {
 void AddLeaves(xmlNode* parent, const Leaves& leaves) {
   for (const auto& [key, value] : leaves) {
     std::string utf8;
-    if (HoldsUncarriedCharacter(value) || !OvTryCodePageToUtf8(kGbk, value, &utf8)) {
-      throw EOvException("OVCD240");
+    // A value is refused, naming its field, rather than written with replacement characters.
+    if (!OvTryCodePageToUtf8(kGbk, value, &utf8) || HoldsOneByteEuro(value)) {
+      throw EOvException(kMsgUnencodable + key);
+    }
+    for (unsigned char byte : value) {
+      if (IsForbiddenInXml(byte)) throw EOvException(kMsgUnencodable + key);
     }
     // xmlNewTextChild escapes the text.
     xmlNewTextChild(parent, nullptr, Xml(key.c_str()), Xml(utf8.c_str()));
@@ -136,11 +145,11 @@ std::string BuildContentsDocument(Record& item) {
   // (a GB2312 serialiser would turn GBK-only characters into references).
   std::unique_ptr<xmlBuffer, void (*)(xmlBuffer*)> buffer(xmlBufferCreate(), xmlBufferFree);
   if (!buffer || xmlNodeDump(buffer.get(), doc.get(), root, 0, 0) < 0) {
-    throw EOvException("OVCD240");
+    throw EOvException(kMsgUnencodable + "DATA");
   }
   std::string gbk;
   if (!OvTryUtf8ToCodePage(kGbk, Utf8Of(xmlBufferContent(buffer.get())), &gbk)) {
-    throw EOvException("OVCD240");
+    throw EOvException(kMsgUnencodable + "DATA");
   }
   return kDeclaration + gbk;
 }

@@ -19,10 +19,10 @@ constexpr size_t kMaxContentsDocumentBytes = 1 << 20;
 // root DATA holding BIL, ADT, then GDS and NTC when they are not empty; leaves named by record
 // key in ascending byte order within each parent. A group is present when its first key is not
 // empty in the item. A key of a present group that the item lacks is
-// written empty and added, empty, to the item. The text is GBK. Raises EOvException("OVCD240")
-// when a value has no GBK form, holds a control byte other than TAB, LF and CR (XML cannot carry
-// it) or the one-byte euro sign 0x80 (the reader does not know it), and EOvException when the
-// document cannot be built.
+// written empty and added, empty, to the item. Values are escaped as XML text; the text is GBK.
+// Raises EOvException("OVCD246  ;KEY") naming the field of a value that has no GBK form, holds
+// a control character XML cannot carry, or holds the one-byte euro sign 0x80 (the reader's
+// GB18030 does not know it).
 std::string BuildContentsDocument(Record& item);
 
 // Merges the leaves of a contents document (under BIL, under ADT, and GDS and NTC under DATA)

@@ -47,8 +47,8 @@ TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
 }
 
 TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
-  // A zero byte used to cut the value short, other control bytes and the code page's one-byte
-  // euro sign made a document the reader refuses; TAB, LF and CR are carried.
+  // Control bytes other than TAB, LF and CR have no XML form; the code page's one-byte euro sign
+  // made a document the reader refuses; 0x80 as a trail byte is an ordinary character.
   const struct {
     const char* name;
     std::string value;
@@ -68,7 +68,7 @@ TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
         BuildContentsDocument(item);
         ADD_FAILURE() << c.name << " was written";
       } catch (const EOvException& e) {
-        EXPECT_EQ(e.Message(), "OVCD240") << c.name;
+        EXPECT_EQ(e.Message(), "OVCD246  ;GDS") << c.name;
       }
       continue;
     }

@@ -41,18 +41,22 @@ std::string AmountWithWords(const std::string& symbol, const std::string& amount
 
 }  // namespace
 
+void AddAmountKeys(Record& record) {
+  std::string symbol = Tables().GetCcyIco(Field(record, lc_key::kCcynbr));
+  for (const char* key : {"TRSAMT", "MGLAMT"}) {
+    std::string amount = Field(record, key);
+    record[std::string("C_") + key] = ShownAmount(amount);
+    record[std::string("U_") + key] = amount.empty() ? "" : AmountWithWords(symbol, amount);
+  }
+}
+
 void AddDetailKeys(Record& record) {
   TSysProperty& tables = Tables();
   std::string ccynbr = Field(record, lc_key::kCcynbr);
   record["C_ACCNBR"] = AccountText(ccynbr, Field(record, lc_key::kAccnbr),
                                    Field(record, lc_key::kAccbbk));
   record["C_CCYNBR"] = tables.GetC_CcyNbr(ccynbr);
-  std::string symbol = tables.GetCcyIco(ccynbr);
-  for (const char* key : {"TRSAMT", "MGLAMT"}) {
-    std::string amount = Field(record, key);
-    record[std::string("C_") + key] = ShownAmount(amount);
-    record[std::string("U_") + key] = amount.empty() ? "" : AmountWithWords(symbol, amount);
-  }
+  AddAmountKeys(record);
   AddListKeys(record, kExpectedDateKeys | kStatusKeys);
   record["C_STLCHN"] = tables.GetC_StlChn(Field(record, "STLCHN"));
   record["C_OPRLGN"] = Field(record, "LGNNAM") + "(" + Field(record, "USRNAM") + ")";

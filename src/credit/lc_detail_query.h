@@ -13,6 +13,11 @@
 // download raises.
 using ContentsFetcher = std::function<std::string(const std::string& ifsnbr)>;
 
+// Adds C_TRSAMT and C_MGLAMT (amounts for display) and U_TRSAMT and U_MGLAMT (the currency
+// symbol of CCYNBR, the amount for display, two blanks and the amount in words; "" for an empty
+// amount). An amount that is not a number is shown as received, without words.
+void AddAmountKeys(Record& record);
+
 // Adds the display keys of a detail record: C_ACCNBR, C_CCYNBR, C_TRSAMT, C_MGLAMT, U_TRSAMT,
 // U_MGLAMT (currency symbol, amount and the amount in words), C_EPTDAT, U_EPTDAT, C_STLCHN,
 // C_OPRLGN ("login(name)"), C_REQSTS (with the approval level while waiting), C_RTNFLG, C_ATHFLG

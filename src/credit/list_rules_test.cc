@@ -8,6 +8,7 @@
 
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
+#include "credit/batch_rules.h"
 #include "credit/list_export.h"
 #include "credit/credit_text_env.h"
 #include "credit/list_process.h"
@@ -211,6 +212,21 @@ TEST_F(ListRulesTest, SavedListQuotesOnlyWhatNeedsIt) {
   SaveTextFile(path, "new text");
   EXPECT_EQ(ReadFileBytes(path), "new text");
   EXPECT_THROW(SaveTextFile(dir.path() + "/missing/list.txt", "x"), EOvException);
+}
+
+TEST_F(ListRulesTest, BatchReferencesShareTheTimeAndDifferByRow) {
+  Records items = {{{"YURREF", "B"}}, {{"YURREF", "A"}}, {{"YURREF", "C"}}};
+  // The rows show the items in another order than the list holds them.
+  std::vector<std::string> renewed = RenewReferences({"A", "B", "C"}, "20240102030405", items);
+  EXPECT_EQ(renewed, (std::vector<std::string>{"202401020304050", "202401020304051",
+                                               "202401020304052"}));
+  EXPECT_EQ(items[0].at("YURREF"), "202401020304051");
+  EXPECT_EQ(items[1].at("YURREF"), "202401020304050");
+
+  std::string failed = MessageText("OVPY245");
+  EXPECT_TRUE(BatchItemFailed({{"RETMSG", failed + "余额不足"}}));
+  EXPECT_FALSE(BatchItemFailed({{"RETMSG", "提交成功，" + failed}}))
+      << "the failure text only after other text counts as success";
 }
 
 // A bank of scripted pages: each answer holds `per_page` records and a continuation until the

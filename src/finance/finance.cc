@@ -112,8 +112,9 @@ TFinance::TFinance(HMODULE finance, HMODULE excel, const std::string& app_name)
     if (!entry) throw EOvException("OVMF117");
     return entry;
   };
-  for (const char* name : {"Save", "Load", "LoadExcelFile"}) named(name);
+  for (const char* name : {"Save", "Load"}) named(name);
   save_excel_ = reinterpret_cast<SaveExcelFn>(named("SaveExcelFile"));
+  load_excel_ = reinterpret_cast<LoadExcelFn>(named("LoadExcelFile"));
   char error[kErrorSize] = {0};
   if (reinterpret_cast<int (*)(char*)>(named("InitDll"))(error) != 0) {
     LogError("TFinance", std::string("InitDll failed: ") + error);
@@ -122,7 +123,7 @@ TFinance::TFinance(HMODULE finance, HMODULE excel, const std::string& app_name)
 
 std::string TFinance::FileKind(const std::string& path) {
   std::string ext = Extension(path);
-  if (ext == "XLS") return "XLS";
+  if (ext == "XLS" || ext == "XLSX") return "XLS";
   for (const KindEntry& entry : kKinds) {
     if (ext == entry.plain || ext == entry.encrypted) return entry.kind;
   }
@@ -284,7 +285,27 @@ void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
   }
 }
 
+std::string TFinance::LoadSpreadsheet(const std::string& path) {
+  char error[kErrorSize] = {0};
+  int needed = 0;
+  // The first call only asks for the size the body needs.
+  int rc = load_excel_(path.c_str(), nullptr, 0, &needed, error);
+  std::string body(needed > 0 ? needed : 1, '\0');
+  if (rc >= 0) rc = load_excel_(path.c_str(), &body[0], static_cast<int>(body.size()), &needed, error);
+  if (rc != 0) {
+    LogError("TFinance::LoadFromFile(" + path + ")", error);
+    throw EOvException(std::string(error[0] ? error : "文件读取失败") + "：" + path);
+  }
+  body.resize(body.find('\0') == std::string::npos ? body.size() : body.find('\0'));
+  return body;
+}
+
 TFinance::Records TFinance::LoadFromFile(const std::string& path, Record* header) {
+  if (FileKind(path) == "XLS") {
+    Records records;
+    ParseBodyText(LoadSpreadsheet(path), header, &records);
+    return records;
+  }
   std::string key = IsEncryptedKind(path) ? GetKey(path) : "";
   if (IsEncryptedKind(path) && key.empty()) {
     LogError("TFinance::LoadFromFile", "Key is empty, file: " + path);

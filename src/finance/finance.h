@@ -34,7 +34,8 @@ class OV_EXPORT TFinance {
   TFinance(HMODULE finance, HMODULE excel, const std::string& app_name);
 
   // Kind of a file from the text after its last "." (ASCII case ignored): "CREDIT" for "LC" and
-  // "ELC", ..., "XLS" for spreadsheets; "" when the extension is not a business file.
+  // "ELC", ..., "XLS" for spreadsheets ("XLS" and "XLSX"); "" when the extension is not a business
+  // file.
   static std::string FileKind(const std::string& path);
   // True when the extension is the encrypted form of its kind ("ELC", "EBEF", ...).
   static bool IsEncryptedKind(const std::string& path);
@@ -48,9 +49,9 @@ class OV_EXPORT TFinance {
   void SaveToFile(const std::string& path, const Records& records, const std::string& version,
                   const Record& header = Record(), FileKeying keying = FileKeying::kGeneral);
 
-  // Reads `path` back: the header record into `header` (when given), the records as the result.
-  // Raises the library's reason followed by the path when the file cannot be read, is truncated,
-  // altered or needs another key.
+  // Reads `path` back: the header record into `header` (when given), the records as the result;
+  // a spreadsheet kind through "LoadExcelFile". Raises the library's reason followed by the path
+  // when the file cannot be read, is truncated, altered or needs another key.
   Records LoadFromFile(const std::string& path, Record* header = nullptr);
 
   // The local information store: `payload` (the store's record-set text) sealed as `keying` says.
@@ -95,6 +96,7 @@ class OV_EXPORT TFinance {
   using GetHeadFldFn = int (*)(const char* path, const char* field, char* value, int size,
                                char* error);
   using SaveExcelFn = int (*)(const char* path, const char* data, int length, char* error);
+  using LoadExcelFn = int (*)(const char* path, char* out, int size, int* needed, char* error);
   // Ordinal 14: as SaveFileFn with further header fields ("NAME=VALUE" lines) after the key.
   using SaveFileWithFieldsFn = int (*)(const char* path, const char* kind, const char* version,
                                        const char* data, int length, const char* key,
@@ -107,6 +109,7 @@ class OV_EXPORT TFinance {
                 const std::string& key, const std::string& caller);
   std::string CertificateKey(const std::string& path);
   std::string LoadBody(const std::string& path, const std::string& key, const std::string& caller);
+  std::string LoadSpreadsheet(const std::string& path);
   void SaveSpreadsheet(const std::string& path, const Records& records, const std::string& version,
                        Record header);
 
@@ -118,6 +121,7 @@ class OV_EXPORT TFinance {
   GetHeadFldFn get_head_fld_ = nullptr;
   SaveFileWithFieldsFn save_with_fields_ = nullptr;
   SaveExcelFn save_excel_ = nullptr;
+  LoadExcelFn load_excel_ = nullptr;
 };
 
 // The module's finance object, created and destroyed by module start-up and clean-up.

@@ -65,7 +65,8 @@ TEST_F(FinanceTest, KindComesFromTheExtension) {
       {"dir\\y.elc", "CREDIT", true},     {"b.EBEF", "BENEF", true},
       {"b.bef", "BENEF", false},          {"r.OREM", "OVERSEAS REMIT", false},
       {"r.EORE", "OVERSEAS REMIT", true}, {"a.b.ORD", "ORDERSTATUS", false},
-      {"s.XLS", "XLS", false},            {"credit.einf", "", false},
+      {"s.XLS", "XLS", false},            {"book.xlsx", "XLS", false},
+      {"credit.einf", "", false},
       {"no_extension", "", false},        {"x.LC.txt", "", false},
   };
   for (const auto& c : kCases) {
@@ -219,7 +220,11 @@ TEST_F(FinanceTest, BindingFailuresNameTheirCause) {
 
 TEST_F(FinanceTest, RecordCheckReportsEachBadRecord) {
   std::vector<std::string> errors;
-  TFinance::Records good = {{{"CRTSQN", "1"}, {"CRTNAM", "A"}, {"CRTACC", "1"}, {"CRTBNK", "B"}}};
+  TFinance::Records good = {{{"CRTSQN", "1"},
+                             {"CRTNAM", "A"},
+                             {"CRTACC", "1"},
+                             {"CRTBNK", "示范银行"},
+                             {"CRTPVC", "北京市"}}};
   EXPECT_TRUE(finance_->CheckRecords("RECV", good, &errors));
   TFinance::Records bad = good;
   bad.push_back({{"CRTSQN", "2"}});

@@ -1,10 +1,24 @@
-// The single L/C issuance application (menu command 3).
+// The single L/C issuance application (menu command 3): the four application pages, the mode
+// and account, the beneficiary look-up, attachments, the letter of undertaking, the ordered
+// checks and the submission of a package of one.
 #ifndef OV_CREDIT_FORMS_CREDIT_APPLY_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_APPLY_FORM_H_
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "base/record.h"
+#include "credit/forms/application_pages.h"
 #include "forms/template_form.h"
+
+class TOvButton;
+class TOvComboBox;
+class TOvEdit;
+class TOvListBox;
+class TOvPageControl;
+class TOvWebBrowser;
+enum class TUDBtnType;
 
 class TCreditApplyForm : public TTemplateFrm {
   OV_CLASS(TCreditApplyForm, TTemplateFrm)
@@ -17,8 +31,73 @@ class TCreditApplyForm : public TTemplateFrm {
   // The CRLNUM handed over by the host command (may be empty).
   const std::string& Crlnum() const { return crlnum_; }
 
+  // Modes, provinces, the applicant's last details and the credit facility number.
+  void FormCreate(TObject* sender) override;
+
+  // The pages (shared with the draft editor).
+  ApplicationPages& Pages() { return *pages_; }
+  // The chosen business mode ("" before one is chosen).
+  const std::string& BusMod() const { return bus_mod_; }
+  // The file numbers of the attachments listed in BusAthLst, in list order.
+  const std::vector<std::string>& Attachments() const { return attachments_; }
+
+  // Event handlers.
+  void ModAlsCbxChange(TObject* sender);
+  void AAccountCbxChange(TObject* sender);
+  void QueryAccBtnClick(TObject* sender);
+  void ViewModeBtnClick(TObject* sender);
+  void ViewLimitBtnClick(TObject* sender);
+  void GetEptDtBtnClick(TObject* sender);
+  void GetDateBtnClick(TObject* sender);
+  void GetLastDateBtnClick(TObject* sender);
+  void GetBillDateBtnClick(TObject* sender);
+  void RVSNEdChange(TObject* sender);
+  void RVSNEdExit(TObject* sender);
+  void RVSNEdKeyDown(TObject* sender, WORD& key, TShiftState shift);
+  void RVSNUdClick(TObject* sender, TUDBtnType button);
+  void RVSNEdDblClick(TObject* sender);
+  void btAutoMakeClick(TObject* sender);
+  void AddBtnClick(TObject* sender);
+  void DeleteBtnClick(TObject* sender);
+  void BusAthLstClick(TObject* sender);
+  void mainPctrChange(TObject* sender);
+  void BitBtnPrintClick(TObject* sender);
+  void clearBtnClick(TObject* sender);
+  void OkBtnClick(TObject* sender);
+  void CancelBtnClick(TObject* sender);
+  void HelpBtnClick(TObject* sender);
+
+  TOvPageControl* mainPctr;
+  TOvComboBox* ModAlsCbx;
+  TOvComboBox* AAccountCbx;
+  TOvEdit* YurRefEd;
+  TOvEdit* RVSNEd;
+  TOvEdit* BNameEd;
+  TOvListBox* BusAthLst;
+  TOvButton* AddBtn;
+  TOvButton* DeleteBtn;
+  TOvWebBrowser* IePromise;
+  TOvButton* OkBtn;
+  TOvButton* clearBtn;
+  TOvButton* CancelBtn;
+  TOvButton* helpBtn;
+
  private:
+  void WireEvents();
+  void PickDate(const char* edit);
+  Records ActiveBeneficiaries() const;
+  void StepBeneficiary(int step);
+  void ShowPromise();
+  bool RunChecks();
+  bool AcceptsUndertaking();
+  void Submit();
+  void AfterSuccess(const Record& record);
+
   std::string crlnum_;
+  std::string bus_mod_;
+  std::vector<Record> modes_;
+  std::vector<std::string> attachments_;
+  std::unique_ptr<ApplicationPages> pages_;
 };
 
 // The instance most recently opened from the menu; null when none is alive.

@@ -1,0 +1,134 @@
+// The beneficiary record check, one rule a row, and the workbook exchange form.
+#include "record_check.h"
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include "body_text.h"
+#include "test_files.h"
+#include "workbook.h"
+
+namespace ovfin {
+namespace {
+
+// A record every rule accepts.
+Record GoodRecord() {
+  return {{"CRTSQN", "KVR0000001"},
+          {"CRTNAM", "杭州远航纺织有限公司"},
+          {"CRTACC", "571908765410201"},
+          {"CRTBNK", "招商银行杭州分行"},
+          {"CRTPVC", "浙江省"},
+          {"CRTCTY", "杭州市"},
+          {"PSCD", "310002"},
+          {"NTFCH1", "a@b"},
+          {"NTFCH2", "13800138000"}};
+}
+
+std::string CheckOne(const Record& record) {
+  std::string body;
+  EXPECT_TRUE(FormatBody({}, {record}, &body));
+  std::vector<std::string> errors;
+  CheckRecords("RECV", body, &errors);
+  return errors.empty() ? "<none>" : errors[0];
+}
+
+TEST(RecordCheckTest, EachBeneficiaryRuleNamesItsProblem) {
+  const struct {
+    const char* name;
+    const char* key;
+    const char* value;
+    const char* problem;  // "" when the record stays good
+  } cases[] = {
+      {"good record", "CRTSQN", "KVR0000001", ""},
+      {"number missing", "CRTSQN", "  ", "编号不能为空"},
+      {"name too long", "CRTNAM", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+       "名称超长"},
+      {"account with a blank", "CRTACC", "5719 0876", "账号只能由"},
+      {"account with hyphen and parentheses", "CRTACC", "(0571)-8888", ""},
+      {"account of 36 digits", "CRTACC", "123456789012345678901234567890123456", "账号超长"},
+      {"bank that is no bank", "CRTBNK", "杭州远航贸易公司", "开户行名称不是"},
+      {"credit union", "CRTBNK", "萧山农村信用社", ""},
+      {"city missing in a province", "CRTCTY", "", "城市不能为空"},
+      {"mobile too short", "NTFCH2", "1380013", "手机号码"},
+      {"mobile with blanks", "NTFCH2", "138 0013 8000", "手机号码"},
+      {"e-mail ending in @", "NTFCH1", "abc@", "电子邮件"},
+      {"post code with letters", "PSCD", "31A002", "邮编"},
+  };
+  for (const auto& c : cases) {
+    Record record = GoodRecord();
+    record[c.key] = c.value;
+    std::string problem = CheckOne(record);
+    if (*c.problem == '\0') {
+      EXPECT_EQ(problem, "") << c.name;
+    } else {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+  }
+}
+
+TEST(RecordCheckTest, MunicipalitiesAndSpecialRegionsNeedNoCity) {
+  for (const char* province :
+       {"北京市", "上海市", "重庆市", "天津市", "香港特别行政区", "澳门特别行政区"}) {
+    Record record = GoodRecord();
+    record["CRTPVC"] = province;
+    record.erase("CRTCTY");
+    EXPECT_EQ(CheckOne(record), "") << province;
+  }
+  Record no_province = GoodRecord();
+  no_province.erase("CRTPVC");
+  no_province.erase("CRTCTY");
+  EXPECT_EQ(CheckOne(no_province), "城市不能为空");
+}
+
+class WorkbookTest : public ::testing::Test {
+ protected:
+  std::string Body() {
+    Record second = GoodRecord();
+    second["CRTSQN"] = "KVR0000002";
+    second["CRTNAM"] = "A&B <\"公司\">";
+    std::string body;
+    EXPECT_TRUE(
+        FormatBody({{"VERSION", "1.0"}, {"OPERATOR", "操作员"}}, {GoodRecord(), second}, &body));
+    return body;
+  }
+  TempDir dir_{"workbook-test"};
+};
+
+TEST_F(WorkbookTest, WrittenWorkbookReadsBackAsTheSameBody) {
+  std::string path = dir_.PathOf("book.xlsx"), error, back;
+  ASSERT_TRUE(WriteWorkbook(path, Body(), &error)) << error;
+  ASSERT_TRUE(ReadWorkbook(path, &back, &error)) << error;
+  EXPECT_EQ(back, Body());
+}
+
+TEST_F(WorkbookTest, TruncatedOrForeignFilesAreRefused) {
+  std::string path = dir_.PathOf("book.xlsx"), error, back;
+  ASSERT_TRUE(WriteWorkbook(path, Body(), &error)) << error;
+  const std::string bytes = ReadFileBytes(path);
+  // Cut at many lengths: every cut is refused, never read as a shorter book.
+  for (size_t length = 0; length < bytes.size(); length += 97) {
+    WriteFileBytes(path, bytes.substr(0, length));
+    back.clear();
+    EXPECT_FALSE(ReadWorkbook(path, &back, &error)) << "cut at " << length;
+    EXPECT_FALSE(error.empty());
+  }
+  WriteFileBytes(path, "CRTSQN,CRTNAM\r\n1,2\r\n");
+  EXPECT_FALSE(ReadWorkbook(path, &back, &error));
+}
+
+TEST_F(WorkbookTest, ACellTheBodyCannotCarryIsRefusedByItsColumn) {
+  // A person typed the field separator into a cell of an exported workbook.
+  std::string path = dir_.PathOf("edited.xlsx"), error, back;
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, kDataSheet);
+  worksheet_write_string(sheet, 0, 0, "CRTSQN", nullptr);
+  worksheet_write_string(sheet, 0, 1, "CRTNAM", nullptr);
+  worksheet_write_string(sheet, 1, 0, "1", nullptr);
+  worksheet_write_string(sheet, 1, 1, "A ;CRTACC=9", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  EXPECT_FALSE(ReadWorkbook(path, &back, &error));
+  EXPECT_NE(error.find("CRTNAM"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ovfin

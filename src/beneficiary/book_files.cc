@@ -1,0 +1,77 @@
+#include "beneficiary/book_files.h"
+
+#include "base/ov_exception.h"
+#include "beneficiary/beneficiary_book.h"
+#include "beneficiary/local_info_store.h"
+#include "beneficiary/permitted_list.h"
+#include "finance/finance.h"
+#include "hostlink/log.h"
+
+const char kBookFileFilter[] =
+    "受益人文件(*.bef;*.ebef)|*.bef;*.ebef|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*";
+
+namespace {
+
+constexpr char kBookFileVersion[] = "1.0";
+constexpr char kRecordType[] = "RECV";
+
+Records SectionOf(const std::string& section) {
+  const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
+  auto found = sections.find(section);
+  return found == sections.end() ? Records() : found->second;
+}
+
+// A workbook carries no file type: it is a beneficiary list when its columns are the record's.
+void CheckColumns(const Records& records, const std::string& path) {
+  for (const Record& record : records) {
+    for (const auto& field : record) {
+      if (!IsBeneficiaryField(field.first)) throw EOvException("OVCD260  ;" + path);
+    }
+  }
+}
+
+}  // namespace
+
+ImportedBook ReadBeneficiaryFile(TFinance& finance, const std::string& path) {
+  const std::string kind = TFinance::FileKind(path);
+  if (kind != "BENEF" && kind != "XLS") throw EOvException("OVCD260  ;" + path);
+  ImportedBook book;
+  Record header;
+  try {
+    book.records = finance.LoadFromFile(path, &header);
+  } catch (const EOvException& e) {
+    LogError("ReadBeneficiaryFile", e.Message());
+    throw EOvException("OVCD262  ;" + path + " ;" + e.Message());
+  }
+  if (kind == "BENEF" && Field(header, "TYPE") != "BENEF") throw EOvException("OVCD260  ;" + path);
+  if (kind == "XLS") CheckColumns(book.records, path);
+  if (book.records.empty()) throw EOvException("OVCD261  ;" + path);
+  book.all_good = finance.CheckRecords(kRecordType, book.records, &book.errors);
+  if (!book.all_good && book.errors.empty()) throw EOvException("OVCD263  ;" + path);
+  // The check answers a line per record; a short report leaves the others without a fault.
+  book.errors.resize(book.records.size());
+  return book;
+}
+
+void WriteBeneficiaryFile(TFinance& finance, const std::string& path, const Records& records) {
+  finance.SaveToFile(path, records, kBookFileVersion);
+}
+
+std::vector<std::string> CheckBeneficiaryRecords(TFinance& finance, const Records& records) {
+  std::vector<std::string> errors;
+  if (!finance.CheckRecords(kRecordType, records, &errors)) errors.resize(records.size());
+  if (errors.size() != records.size()) errors.assign(records.size(), "");
+  return errors;
+}
+
+Records StoredBeneficiaries() { return SectionOf(kBeneficiarySection); }
+
+Records ActiveBeneficiaries() { return SectionOf(ActiveBeneficiaryList()); }
+
+bool SaveBeneficiaryBook(const Records& book) {
+  const Records previous = StoredBeneficiaries();
+  LocalInfoStore().SetVecProperty(kBeneficiarySection, book);
+  if (SaveLocalInfoStore()) return true;
+  LocalInfoStore().SetVecProperty(kBeneficiarySection, previous);
+  return false;
+}

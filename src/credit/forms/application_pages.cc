@@ -1,0 +1,401 @@
+#include "credit/forms/application_pages.h"
+
+#include <cstdlib>
+#include <deque>
+
+#include "base/text_trim.h"
+#include "credit/account_entry.h"
+#include "credit/own_bank.h"
+#include "forms/template_form.h"
+#include "hostlink/bank_date.h"
+#include "refdata/amount_text.h"
+#include "refdata/field_rules.h"
+#include "refdata/sys_property.h"
+#include "toolkit/button_control.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/page_control.h"
+#include "toolkit/std_controls.h"
+
+namespace {
+
+// The beneficiary fields a restricted mode only fills from the bank's list.
+const char* const kBeneficiaryEdits[] = {"BNameEd", "BAccountEd", "BBankEd", "BDtrEd", "BPostEd"};
+
+bool IsPrintableAscii(const std::string& text) {
+  for (unsigned char byte : text) {
+    if (byte < '!' || byte > '~') return false;
+  }
+  return true;
+}
+
+bool BelowHundred(const std::string& text) {
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && value < 100;
+}
+
+// The outcome of a check of the row's own: the trimmed text, refused with the row's code.
+FieldCheck OwnCheck(const std::string& text, bool passes, const char* code) {
+  return passes ? FieldCheck{"", text} : FieldCheck{code, text};
+}
+
+}  // namespace
+
+const std::vector<FieldMapping>& ApplicationFieldMappings() {
+  static const std::vector<FieldMapping> mappings = [] {
+    std::vector<FieldMapping> list;
+    for (const ApplicationControl& control : ApplicationControls()) {
+      if (control.mapping == RecordMapping::kNone) continue;
+      list.push_back({control.row.name, control.key, control.mapping, control.group});
+    }
+    return list;
+  }();
+  return mappings;
+}
+
+ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel)
+    : form_(form), cancel_(cancel) {
+  std::vector<TControlRow> rows;
+  std::deque<std::string> label_names;  // the label rows point into it while they are built
+  for (const ApplicationControl& control : ApplicationControls()) {
+    const TControlRow& row = control.row;
+    if (*control.label != '\0') {
+      label_names.push_back(std::string(row.name) + "Lb");
+      rows.push_back({"TOvLabel", label_names.back().c_str(), row.parent, control.label,
+                      row.left - 92, row.top + 3, 88, 13});
+    }
+    rows.push_back(row);
+  }
+  BuildControls(*form_, rows.data(), rows.size());
+  Control<TOvPageControl>("mainPctr")->SetActivePage(Control<TTabSheet>("proposerSht"));
+  Control<TOvUpDown>("RVSNUd")->SetRange(-2000, 0);
+  // The city box also takes a typed city; the others only offer their items.
+  for (const char* box : {"BPvcCbx", "ModAlsCbx", "AAccountCbx"}) {
+    Control<TCustomCombo>(box)->SetDropDownList(true);
+  }
+  Wire();
+  Clear();
+}
+
+const ApplicationControl* ApplicationPages::RowOf(const std::string& name) const {
+  for (const ApplicationControl& control : ApplicationControls()) {
+    if (name == control.row.name) return &control;
+  }
+  return nullptr;
+}
+
+void ApplicationPages::Wire() {
+  for (const ApplicationControl& control : ApplicationControls()) {
+    if (control.check == ExitCheck::kNone) continue;
+    auto* edit = Control<TCustomEdit>(control.row.name);
+    edit->OnExit = [this, edit](TObject*) { form_->RunGuarded([&] { CheckField(edit); }); };
+  }
+  for (const EnablingRule& rule : kDocumentEnablingRules) {
+    Control<TControl>(rule.box)->OnClick = [this, &rule](TObject*) {
+      form_->RunGuarded([&] { BoxClicked(rule); });
+    };
+  }
+  // The extra-invoice box re-applies the remarks rule, as its own click does.
+  Control<TControl>("OvCheckBox2")->OnClick = [this](TObject*) {
+    form_->RunGuarded([&] { BoxClicked(kDocumentEnablingRules.back()); });
+  };
+  for (const char* box : {"CheckBox11", "OvCheckBox1", "OvCheckBox3", "OvCheckBox4"}) {
+    std::string name = box;
+    Control<TControl>(box)->OnClick = [this, name](TObject*) {
+      form_->RunGuarded([&] { ToleranceClicked(name); });
+    };
+  }
+  for (const char* button : {"CheckBoxyf", "SightRbt", "DelayRbt", "BillDelayDateRbtn",
+                             "BillSubmitRbtn", "SpecialDateRbtn"}) {
+    Control<TControl>(button)->OnClick = [this](TObject*) {
+      form_->RunGuarded([&] { PaymentClicked(); });
+    };
+  }
+  auto* amount = Control<TCustomEdit>("AMTSEd");
+  auto* margin = Control<TCustomEdit>("SEAMEd");
+  auto* insured = Control<TCustomEdit>("insuranceAmtEd");
+  amount->OnChange = [this](TObject*) { ShowCapitals("AMTSEd", "AMTSChineseLb"); };
+  margin->OnChange = [this](TObject*) { ShowCapitals("SEAMEd", "SEAMChineseLb"); };
+  for (TCustomEdit* edit : {amount, margin, insured}) {
+    edit->OnEnter = [this, edit](TObject*) {
+      form_->RunGuarded([&] { form_->EnterAmountField(edit); });
+    };
+  }
+  Control<TCustomCombo>("BPvcCbx")->OnChange = [this](TObject*) {
+    form_->RunGuarded([&] { LoadCities(); });
+  };
+  auto* hour = Control<TCustomEdit>("EptTimEd");
+  hour->OnEnter = [hour](TObject*) {
+    std::string text = TrimBlanks(hour->Text());
+    if (text.size() == 1) hour->SetText("0" + text);
+  };
+  auto* expected = Control<TCustomEdit>("EptDatEd");
+  expected->OnChange = [this, expected, hour](TObject*) {
+    form_->RunGuarded([&] {
+      if (TrimBlanks(expected->Text()) != BankToday()) hour->SetText("00");
+    });
+  };
+  auto* name = Control<TCustomEdit>("BNameEd");
+  name->OnChange = [name](TObject*) { name->SetHint(TrimBlanks(name->Text())); };
+}
+
+bool ApplicationPages::CheckField(TCustomEdit* field) {
+  const ApplicationControl* row = RowOf(field->Name());
+  if (row == nullptr) return true;
+  bool skip = form_->ActiveControl() == cancel_;
+  std::string text = field->Text();
+  std::string trimmed = TrimBlanks(text);
+  FieldCheck check = ValidateFreeTextField(text, skip);
+  bool own = !skip && !trimmed.empty() && check.Accepted();
+  switch (row->check) {
+    case ExitCheck::kNone:
+    case ExitCheck::kFreeText:
+      break;
+    case ExitCheck::kPrintable:
+      if (own) check = OwnCheck(trimmed, IsPrintableAscii(trimmed), row->code);
+      break;
+    case ExitCheck::kOwnBank:
+      if (own) check = OwnCheck(trimmed, NamesOwnBank(trimmed, OwnBankNames()), row->code);
+      break;
+    case ExitCheck::kDigits:
+      if (own) check = OwnCheck(trimmed, IsDigits(trimmed), row->code);
+      break;
+    case ExitCheck::kRate:
+      if (own) check = OwnCheck(trimmed, BelowHundred(trimmed), row->code);
+      break;
+    case ExitCheck::kCalendarDate:
+      if (own) check = OwnCheck(trimmed, IsDate(trimmed), row->code);
+      break;
+    case ExitCheck::kDeferral:
+      if (own)
+        check = OwnCheck(trimmed, IsDigits(trimmed) && std::atol(trimmed.c_str()) > 0, row->code);
+      break;
+    case ExitCheck::kDate:
+      check = ValidateDateField(text, skip);
+      break;
+    case ExitCheck::kAmount:
+      check = ValidateAmountField(text, skip);
+      break;
+    case ExitCheck::kHour:
+      check = ValidateHourField(text, skip);
+      break;
+    case ExitCheck::kEmail:
+      check = ValidateEmailField(text, skip);
+      break;
+    case ExitCheck::kPhone:
+      check = ValidatePhoneField(text, false, skip);
+      break;
+    case ExitCheck::kMobile:
+      check = ValidatePhoneField(text, true, skip);
+      break;
+  }
+  return form_->ApplyFieldCheck(check, field);
+}
+
+void ApplicationPages::BoxClicked(const EnablingRule& rule) {
+  bool checked = Control<TButtonControl>(rule.box)->Checked();
+  for (const char* name : rule.controls) {
+    auto* control = Control<TControl>(name);
+    control->SetEnabled(checked);
+    if (checked) continue;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(control)) edit->Clear();
+  }
+}
+
+void ApplicationPages::ToleranceClicked(const std::string& sender) {
+  auto* quantity = Control<TButtonControl>("CheckBox11");
+  auto* amount = Control<TButtonControl>("OvCheckBox1");
+  auto* together = Control<TButtonControl>("OvCheckBox3");
+  auto* apart = Control<TButtonControl>("OvCheckBox4");
+  auto* floating = Control<TCustomEdit>("FloatEd");
+  auto* up = Control<TCustomEdit>("edUpFloat");
+  auto* down = Control<TCustomEdit>("edDownFloat");
+  auto enable = [](TCustomEdit* edit, bool on) {
+    edit->SetEnabled(on);
+    if (!on) edit->Clear();
+  };
+  if (sender == "OvCheckBox3" && together->Checked()) {
+    enable(floating, true);
+    apart->SetChecked(false);
+    enable(up, false);
+    enable(down, false);
+    return;
+  }
+  if (sender == "OvCheckBox4" && apart->Checked()) {
+    enable(up, true);
+    enable(down, true);
+    together->SetChecked(false);
+    enable(floating, false);
+    return;
+  }
+  if (sender != "CheckBox11" && sender != "OvCheckBox1") return;
+  bool any = quantity->Checked() || amount->Checked();
+  for (TCustomEdit* edit : {floating, up, down}) enable(edit, any);
+  together->SetEnabled(any);
+  apart->SetEnabled(any);
+  if (!any) together->SetChecked(false);
+}
+
+void ApplicationPages::PaymentClicked() {
+  auto* negotiation = Control<TButtonControl>("CheckBoxyf");
+  auto* sight = Control<TButtonControl>("SightRbt");
+  auto* delay = Control<TButtonControl>("DelayRbt");
+  // Negotiation needs a deferral basis: deferred payment is chosen and fixed.
+  if (negotiation->Checked() && !delay->Checked()) delay->SetChecked(true);
+  sight->SetEnabled(!negotiation->Checked());
+  delay->SetEnabled(!negotiation->Checked());
+  bool deferred = delay->Checked();
+  for (const char* name :
+       {"BillDelayDateRbtn", "BillSubmitRbtn", "SpecialDateRbtn", "DayLb1", "DayLb2"}) {
+    Control<TControl>(name)->SetEnabled(deferred);
+  }
+  struct Basis {
+    const char* button;
+    const char* edit;
+  } bases[] = {{"BillDelayDateRbtn", "BillDelayEd"},
+               {"BillSubmitRbtn", "BillSubmitEd"},
+               {"SpecialDateRbtn", "SpecialDateEd"}};
+  for (const Basis& basis : bases) {
+    bool on = deferred && Control<TButtonControl>(basis.button)->Checked();
+    auto* edit = Control<TCustomEdit>(basis.edit);
+    edit->SetEnabled(on);
+    if (!on) edit->Clear();
+  }
+}
+
+void ApplicationPages::ApplyEnablingRules() {
+  for (const EnablingRule& rule : kDocumentEnablingRules) BoxClicked(rule);
+  bool together = Control<TButtonControl>("OvCheckBox3")->Checked();
+  bool apart = Control<TButtonControl>("OvCheckBox4")->Checked();
+  ToleranceClicked("CheckBox11");
+  if (together) Control<TButtonControl>("OvCheckBox3")->SetChecked(true);
+  if (together) ToleranceClicked("OvCheckBox3");
+  if (apart) ToleranceClicked("OvCheckBox4");
+  PaymentClicked();
+}
+
+void ApplicationPages::ShowCapitals(const char* amount_edit, const char* label) {
+  std::string text = TrimBlanks(Control<TCustomEdit>(amount_edit)->Text());
+  std::string words;
+  try {
+    if (!text.empty()) words = AmountInWords(text);
+  } catch (const std::exception&) {
+    words.clear();  // what cannot be read yet shows no capitals; the exit check tells why
+  }
+  Control<TOvLabel>(label)->SetCaption(words);
+}
+
+void ApplicationPages::LoadCities() {
+  auto* cities = Control<TCustomCombo>("BCtyCbx");
+  cities->ClearItems();
+  std::string province = Control<TCustomCombo>("BPvcCbx")->Text();
+  if (province.empty() || g_SysProperty == nullptr) return;
+  for (const auto& [code, name] : g_SysProperty->GetCities(province, false)) cities->AddItem(name);
+}
+
+ApplicationInput ApplicationPages::ReadInput() const {
+  ApplicationInput input;
+  for (const ApplicationControl& control : ApplicationControls()) {
+    TComponent* found = form_->FindComponent(control.row.name);
+    auto* as_control = dynamic_cast<TControl*>(found);
+    if (as_control != nullptr && !as_control->Enabled()) input.disabled.insert(control.row.name);
+    if (auto* memo = dynamic_cast<TCustomMemo*>(found)) {
+      std::string joined;
+      for (const std::string& line : memo->Lines()) joined += (joined.empty() ? "" : "\n") + line;
+      input.values[control.row.name] = joined;
+    } else if (auto* edit = dynamic_cast<TCustomEdit*>(found)) {
+      input.values[control.row.name] = edit->Text();
+    } else if (auto* combo = dynamic_cast<TCustomCombo*>(found)) {
+      input.values[control.row.name] = combo->Text();
+    } else if (auto* button = dynamic_cast<TButtonControl*>(found)) {
+      input.values[control.row.name] = button->Checked() ? "Y" : "";
+    }
+  }
+  return input;
+}
+
+Record ApplicationPages::ReadRecord() const {
+  return BuildApplicationRecord(ReadInput(), ApplicationFieldMappings());
+}
+
+void ApplicationPages::WriteRecord(const Record& record) {
+  Clear();
+  ApplicationInput input = InputOfRecord(record, ApplicationFieldMappings());
+  // Boxes first, so the rules enable the fields before they are filled.
+  for (const auto& [name, value] : input.values) {
+    if (auto* button = dynamic_cast<TButtonControl*>(form_->FindComponent(name))) {
+      button->SetChecked(value == "Y");
+    }
+  }
+  ApplyEnablingRules();
+  for (const auto& [name, value] : input.values) {
+    TComponent* found = form_->FindComponent(name);
+    if (name == "BPvcCbx") {
+      Control<TCustomCombo>(name)->SetText(value);
+      LoadCities();
+    } else if (auto* edit = dynamic_cast<TCustomEdit*>(found)) {
+      edit->SetText(value);
+    } else if (auto* combo = dynamic_cast<TCustomCombo*>(found)) {
+      combo->SetText(value);
+    }
+  }
+}
+
+void ApplicationPages::Clear() {
+  for (const ApplicationControl& control : ApplicationControls()) {
+    TComponent* found = form_->FindComponent(control.row.name);
+    if (auto* edit = dynamic_cast<TCustomEdit*>(found)) edit->Clear();
+    if (auto* button = dynamic_cast<TOvCheckBox*>(found)) button->SetChecked(false);
+  }
+  for (const char* name : {"BPvcCbx", "BCtyCbx", "AAccountCbx"}) {
+    Control<TCustomCombo>(name)->SetItemIndex(-1);
+    Control<TCustomCombo>(name)->SetText("");
+  }
+  Control<TCustomCombo>("BCtyCbx")->ClearItems();
+  Control<TOvListBox>("BusAthLst")->ClearItems();
+  Control<TOvLabel>("AMTSChineseLb")->SetCaption("");
+  Control<TOvLabel>("SEAMChineseLb")->SetCaption("");
+  for (const char* name : {"SightRbt", "RadioButton201", "RadioButton203", "RadioButton301",
+                           "RadioButton401", "RadioButton403"}) {
+    Control<TButtonControl>(name)->SetChecked(true);
+  }
+  for (const char* name : {"RadioButtonAccept", "RadioButtonUnAccept"}) {
+    Control<TButtonControl>(name)->SetChecked(false);
+  }
+  Control<TButtonControl>("SaveBenefChk")->SetChecked(true);
+  Control<TCustomEdit>("SEAMEd")->SetText("0");
+  Control<TOvWebBrowser>("IePromise")->Navigate("about:blank");
+  ApplyEnablingRules();
+}
+
+void ApplicationPages::ShowFailure(const SubmissionCheck& check) {
+  Control<TOvPageControl>("mainPctr")->SetActivePage(Control<TTabSheet>(check.page));
+  if (*check.focus != '\0') Control<TWinControl>(check.focus)->SetFocus();
+}
+
+void ApplicationPages::FillBeneficiary(const Record& beneficiary) {
+  struct Pair {
+    const char* control;
+    const char* field;
+  } pairs[] = {{"RVSNEd", "CRTSQN"},   {"BNameEd", "CRTNAM"}, {"BAccountEd", "CRTACC"},
+               {"BBankEd", "CRTBNK"},  {"BDtrEd", "CRTDTR"},  {"BPostEd", "PSCD"},
+               {"CrtEmlEd", "NTFCH1"}, {"CrtMobEd", "NTFCH2"}};
+  for (const Pair& pair : pairs) {
+    auto* edit = Control<TCustomEdit>(pair.control);
+    // RVSNEd's own change event looks the number up again; leave it when it already shows it.
+    if (edit->Text() != Field(beneficiary, pair.field))
+      edit->SetText(Field(beneficiary, pair.field));
+  }
+  auto* province = Control<TCustomCombo>("BPvcCbx");
+  province->SetItemIndex(province->IndexOf(Field(beneficiary, "CRTPVC")));
+  if (province->ItemIndex() < 0) province->SetText(Field(beneficiary, "CRTPVC"));
+  LoadCities();
+  auto* city = Control<TCustomCombo>("BCtyCbx");
+  city->SetItemIndex(city->IndexOf(Field(beneficiary, "CRTCTY")));
+  if (city->ItemIndex() < 0) city->SetText(Field(beneficiary, "CRTCTY"));
+}
+
+void ApplicationPages::SetBeneficiaryReadOnly(bool read_only) {
+  for (const char* name : kBeneficiaryEdits) Control<TCustomEdit>(name)->SetReadOnly(read_only);
+  for (const char* name : {"BPvcCbx", "BCtyCbx"}) Control<TControl>(name)->SetEnabled(!read_only);
+}

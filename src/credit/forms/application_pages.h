@@ -1,0 +1,118 @@
+// The four pages of an L/C application (applicant and beneficiary, transport and amount,
+// documents, letter of undertaking) with the contact fields below them: built from one table of
+// the application record that gives each control its class, name, parent, caption, bounds,
+// maximum length, text type, exit check and record key. The application form and the draft
+// editor own one each and keep their own buttons.
+#ifndef OV_CREDIT_FORMS_APPLICATION_PAGES_H_
+#define OV_CREDIT_FORMS_APPLICATION_PAGES_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/record.h"
+#include "credit/application_input.h"
+#include "credit/submission_checks.h"
+#include "toolkit/control_table.h"
+
+class TBaseTemplateFrm;
+class TControl;
+class TCustomEdit;
+
+// The check a field runs when the person leaves it.
+enum class ExitCheck {
+  kNone,
+  kFreeText,      // ValidateFreeTextField
+  kPrintable,     // printable ASCII "!" to "~" (the row's code)
+  kOwnBank,       // names the issuing bank (the row's code)
+  kDigits,        // all digits (the row's code)
+  kRate,          // a number below 100 (the row's code)
+  kDate,          // ValidateDateField
+  kCalendarDate,  // an existing "yyyymmdd" (the row's code)
+  kDeferral,      // digits, not 0 (the row's code)
+  kAmount,        // ValidateAmountField
+  kHour,          // ValidateHourField
+  kEmail,         // ValidateEmailField
+  kPhone,         // ValidatePhoneField
+  kMobile,        // ValidatePhoneField for a mobile number
+};
+
+// One control of the pages. A row with a label gets a TOvLabel "<name>Lb" left of it.
+struct ApplicationControl {
+  TControlRow row;
+  const char* label;
+  ExitCheck check;
+  const char* code;  // message of the row's own check
+  const char* key;   // record key filled from the control; "" none
+  RecordMapping mapping;
+  const char* group;  // the box (or boxes joined by "|") the field belongs to
+};
+
+extern const ApplicationControl kApplicationControls[];
+extern const size_t kApplicationControlCount;
+
+// The rows of kApplicationControls, for range loops.
+struct ApplicationControls {
+  const ApplicationControl* begin() const { return kApplicationControls; }
+  const ApplicationControl* end() const { return kApplicationControls + kApplicationControlCount; }
+};
+
+// The record mappings of kApplicationControls.
+const std::vector<FieldMapping>& ApplicationFieldMappings();
+
+// The pages' boxes and the controls each enables while checked (and empties when unchecked).
+struct EnablingRule {
+  const char* box;
+  std::vector<const char*> controls;
+};
+extern const std::vector<EnablingRule> kDocumentEnablingRules;
+
+class ApplicationPages {
+ public:
+  // Builds the controls of the table on `form` (which owns them) and wires the enabling rules
+  // and exit checks; `cancel` is the control to which leaving a field skips its check. Raises
+  // what BuildControls raises.
+  ApplicationPages(TBaseTemplateFrm* form, TControl* cancel);
+
+  // The component named `name`, as T (raises std::runtime_error when there is none).
+  template <class T>
+  T* Control(const std::string& name) const {
+    return ControlAs<T>(*form_, name);
+  }
+
+  // The values the person entered, with the disabled controls.
+  ApplicationInput ReadInput() const;
+  // The application record of the pages (BuildApplicationRecord over the table's mappings).
+  Record ReadRecord() const;
+  // Shows `record` in the pages (the account entry is left to the owner).
+  void WriteRecord(const Record& record);
+  // Empties every edit, label of capitals, the province, city and account boxes and the
+  // attachment list; restores the default buttons and unchecks the boxes.
+  void Clear();
+  // Runs the exit check of `field` from the table; answers whether the text was accepted.
+  bool CheckField(TCustomEdit* field);
+  // Activates the page of a failed submission check and focuses its control.
+  void ShowFailure(const SubmissionCheck& check);
+  // Fills the beneficiary fields from a book or permitted-list record (CRTSQN, CRTNAM, ...).
+  void FillBeneficiary(const Record& beneficiary);
+  // Beneficiary fields read-only (a restricted mode: they come from the bank's list only).
+  void SetBeneficiaryReadOnly(bool read_only);
+  // Reloads the city box with the cities of the chosen province.
+  void LoadCities();
+
+  // Enabling rules, also run after WriteRecord and Clear.
+  void ApplyEnablingRules();
+
+ private:
+  void Wire();
+  void BoxClicked(const EnablingRule& rule);
+  void ToleranceClicked(const std::string& sender);
+  void PaymentClicked();
+  void ShowCapitals(const char* amount_edit, const char* label);
+  const ApplicationControl* RowOf(const std::string& name) const;
+
+  TBaseTemplateFrm* form_;
+  TControl* cancel_;
+};
+
+#endif  // OV_CREDIT_FORMS_APPLICATION_PAGES_H_

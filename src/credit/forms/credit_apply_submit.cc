@@ -1,0 +1,309 @@
+// TCreditApplyForm: the beneficiary look-up, attachments, the letter of undertaking, the checks
+// and the submission.
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "base/ov_exception.h"
+#include "base/text_trim.h"
+#include "beneficiary/forms/benef_query_form.h"
+#include "beneficiary/local_info_store.h"
+#include "beneficiary/permitted_list.h"
+#include "credit/account_entry.h"
+#include "credit/application_record.h"
+#include "credit/file_transfer.h"
+#include "credit/forms/credit_apply_form.h"
+#include "credit/lc_control.h"
+#include "credit/local_file_name.h"
+#include "credit/message_text.h"
+#include "credit/submission.h"
+#include "hostlink/bank_date.h"
+#include "hostlink/common.h"
+#include "hostlink/sys_command.h"
+#include "print/forms/record_view.h"
+#include "refdata/amount_text.h"
+#include "refdata/field_rules.h"
+#include "refdata/sys_property.h"
+#include "toolkit/button_control.h"
+#include "toolkit/desktop.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/page_control.h"
+#include "toolkit/std_controls.h"
+
+namespace {
+
+const char kAttachmentType[] = "LCATTACH";
+
+int IndexOfNumber(const Records& list, const std::string& number) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Field(list[i], "CRTSQN") == number) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// --- Beneficiary -----------------------------------------------------------------------------
+
+Records TCreditApplyForm::ActiveBeneficiaries() const {
+  TIniPlus& store = LocalInfoStore();
+  std::string section = ActiveBeneficiaryList();
+  Records list;
+  for (int i = 0; i < store.GetSectionSize(section); ++i) {
+    Record record;
+    store.GetProperty(record, section, i);
+    list.push_back(record);
+  }
+  return list;
+}
+
+void TCreditApplyForm::RVSNEdChange(TObject*) {
+  std::string number = TrimBlanks(RVSNEd->Text());
+  if (number.empty()) return;
+  Records list = ActiveBeneficiaries();
+  int index = IndexOfNumber(list, number);
+  if (index >= 0) pages_->FillBeneficiary(list[index]);
+}
+
+void TCreditApplyForm::RVSNEdExit(TObject* sender) {
+  if (ActiveControl() == CancelBtn) return;
+  std::string number = TrimBlanks(RVSNEd->Text());
+  if (number.empty()) return;
+  Records list = ActiveBeneficiaries();
+  if (IndexOfNumber(list, number) >= 0) {
+    RVSNEdChange(sender);
+    return;
+  }
+  // Only a restricted mode insists on a number of the bank's list.
+  if (ActiveBeneficiaryList() == kPermittedSection) {
+    SetInputError(true);
+    Common::ShowMessageCode("OVPY115", "", Common::MessageKind::kError);
+    RVSNEd->SetFocus();
+  }
+}
+
+void TCreditApplyForm::StepBeneficiary(int step) {
+  Records list = ActiveBeneficiaries();
+  if (list.empty()) return;
+  int index = IndexOfNumber(list, TrimBlanks(RVSNEd->Text()));
+  int next = index < 0 ? 0 : index + step;
+  if (next < 0 || next >= static_cast<int>(list.size())) return;
+  pages_->FillBeneficiary(list[next]);
+}
+
+void TCreditApplyForm::RVSNEdKeyDown(TObject*, WORD& key, TShiftState) {
+  if (key == VK_UP) StepBeneficiary(-1);
+  if (key == VK_DOWN) StepBeneficiary(1);
+}
+
+void TCreditApplyForm::RVSNUdClick(TObject*, TUDBtnType button) {
+  StepBeneficiary(button == TUDBtnType::btNext ? -1 : 1);
+}
+
+void TCreditApplyForm::RVSNEdDblClick(TObject*) {
+  std::unique_ptr<TBenefQueryFrm> picker(NewForm<TBenefQueryFrm>(this));
+  picker->ShowModal();
+}
+
+void TCreditApplyForm::btAutoMakeClick(TObject*) {
+  // Numbers "KVR" + seven digits; the first one the offline book does not use.
+  TIniPlus& store = LocalInfoStore();
+  std::set<std::string> used;
+  for (int i = 0; i < store.GetSectionSize(kBeneficiarySection); ++i) {
+    used.insert(store.GetField(kBeneficiarySection, "CRTSQN", i));
+  }
+  for (long number = 1; number < 10000000; ++number) {
+    char candidate[16];
+    std::snprintf(candidate, sizeof candidate, "KVR%07ld", number);
+    if (used.count(candidate) == 0) {
+      RVSNEd->SetText(candidate);
+      return;
+    }
+  }
+}
+
+// --- Attachments -----------------------------------------------------------------------------
+
+void TCreditApplyForm::AddBtnClick(TObject*) {
+  long most = g_SysProperty != nullptr ? g_SysProperty->GetAttachMaxNum(bus_mod_) : 0;
+  if (static_cast<long>(attachments_.size()) >= most) {
+    Common::ShowMessageCode("OVPY117  ;" + std::to_string(most), "", Common::MessageKind::kError);
+    return;
+  }
+  std::string yurref = TrimBlanks(YurRefEd->Text());
+  if (yurref.empty()) {
+    // Attachments are kept by the bank under the application's reference.
+    Common::ShowMessageCode("OVCD247", "", Common::MessageKind::kError);
+    mainPctr->SetActivePage(pages_->Control<TTabSheet>("proposerSht"));
+    YurRefEd->SetFocus();
+    return;
+  }
+  TOvOpenDialog dialog(nullptr);
+  dialog.SetFilter(g_SysProperty != nullptr ? g_SysProperty->GetFilter(kAttachmentType) : "");
+  dialog.SetInitialDir(SysCommand::ReadText("SYS:LOCALFILE:DATADIR"));
+  if (!dialog.Execute()) return;
+  std::string path = dialog.FileName();
+  std::string name = BaseNameOf(path);
+  std::string number = TFileTransfer().UploadFile(kAttachmentType, yurref, path, name);
+  attachments_.push_back(number);
+  BusAthLst->AddItem(name);
+  DeleteBtn->SetEnabled(BusAthLst->ItemIndex() >= 0);
+}
+
+void TCreditApplyForm::DeleteBtnClick(TObject*) {
+  int index = BusAthLst->ItemIndex();
+  if (index < 0 || index >= static_cast<int>(attachments_.size())) return;
+  TFileTransfer().DeleteFile(attachments_[index]);
+  attachments_.erase(attachments_.begin() + index);
+  BusAthLst->DeleteItem(index);
+  BusAthLst->SetItemIndex(-1);
+  DeleteBtn->SetEnabled(false);
+}
+
+void TCreditApplyForm::BusAthLstClick(TObject*) {
+  DeleteBtn->SetEnabled(BusAthLst->ItemIndex() >= 0);
+}
+
+// --- Letter of undertaking -------------------------------------------------------------------
+
+void TCreditApplyForm::mainPctrChange(TObject*) {
+  if (mainPctr->ActivePage() == pages_->Control<TTabSheet>("PromiseSht")) ShowPromise();
+}
+
+void TCreditApplyForm::ShowPromise() {
+  if (TrimBlanks(BNameEd->Text()).empty()) {
+    Common::ShowMessageCode("OVCD156", "", Common::MessageKind::kError);
+    mainPctr->SetActivePage(pages_->Control<TTabSheet>("proposerSht"));
+    BNameEd->SetFocus();
+    return;
+  }
+  Record letter;
+  try {
+    letter = pages_->ReadRecord();
+  } catch (const EOvException&) {
+    // A field that cannot be read yet leaves its place in the letter empty.
+  }
+  std::string margin = TrimBlanks(pages_->Control<TOvEdit>("SEAMEd")->Text());
+  std::string seam;
+  try {
+    if (!margin.empty() && NormalizeAmount(margin) != "0.00") {
+      seam = MessageText("OVCD204  ;" + FormatAmount(margin));
+    }
+  } catch (const EOvException&) {
+  }
+  letter["_formatfile"] = "OvPromise.html";
+  letter["BFNM"] = TrimBlanks(BNameEd->Text());
+  letter["RQNO"] = TrimBlanks(YurRefEd->Text());
+  letter["SEAM"] = seam;
+  letter["DATE"] = FormatDate(BankToday());
+  letter["C_CCYNBR"] =
+      g_SysProperty != nullptr ? g_SysProperty->GetC_CcyNbr(Field(letter, "CCYNBR")) : "";
+  ShowRecord(IePromise, letter);
+}
+
+void TCreditApplyForm::BitBtnPrintClick(TObject*) { PrintWebView(IePromise, false); }
+
+// --- Clearing, checks and submission ---------------------------------------------------------
+
+void TCreditApplyForm::clearBtnClick(TObject*) {
+  pages_->Clear();
+  attachments_.clear();
+  DeleteBtn->SetEnabled(false);
+  if (ModAlsCbx->ItemIndex() >= 0) {
+    // The mode stays; its accounts come back with the first one chosen.
+    AAccountCbx->ClearItems();
+    for (const Record& account : DebitAccounts()) {
+      AAccountCbx->AddItem(FormatAccountEntry(Field(account, "BBKNBR"), Field(account, "ACCNBR"),
+                                              Field(account, "CCYNBR"), Field(account, "RELNBR")));
+    }
+    if (!AAccountCbx->Items().empty()) AAccountCbx->SetItemIndex(0);
+  }
+  if (g_SysProperty != nullptr) {
+    auto* provinces = pages_->Control<TOvComboBox>("BPvcCbx");
+    provinces->ClearItems();
+    for (const auto& [code, name] : g_SysProperty->GetProvince(false)) provinces->AddItem(name);
+  }
+}
+
+bool TCreditApplyForm::RunChecks() {
+  if (!CheckAllExits()) return false;
+  auto* margin = pages_->Control<TOvEdit>("SEAMEd");
+  if (TrimBlanks(margin->Text()).empty()) margin->SetText("0");
+  const SubmissionCheck* failed = FirstFailingCheck(pages_->ReadInput(), BankToday());
+  if (failed == nullptr) return true;
+  Common::ShowMessageCode(failed->code, "", Common::MessageKind::kError);
+  pages_->ShowFailure(*failed);
+  return false;
+}
+
+bool TCreditApplyForm::AcceptsUndertaking() {
+  auto* promise = pages_->Control<TTabSheet>("PromiseSht");
+  if (pages_->Control<TButtonControl>("RadioButtonAccept")->Checked()) return true;
+  if (!pages_->Control<TButtonControl>("RadioButtonUnAccept")->Checked()) {
+    Common::ShowMessageCode("OVCD154", "", Common::MessageKind::kWarning);
+    mainPctr->SetActivePage(promise);
+    ShowPromise();
+    return false;
+  }
+  if (MessageDlg(MessageText("OVCD155"), Caption(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    Close();
+  } else {
+    mainPctr->SetActivePage(promise);
+    ShowPromise();
+  }
+  return false;
+}
+
+void TCreditApplyForm::OkBtnClick(TObject*) {
+  if (!RunChecks() || !AcceptsUndertaking()) return;
+  Submit();
+}
+
+void TCreditApplyForm::Submit() {
+  Record record = pages_->ReadRecord();
+  record[lc_key::kSqrnbr] = "0000000000";
+  AttachmentNumbers attachments;
+  if (!attachments_.empty()) attachments[Field(record, lc_key::kYurref)] = attachments_;
+  Records items = {record};
+  Common::ShowMainStatus("OVCD084");
+  bool done = SubmitApplications(bus_mod_, items, attachments, true);
+  Common::ShowMainStatus("");
+  // A refused or failed submission leaves every field as the person typed it.
+  if (!done) return;
+  AfterSuccess(record);
+}
+
+void TCreditApplyForm::AfterSuccess(const Record& record) {
+  bool save_beneficiary = pages_->Control<TButtonControl>("SaveBenefChk")->Checked();
+  clearBtnClick(this);
+  TIniPlus& store = LocalInfoStore();
+  if (save_beneficiary && !Field(record, "BNFSQN").empty()) {
+    Record beneficiary = {{"CRTSQN", Field(record, "BNFSQN")}, {"CRTNAM", Field(record, "BNFNAM")},
+                          {"CRTACC", Field(record, "BNFACC")}, {"CRTBNK", Field(record, "BNFBNK")},
+                          {"CRTPVC", Field(record, "BNFPVC")}, {"CRTCTY", Field(record, "BNFCTY")},
+                          {"CRTDTR", Field(record, "BNFDTR")}, {"PSCD", Field(record, "BNFPST")},
+                          {"NTFCH1", Field(record, "NTFCH1")}, {"NTFCH2", Field(record, "NTFCH2")}};
+    Records book;
+    for (int i = 0; i < store.GetSectionSize(kBeneficiarySection); ++i) {
+      Record entry;
+      store.GetProperty(entry, kBeneficiarySection, i);
+      book.push_back(entry);
+    }
+    int index = IndexOfNumber(book, beneficiary["CRTSQN"]);
+    if (index >= 0) {
+      book[index] = beneficiary;
+    } else {
+      book.push_back(beneficiary);
+    }
+    store.SetVecProperty(kBeneficiarySection, book);
+  }
+  store.SetVecProperty("APPINFO", {record});
+  SaveLocalInfoStore();
+}
+
+void TCreditApplyForm::CancelBtnClick(TObject*) { Close(); }
+
+void TCreditApplyForm::HelpBtnClick(TObject*) {
+  WORD key = VK_F1;
+  FormKeyDown(this, key, 0);
+}
