@@ -43,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     normal.clear();
   }
   if (!normal.empty()) {
-    if (!IsNormalAmount(normal)) ovfuzz::Fail("a normalised amount has another shape", text, normal);
+    if (!IsNormalAmount(normal))
+      ovfuzz::Fail("a normalised amount has another shape", text, normal);
     if (NormalizeAmount(normal) != normal) ovfuzz::Fail("normalising is not stable", text, normal);
     const std::string grouped = FormatAmount(text);
-    if (WithoutCommas(grouped) != normal) ovfuzz::Fail("grouping changed the amount", normal, grouped);
+    if (WithoutCommas(grouped) != normal)
+      ovfuzz::Fail("grouping changed the amount", normal, grouped);
     const size_t digits = normal.find('.') - (normal[0] == '-' ? 1 : 0);
     if (digits <= 13) {
       if (!IsAmount(normal)) ovfuzz::Fail("a normalised amount is refused", text, normal);
@@ -57,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (IsDate(text)) {
     const std::string formatted = FormatDate(text);
-    if (formatted.size() != 10 || formatted.substr(0, 4) + formatted.substr(5, 2) +
-                                          formatted.substr(8, 2) != text) {
+    if (formatted.size() != 10 ||
+        formatted.substr(0, 4) + formatted.substr(5, 2) + formatted.substr(8, 2) != text) {
       ovfuzz::Fail("a valid date was formatted wrongly", text, formatted);
     }
   } else {

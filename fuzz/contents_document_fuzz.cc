@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // The documents required, goods and notes; the terms group writes defaults of its own.
-  static const char* const kKeys[] = {"INVOICE", "SEA",       "LADINGFEE", "AIR", "INSURANCE",
+  static const char* const kKeys[] = {"INVOICE",  "SEA",       "LADINGFEE", "AIR", "INSURANCE",
                                       "INSURAMT", "OTHERBILL", "GDS",       "NTC", "REQNBR"};
   FuzzedDataProvider input(data + 1, size - 1);
   Record item;

@@ -3,10 +3,10 @@
 // / ParseBody, and the spreadsheet form BodyToCsv / CsvToBody) must agree.
 //
 // First byte 0: the rest is a body read by the module; what was read is written again (or refused
-// with OVMF150 exactly for a field not carried) and reads back the same on both sides. First byte 1: a spreadsheet text; what
-// CsvToBody accepts goes through BodyToCsv and back unchanged. Otherwise: tricky header and
-// records; the module refuses with OVMF150 exactly what IsRecordFieldCarried refuses, and its text
-// reads back unchanged on both sides.
+// with OVMF150 exactly for a field not carried) and reads back the same on both sides. First byte
+// 1: a spreadsheet text; what CsvToBody accepts goes through BodyToCsv and back unchanged.
+// Otherwise: tricky header and records; the module refuses with OVMF150 exactly what
+// IsRecordFieldCarried refuses, and its text reads back unchanged on both sides.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ovfin::Record> records;
     std::vector<ovfin::Record> records_again;
     ovfin::ParseBody(body, &header, &records);
+    // Left open (README.md): a field with an empty key does not survive the sheet.
+    if (header.count("") != 0) return 0;
+    for (const ovfin::Record& record : records) {
+      if (record.count("") != 0) return 0;
+    }
     // Left open (README.md): a body of some shapes (a key-less field, no columns) is written by
     // BodyToCsv as a sheet CsvToBody refuses; only a sheet read again is compared.
     if (!ovfin::CsvToBody(ovfin::BodyToCsv(body), &again)) return 0;

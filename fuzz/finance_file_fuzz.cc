@@ -18,8 +18,8 @@ namespace {
 // A file of this process in a fresh folder, in memory where the system offers it.
 const std::string& FilePath() {
   static const std::string path = [] {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_XXXXXX"
-                                                         : "/tmp/ovfuzz_XXXXXX";
+    std::string pattern =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_XXXXXX" : "/tmp/ovfuzz_XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr) std::abort();
     return pattern + "/file.elc";
   }();

@@ -6,9 +6,35 @@
 namespace ovfuzz {
 
 const std::vector<std::string> kTrickyPieces = {
-    " ;", ";", " ", "=", "#", "[", "]", "\r\n", "\r", "\n", "<+Rx7Ytsc/>", "<+Nx7Ytsc/>",
-    std::string(1, '\0'), "\x81\x5C", "\x95\x7C", "\xD6\xD0", "\t", "%0", "%1", "<%", "%>", "&",
-    "<", ">", "\"", "\\", "|", "ABC", "0",
+    " ;",
+    ";",
+    " ",
+    "=",
+    "#",
+    "[",
+    "]",
+    "\r\n",
+    "\r",
+    "\n",
+    "<+Rx7Ytsc/>",
+    "<+Nx7Ytsc/>",
+    std::string(1, '\0'),
+    "\x81\x5C",
+    "\x95\x7C",
+    "\xD6\xD0",
+    "\t",
+    "%0",
+    "%1",
+    "<%",
+    "%>",
+    "&",
+    "<",
+    ">",
+    "\"",
+    "\\",
+    "|",
+    "ABC",
+    "0",
 };
 
 std::string TrickyText(FuzzedDataProvider& input, int max_pieces) {

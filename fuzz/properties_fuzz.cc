@@ -36,8 +36,7 @@ void RequireRoundTrip(const TProperties& properties, bool all_carried) {
   } catch (const EOvException& error) {
     ovfuzz::RequireNotCarried(error);
     if (all_carried) {
-      ovfuzz::Fail("ToString refused carried entries", error.Message(),
-                   DumpProperties(properties));
+      ovfuzz::Fail("ToString refused carried entries", error.Message(), DumpProperties(properties));
     }
     return;
   }
@@ -69,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool all_carried = true;
   const int entries = input.ConsumeIntegralInRange<int>(0, 6);
   for (int i = 0; i < entries && input.remaining_bytes() > 0; ++i) {
-    const std::string key = input.ConsumeBool() ? std::string("key.") + char('a' + i)
-                                                : ovfuzz::TrickyText(input, 3);
+    const std::string key =
+        input.ConsumeBool() ? std::string("key.") + char('a' + i) : ovfuzz::TrickyText(input, 3);
     const std::string value = ovfuzz::TrickyText(input, 6);
     if (built.AddProperty(key, value)) all_carried = all_carried && IsPropertyCarried(key, value);
   }

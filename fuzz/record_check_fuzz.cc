@@ -19,8 +19,7 @@ void Check(const std::string& text, size_t records) {
   const bool good = ovfin::CheckRecords("RECV", text, &errors);
   if (errors.size() != records) {
     ovfuzz::Fail("the check answered another number of texts than records", text,
-                 std::to_string(errors.size()) + " texts, " + std::to_string(records) +
-                     " records");
+                 std::to_string(errors.size()) + " texts, " + std::to_string(records) + " records");
   }
   bool all_empty = true;
   for (const std::string& error : errors) all_empty = all_empty && error.empty();

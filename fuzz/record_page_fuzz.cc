@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body = input.substr(0, cut);
   FuzzedDataProvider values(data + (cut == std::string::npos ? size : cut + 1),
                             cut == std::string::npos ? 0 : size - cut - 1);
-  Record record = {{"NOTE", ovfuzz::TrickyText(values, 6)}, {"C_BIL", ovfuzz::TrickyText(values, 4)}};
+  Record record = {{"NOTE", ovfuzz::TrickyText(values, 6)},
+                   {"C_BIL", ovfuzz::TrickyText(values, 4)}};
   record[ovfuzz::TrickyText(values, 2)] = ovfuzz::TrickyText(values, 4);
 
   const std::string filled = FillPlaceholders(body, record);
