@@ -1,5 +1,6 @@
 # Top-level commands. `make test` installs what a fresh Debian machine lacks, builds and runs
-# every suite; `make run` builds and starts the host with the module on its example configuration.
+# every suite; `make run` builds and serves the host's desktop to a browser on the example
+# configuration.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -11,11 +12,15 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
-                libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libxml2-dev \
-                chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev clang \
-                libclang-rt-14-dev
+                libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libinih-dev \
+                libxml2-dev chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev \
+                libcpp-httplib-dev nlohmann-json3-dev clang libclang-rt-14-dev
+# Node.js and npm run the browser tests; taken from Debian only when no npm is installed at all
+# (a machine with another Node.js build keeps it).
+NODE_PACKAGES := nodejs npm
+BROWSER_TESTS := tests/browser
 
-.PHONY: all deps build test test-sanitize run bench fuzz clean
+.PHONY: all deps build browser-test-deps test test-sanitize run bench fuzz clean
 
 all: build
 
@@ -23,6 +28,7 @@ deps:
 	@missing=""; for p in $(APT_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing $(NODE_PACKAGES)"; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
@@ -35,22 +41,28 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# playwright-core for the browser tests, exactly as package-lock.json pins it (it downloads no
+# browser: the tests drive Debian's Chromium).
+browser-test-deps: deps
+	cd $(BROWSER_TESTS) && npm ci --no-audit --no-fund
+
+test: build browser-test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=ON
 
-test-sanitize: deps $(SAN_BUILD)/build.ninja
+test-sanitize: deps browser-test-deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The tour: the example user's menu, every command's form opened; at a terminal it goes on as an
-# interactive scenario session (see README.md, "Scenarios").
+# The desktop in a browser: prints the address to open and serves until interrupted (Ctrl+C).
+# The text tour stays as `ovhost tour` (README.md, "Running ovhost and scenarios").
 run: build
-	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf tour
+	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf serve
 
-# Timings of the message containers on large answers (not part of `make test`).
+# Timings of the message containers, text translation and the paged list queries, with their
+# ratios against the goals (not part of `make test`).
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target ov_bench -j $(JOBS)
 	$(BUILD)/bench/ov_bench

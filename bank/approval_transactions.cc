@@ -84,20 +84,26 @@ Record ListRow(const Application& app) {
 
 void ListWaiting(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   ListFilter filter(request);
-  Records rows;
-  for (const Application& app : call.state.Applications()) {
-    if (WaitsForApproval(app.reqsts) && filter.Accepts(app)) rows.push_back(ListRow(app));
-  }
-  AnswerPage(request, rows, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false}, answer);
+  AnswerApplicationPage(
+      request, call.state, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& app, Record* row) {
+        if (!WaitsForApproval(app.reqsts) || !filter.Accepts(app)) return false;
+        *row = ListRow(app);
+        return true;
+      },
+      answer);
 }
 
 void ListWithdrawable(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   ListFilter filter(request);
-  Records rows;
-  for (const Application& app : call.state.Applications()) {
-    if (MayBeWithdrawn(app.reqsts) && filter.Accepts(app)) rows.push_back(ListRow(app));
-  }
-  AnswerPage(request, rows, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false}, answer);
+  AnswerApplicationPage(
+      request, call.state, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& app, Record* row) {
+        if (!MayBeWithdrawn(app.reqsts) || !filter.Accepts(app)) return false;
+        *row = ListRow(app);
+        return true;
+      },
+      answer);
 }
 
 Record ItemFailure(const std::string& reqnbr, const std::string& code, const std::string& text) {

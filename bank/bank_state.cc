@@ -68,6 +68,19 @@ std::string LocalTimeOfDay() {
   return text;
 }
 
+// Rewinds a kept statement when its use ends, however it ends: a statement left stepping would
+// keep its read open.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(Statement& statement) : statement_(statement) {}
+  ~ResetOnExit() { statement_.Reset(); }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  Statement& statement_;
+};
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BankError("cannot read seed file " + path);
@@ -262,6 +275,11 @@ std::string BankState::SubmitApplication(Application app, const std::string& act
   return reqnbr;
 }
 
+Statement& BankState::Prepared(std::unique_ptr<Statement>& slot, const char* sql) {
+  if (!slot) slot = std::make_unique<Statement>(db_, sql);
+  return *slot;
+}
+
 Application BankState::ReadApplication(Statement& row) {
   Application app;
   app.reqnbr = row.Text(0);
@@ -273,7 +291,10 @@ Application BankState::ReadApplication(Statement& row) {
   app.rtnflg = row.Text(6);
   app.crtdat = row.Text(7);
   app.lccnbr = row.Text(8);
-  Statement fields(db_, "SELECT key, value FROM application_field WHERE reqnbr = ?");
+  std::lock_guard<std::recursive_mutex> lock(prepared_mutex_);
+  Statement& fields =
+      Prepared(fields_query_, "SELECT key, value FROM application_field WHERE reqnbr = ?");
+  ResetOnExit rewind(fields);
   fields.Bind(1, app.reqnbr);
   while (fields.Step()) app.fields[fields.Text(0)] = fields.Text(1);
   return app;
@@ -298,6 +319,28 @@ std::vector<Application> BankState::Applications() {
   std::vector<Application> out;
   while (q.Step()) out.push_back(ReadApplication(q));
   return out;
+}
+
+void BankState::ApplicationsAfter(
+    int64_t after_seq, const std::function<bool(int64_t seq, const Application& app)>& visit) {
+  std::lock_guard<std::recursive_mutex> lock(prepared_mutex_);
+  // The columns of kApplicationColumns, then the key; a range of the table's integer key.
+  Statement& q = Prepared(after_query_,
+                          "SELECT reqnbr, yurref, buscod, busmod, oprlgn, reqsts, rtnflg, crtdat,"
+                          " lccnbr, seq FROM application WHERE seq > ? ORDER BY seq");
+  ResetOnExit rewind(q);
+  q.Bind(1, after_seq);
+  while (q.Step()) {
+    if (!visit(q.Int(9), ReadApplication(q))) return;
+  }
+}
+
+bool BankState::HasApplicationSeq(int64_t seq) {
+  std::lock_guard<std::recursive_mutex> lock(prepared_mutex_);
+  Statement& q = Prepared(seq_query_, "SELECT 1 FROM application WHERE seq = ?");
+  ResetOnExit rewind(q);
+  q.Bind(1, seq);
+  return q.Step();
 }
 
 void BankState::ChangeState(const std::string& reqnbr, AppState state, const std::string& oprlgn,

@@ -6,7 +6,10 @@
 #ifndef OV_BANK_BANK_STATE_H_
 #define OV_BANK_BANK_STATE_H_
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,14 @@ class BankState {
   std::unique_ptr<Application> FindApplicationByRef(const std::string& yurref);
   // All applications, oldest first.
   std::vector<Application> Applications();
+  // Hands `visit` the applications submitted after the one with sequence number `after_seq` (0:
+  // from the first), oldest first, with their sequence numbers, until it answers false. The
+  // sequence number is the application's key in submission order, so a list pages by it at the
+  // cost of the rows it reads. `visit` may read the state but not start another such walk.
+  void ApplicationsAfter(int64_t after_seq,
+                         const std::function<bool(int64_t seq, const Application& app)>& visit);
+  // True when an application has sequence number `seq`.
+  bool HasApplicationSeq(int64_t seq);
   // Moves an application to `state` and records the step done `by` the operator. Raises
   // BankError when unknown.
   void ChangeState(const std::string& reqnbr, AppState state, const Operator& by,
@@ -152,8 +163,16 @@ class BankState {
   // Adds the columns a state file written before they existed lacks.
   void UpgradeSchema();
   Application ReadApplication(Statement& row);
+  // The statement of `sql` prepared once and kept in `slot`.
+  Statement& Prepared(std::unique_ptr<Statement>& slot, const char* sql);
 
   SqliteDb db_;
+  // Statements run for every application a list reads, prepared once; the mutex keeps one
+  // caller at a time on them (a walk reads fields while it steps, hence recursive).
+  std::recursive_mutex prepared_mutex_;
+  std::unique_ptr<Statement> fields_query_;
+  std::unique_ptr<Statement> after_query_;
+  std::unique_ptr<Statement> seq_query_;
 };
 
 // The checksum of a permitted list as the bank announces it (CHKSUM): the records written as

@@ -7,8 +7,10 @@
 #ifndef OV_BANK_PAGING_H_
 #define OV_BANK_PAGING_H_
 
+#include <functional>
 #include <string>
 
+#include "bank/bank_state.h"
 #include "bank/record.h"
 #include "message/ini_plus.h"
 
@@ -25,6 +27,17 @@ struct PageRequest {
 // when CTNDTA is not a continuation this bank gave out.
 void AnswerPage(TIniPlus& request, const Records& rows, const PageRequest& page,
                 TIniPlus& answer);
+
+// The list row of an application, or false when the application is not in the list.
+using ApplicationRow = std::function<bool(const Application& app, Record* row)>;
+
+// Writes the page of the applications `row` lists that the request's CTNDTA continues with, in
+// submission order, as AnswerPage writes a page. The continuation names the last application
+// handed out, so each page reads only from there on, and an application leaving the list between
+// two pages moves no other row to another page. Raises BankRefusal when CTNDTA is not a
+// continuation this kind of page gives out or names no application.
+void AnswerApplicationPage(TIniPlus& request, BankState& state, const PageRequest& page,
+                           const ApplicationRow& row, TIniPlus& answer);
 
 }  // namespace ovbank
 

@@ -115,15 +115,17 @@ void QueryApplications(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   std::string flags = request.GetField("NTQRYLCAX1", "RTNSTR", 0);
   std::string business = request.GetField("NTQRYLCAX1", "BUSSTS", 0);
   std::set<std::string> own = CompanyAccounts(call.state);
-  Records rows;
-  for (const Application& app : call.state.Applications()) {
-    if (own.count(FieldOf(app.fields, "ACCNBR")) == 0 || !filter.Accepts(app)) continue;
-    if (!StateIn(states, app.reqsts)) continue;
-    if (app.reqsts == "FIN" && flags.find(app.rtnflg) == std::string::npos) continue;
-    if (!Any(business) && business != BusinessState(app)) continue;
-    rows.push_back(ListRow(app));
-  }
-  AnswerPage(request, rows, {"NTQRYLCAX1", "NTLCALSTZ1", call.page_size, false}, answer);
+  AnswerApplicationPage(
+      request, call.state, {"NTQRYLCAX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& app, Record* row) {
+        if (own.count(FieldOf(app.fields, "ACCNBR")) == 0 || !filter.Accepts(app)) return false;
+        if (!StateIn(states, app.reqsts)) return false;
+        if (app.reqsts == "FIN" && flags.find(app.rtnflg) == std::string::npos) return false;
+        if (!Any(business) && business != BusinessState(app)) return false;
+        *row = ListRow(app);
+        return true;
+      },
+      answer);
 }
 
 void QueryAccounts(TIniPlus& request, BankCall& call, TIniPlus& answer) {
@@ -145,15 +147,17 @@ void QueryReceivedCredits(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   DateAmountFilter filter(request, "NTQRYLCBX1", {"", "O", "C"});
   std::string account = request.GetField("NTQRYLCBX1", "BNFACC", 0);
   std::set<std::string> own = CompanyAccounts(call.state);
-  Records rows;
-  for (const Application& app : call.state.Applications()) {
-    std::string beneficiary = FieldOf(app.fields, "BNFACC");
-    if (BusinessState(app) != "F" || own.count(beneficiary) == 0) continue;
-    if (!account.empty() && account != beneficiary) continue;
-    if (!filter.Accepts(app)) continue;
-    rows.push_back(ListRow(app));
-  }
-  AnswerPage(request, rows, {"NTQRYLCBX1", "NTLCALSTZ1", call.page_size, false}, answer);
+  AnswerApplicationPage(
+      request, call.state, {"NTQRYLCBX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& app, Record* row) {
+        std::string beneficiary = FieldOf(app.fields, "BNFACC");
+        if (BusinessState(app) != "F" || own.count(beneficiary) == 0) return false;
+        if (!account.empty() && account != beneficiary) return false;
+        if (!filter.Accepts(app)) return false;
+        *row = ListRow(app);
+        return true;
+      },
+      answer);
 }
 
 void QueryCreditDetail(TIniPlus& request, BankCall& call, TIniPlus& answer) {

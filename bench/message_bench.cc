@@ -72,9 +72,18 @@ void BM_IniToString(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_IniPlusLoadStream)->RangeMultiplier(5)->Range(400, 50000)->Complexity()
+BENCHMARK(BM_IniPlusLoadStream)
+    ->RangeMultiplier(5)
+    ->Range(400, 50000)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IniPlusToStream)->RangeMultiplier(5)->Range(400, 50000)->Complexity()
+BENCHMARK(BM_IniPlusToStream)
+    ->RangeMultiplier(5)
+    ->Range(400, 50000)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IniToString)->RangeMultiplier(5)->Range(400, 50000)->Complexity()
+BENCHMARK(BM_IniToString)
+    ->RangeMultiplier(5)
+    ->Range(400, 50000)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);

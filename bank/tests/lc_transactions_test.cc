@@ -140,6 +140,51 @@ TEST_F(LcTransactionsTest, LongWaitingListPagesWithContinuation) {
   EXPECT_EQ(page_sizes, (std::vector<int>{2, 2, 1}));
 }
 
+TEST_F(LcTransactionsTest, ApplicationLeavingTheListMovesNoOtherRowToAnotherPage) {
+  bank_.SetPageSize(2);
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 5; ++i) numbers.push_back(SubmitWaiting("R" + std::to_string(i)));
+  TIniPlus first = Answer("NTWAULCA", ListRequest());
+  ASSERT_EQ(first.GetSectionSize("NTLCALSTZ1"), 2);
+  // The first row is approved while the approver looks at the first page.
+  ASSERT_TRUE(Send("NTPRCLCA", ProcessRequest({numbers[0]}, "Y")).ok);
+  std::vector<std::string> seen;
+  std::string ctndta = first.GetField("NTAUTLCAX1", "CTNDTA", 0);
+  while (!ctndta.empty() && seen.size() < 10) {
+    TIniPlus answer = Answer("NTWAULCA", ListRequest(ctndta));
+    for (int i = 0; i < answer.GetSectionSize("NTLCALSTZ1"); ++i) {
+      seen.push_back(answer.GetField("NTLCALSTZ1", "REQNBR", i));
+    }
+    ctndta = answer.GetField("NTAUTLCAX1", "CTNDTA", 0);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{numbers[2], numbers[3], numbers[4]}));
+}
+
+TEST_F(LcTransactionsTest, ApplicationListsRefuseContinuationsTheyDidNotGiveOut) {
+  bank_.SetPageSize(2);
+  for (int i = 0; i < 3; ++i) SubmitWaiting("R" + std::to_string(i));
+  const struct {
+    const char* transaction;
+    const char* section;
+  } lists[] = {{"NTWAULCA", "NTAUTLCAX1"},
+               {"NTWCLLCA", "NTAUTLCAX1"},
+               {"NTQRYLCA", "NTQRYLCAX1"},
+               {"NTQRYLCB", "NTQRYLCBX1"}};
+  for (const auto& list : lists) {
+    for (const char* ctndta : {"garbage", "PG00000002", "PK0000000000", "PK9999999999",
+                               "PK000000000x", "PK00000000001"}) {
+      TIniPlus request = ListRequest(ctndta);
+      if (std::string(list.section) != "NTAUTLCAX1") {
+        request = TIniPlus();
+        request.PutProperty(list.section, {{"DATFLG", ""}, {"CTNDTA", ctndta}}, 0);
+      }
+      ExchangeOutcome outcome = Send(list.transaction, request);
+      EXPECT_FALSE(outcome.ok) << list.transaction << " " << ctndta;
+      EXPECT_EQ(outcome.error.rfind("CSCT001", 0), 0u) << list.transaction << " " << ctndta;
+    }
+  }
+}
+
 TEST_F(LcTransactionsTest, PackageSucceedsPerItemAndWritesTheFlow) {
   std::string waiting = SubmitWaiting("R1");
   std::string refused_before = SubmitWaiting("R2");

@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform_file.h"
+
 namespace ovfin {
 namespace {
 
@@ -311,34 +313,8 @@ Result LoadFile(const std::string& path, const std::string& key, std::string* bo
 }
 
 Result WriteFileAtomically(const std::string& path, const std::string& data, std::string* error) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
-  if (fd < 0) return Fail(Result::kWriteFailed, std::string("写文件失败：") + strerror(errno), error);
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = done == data.size();
-  int saved_errno = ok ? 0 : (errno ? errno : EIO);
-  if (ok && fsync(fd) != 0) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    saved_errno = errno;
-    ok = false;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    return Fail(Result::kWriteFailed, std::string("写文件失败：") + strerror(saved_errno), error);
-  }
+  std::string text;
+  if (!WritePlatformFile(path, data, &text)) return Fail(Result::kWriteFailed, text, error);
   return Result::kOk;
 }
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "body_text.h"
+#include "finance_file.h"
+#include "platform_file.h"
 #include "text_codec.h"
 
 namespace ovfin {
@@ -303,23 +305,25 @@ bool GridHeader(const Grid& grid, Record* header, std::string* error) {
 }  // namespace
 
 bool WriteWorkbook(const std::string& path, const std::string& body, std::string* error) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
-  if (fd < 0) {
+  error->clear();
+  // The writer wants a file name of its own; the finished workbook is then put in place as any
+  // other file of this library.
+  const std::string scratch = NewScratchFile();
+  if (scratch.empty()) {
     *error = "无法创建临时文件";
     return false;
   }
-  close(fd);
-  lxw_workbook* book = workbook_new(temp.c_str());
+  lxw_workbook* book = workbook_new(scratch.c_str());
   bool filled = book != nullptr && FillWorkbook(book, body);
   // The workbook is written out (or its memory released) by closing it, filled or not.
   bool closed = book != nullptr && workbook_close(book) == LXW_NO_ERROR;
-  if (!filled || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    *error = filled ? "写表格文件失败" : "表格内容无法写入（含有无法转换的字符）";
-    return false;
-  }
-  return true;
+  std::string bytes;
+  bool ok = filled && closed && ReadWholeFile(scratch, &bytes) &&
+            WritePlatformFile(path, bytes, error);
+  std::remove(scratch.c_str());
+  if (!ok && !filled) *error = "表格内容无法写入（含有无法转换的字符）";
+  if (!ok && filled && error->empty()) *error = "写表格文件失败";
+  return ok;
 }
 
 bool ReadWorkbook(const std::string& path, std::string* body, std::string* error) {

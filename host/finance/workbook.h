@@ -14,8 +14,8 @@ extern const char kDataSheet[];    // "DATA"
 extern const char kHeaderSheet[];  // "HEADER"
 
 // Writes the body text `body` (GBK, see body_text.h) as a workbook at the native path `path`. The
-// workbook is written to a temporary file beside `path` and renamed over it, so a failed write
-// leaves an existing file as it was. Answers false with the reason (GBK) in `error`.
+// workbook is made in the platform's temporary folder, then written beside `path` and renamed
+// over it (platform_file.h), so a failed write leaves an existing file as it was. Answers false with the reason (GBK) in `error`.
 bool WriteWorkbook(const std::string& path, const std::string& body, std::string* error);
 
 // Reads a workbook back into a body text: the sheet "DATA" (else the first sheet) gives the

@@ -6,6 +6,7 @@
 //   ovhost [--config FILE] script FILE|-
 //   ovhost [--config FILE] tour
 //   ovhost [--config FILE] log [FILE]
+//   ovhost [--config FILE] serve [PORT]
 #include <ovwin.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "command_source.h"
+#include "desk/desk_server.h"
 #include "host_config.h"
 #include "host_language.h"
 #include "host_session.h"
@@ -40,7 +42,8 @@ void Usage() {
                "       ovhost [--config FILE] call COMMAND [PARAMETER]\n"
                "       ovhost [--config FILE] script FILE|-\n"
                "       ovhost [--config FILE] tour\n"
-               "       ovhost [--config FILE] log [FILE]\n";
+               "       ovhost [--config FILE] log [FILE]\n"
+               "       ovhost [--config FILE] serve [PORT]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -55,6 +58,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (options->action == "menu" || options->action == "tour") return options->arguments.empty();
   if (options->action == "script") return options->arguments.size() == 1;
   if (options->action == "log") return options->arguments.size() <= 1;
+  if (options->action == "serve") {
+    return options->arguments.empty() ||
+           (options->arguments.size() == 1 && !options->arguments[0].empty() &&
+            options->arguments[0].size() <= 5 &&
+            options->arguments[0].find_first_not_of("0123456789") == std::string::npos &&
+            std::stoi(options->arguments[0]) <= 65535);
+  }
   if (options->action == "call") {
     return !options->arguments.empty() && options->arguments.size() <= 2;
   }
@@ -149,12 +159,33 @@ int PrintLog(const Options& options, const ovhost::HostConfig& config) {
   return 0;
 }
 
+// The browser desktop: serves until interrupted. Files sent from the browser land in the
+// client's temporary folder (the first client folder when none is named Temp).
+int RunServe(const Options& options, const ovhost::HostConfig& config) {
+  ovdesk::ServeOptions serve;
+  serve.port = options.arguments.empty() ? 0 : std::stoi(options.arguments[0]);
+  serve.web_dir = ExecutableDir() + "/../web";
+  serve.client_dirs = config.directories;
+  for (const std::string& dir : config.directories) {
+    std::filesystem::path path(dir);
+    if (path.filename().empty()) path = path.parent_path();
+    if (path.filename() == "Temp" && serve.upload_dir.empty()) serve.upload_dir = path.string();
+  }
+  if (serve.upload_dir.empty() && !config.directories.empty()) {
+    serve.upload_dir = config.directories.front();
+  }
+  serve.upload_dir += "/Uploads";
+  ovhost::HostSession host(ExecutableDir(), config, &ovdesk::ServeMessageSink, nullptr);
+  return ovdesk::Serve(host, serve, std::cout);
+}
+
 int Run(const Options& options) {
   ovhost::HostConfig config = LoadConfig(options);
   // The user's language decides the code page of everything from here on: the registry text,
   // the module's texts, what is printed and what a scenario types.
   OvSetAnsiCodePage(ovhost::LanguageCodePage(ovhost::ResourceDatabasePath(), config.language));
   if (options.action == "log") return PrintLog(options, config);
+  if (options.action == "serve") return RunServe(options, config);
   ovhost::Transcript transcript(std::cout);
   ovhost::HostSession host(ExecutableDir(), config, &ovhost::Transcript::MessageSink,
                            &transcript);

@@ -102,6 +102,30 @@ TEST_F(FileTransferTest, UploadedFileComesBackByteForByte) {
   EXPECT_EQ(ovbank::FileStore(env_.bank().state()).Find(ifsnbr), nullptr);
 }
 
+// A download under each injected fault raises "OVMF016", leaves the earlier file of the folder
+// as it was and no part of the download behind.
+TEST_F(FileTransferTest, AFailedDownloadLeavesTheFolderAsItWas) {
+  TFileTransfer transfer;
+  const std::string ifsnbr =
+      transfer.UploadFile("LCATTACH", "LC1", LocalFile("a.pdf", std::string(3000, 'x')), "a");
+  const std::string folder = env_.host().PathInRoot("downloads");
+  std::filesystem::create_directories(folder);
+  WriteFileBytes(folder + "/earlier.pdf", "earlier");
+  for (OvFileFault fault :
+       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+    SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+    OvScopedFileFault scoped(fault, folder);
+    EXPECT_EQ(Raised([&] { transfer.DownloadFile(ifsnbr, OvUtf8ToAnsi(folder + "/new.pdf")); }),
+              "OVMF016");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"earlier.pdf"});
+    EXPECT_EQ(ReadFileBytes(folder + "/earlier.pdf"), "earlier");
+  }
+}
+
 TEST_F(FileTransferTest, RefusalsBeforeAnythingIsSent) {
   struct Case {
     const char* name;

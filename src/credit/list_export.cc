@@ -1,15 +1,12 @@
 #include "credit/list_export.h"
 
-#include <fcntl.h>
 #include <ovwin.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "base/ov_exception.h"
 #include "credit/message_text.h"
+#include "message/whole_file.h"
 
 namespace {
 
@@ -62,20 +59,5 @@ void SaveTextFile(const std::string& path, const std::string& text) {
   std::string native;
   if (path.empty() || !OvTryNativePath(path, &native)) SaveFailed(path);
   // Written to a new file of its own beside the target, then renamed over it.
-  std::string temp = native + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) SaveFailed(path);
-  bool written = fchmod(fd, 0644) == 0;
-  for (size_t done = 0; written && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    written = n > 0;
-    if (written) done += static_cast<size_t>(n);
-  }
-  written = close(fd) == 0 && written;
-  if (!written || std::rename(name.data(), native.c_str()) != 0) {
-    std::remove(name.data());
-    SaveFailed(path);
-  }
+  if (!ReplaceWholeFile(path, text)) SaveFailed(path);
 }

@@ -88,6 +88,10 @@ std::map<std::string, ProcessOutcome> SendProcessPackage(const ProcessPackage& p
   g_OvCom->Comm(2002, "NTPRCLCA", request, answer);
   std::map<std::string, ProcessOutcome> outcomes;
   int count = answer.GetSectionSize("NTPRCRTNZ1");
+  // The bank answers a record for each application of a package. An answer without any is cut
+  // short or no answer of this transaction: what became of the package is unknown, so it fails
+  // as a refused package does and the packages after it are not sent.
+  if (count == 0) throw EOvException(MessageWithParams("OVCD264", "NTPRCLCA"));
   for (int i = 0; i < count; ++i) {
     Record record;
     answer.GetProperty(record, "NTPRCRTNZ1", i);

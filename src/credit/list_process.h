@@ -61,7 +61,8 @@ struct ProcessOutcome {
 };
 
 // Sends one package through the module's communication object and answers the outcome of each
-// request number the bank reported on. Raises what the exchange raises.
+// request number the bank reported on. Raises what the exchange raises, and "OVCD264  ;NTPRCLCA"
+// for an answer that reports on none (cut short or malformed).
 std::map<std::string, ProcessOutcome> SendProcessPackage(const ProcessPackage& package,
                                                          const ProcessAction& action,
                                                          const std::string& opinion);

@@ -223,6 +223,12 @@ void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSi
     TIniPlus answer;
     if (on_request) on_request();
     send(spec.transaction, request, answer);
+    // Every page of the bank echoes the input section with its continuation, the last one too. An
+    // answer without it is cut short or no answer of this query: taking it as an empty last page
+    // would end the list silently incomplete.
+    if (answer.GetSectionSize(spec.input_section) == 0) {
+      throw EOvException(MessageWithParams("OVCD264", spec.transaction));
+    }
     Records page;
     int count = answer.GetSectionSize(kListSection);
     for (int i = 0; i < count; ++i) {

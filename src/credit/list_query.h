@@ -121,8 +121,9 @@ using ListPageSink = std::function<void(Records& page, bool first_page)>;
 
 // Runs the query of `spec` with `condition` (defaults filled in place) until the bank's
 // continuation is empty, handing each page to `sink` as it arrives. `on_request` runs before each
-// exchange. Raises what the exchange raises, and when the bank hands back the continuation it was
-// given; pages already handed over stay with the caller.
+// exchange. Raises what the exchange raises, when the bank hands back the continuation it was
+// given, and "OVCD264  ;<transaction>" for an answer without the echo of the input section (cut
+// short or malformed); pages already handed over stay with the caller.
 void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSink& sink,
                   const std::function<void()>& on_request = nullptr,
                   const ListExchange& exchange = nullptr);

@@ -2,7 +2,10 @@
 // types, status strings, list paging through a fake exchange, and processing in packages through
 // a fake sender.
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +215,32 @@ TEST_F(ListRulesTest, SavedListQuotesOnlyWhatNeedsIt) {
   SaveTextFile(path, "new text");
   EXPECT_EQ(ReadFileBytes(path), "new text");
   EXPECT_THROW(SaveTextFile(dir.path() + "/missing/list.txt", "x"), EOvException);
+}
+
+// The comma-separated save under each injected fault: the earlier file stays, "OVCD243" names
+// the file, and nothing else is left in the folder.
+TEST_F(ListRulesTest, AFailedCommaSeparatedSaveKeepsTheEarlierFile) {
+  TempDir dir;
+  const std::string path = dir.path() + "/list.csv";
+  for (OvFileFault fault :
+       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+    SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+    SaveTextFile(path, "earlier");
+    std::string raised;
+    {
+      OvScopedFileFault scoped(fault, dir.path());
+      try {
+        SaveTextFile(path, "later text");
+      } catch (const EOvException& e) {
+        raised = e.what();
+      }
+    }
+    EXPECT_EQ(raised, "OVCD243  ;" + path);
+    EXPECT_EQ(ReadFileBytes(path), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 TEST_F(ListRulesTest, BatchReferencesShareTheTimeAndDifferByRow) {

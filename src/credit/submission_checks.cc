@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "beneficiary/beneficiary_book.h"
 #include "refdata/amount_text.h"
 #include "refdata/field_rules.h"
 
@@ -88,7 +89,9 @@ const SubmissionCheck kSubmissionChecks[] = {
     {17, "OVCD050", "proposerSht", "BBankEd", EMPTY("BBankEd")},
     {18, "OVCD051", "proposerSht", "BCtyCbx",
      [](const Input& in, const std::string&) {
-       return ProvinceNeedsCity(in.Text("BPvcCbx")) && Empty(in, "BCtyCbx");
+       // An empty province needs no city.
+       return !in.Text("BPvcCbx").empty() && ProvinceNeedsCity(in.Text("BPvcCbx")) &&
+              Empty(in, "BCtyCbx");
      }},
     {19, "OVCD052", "transportSht", "BeginAddrEd", EMPTY("BeginAddrEd")},
     {20, "OVCD053", "transportSht", "EndAddrEd", EMPTY("EndAddrEd")},
@@ -140,15 +143,6 @@ const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const st
     if (check.fails(input, today)) return &check;
   }
   return nullptr;
-}
-
-bool ProvinceNeedsCity(const std::string& province) {
-  if (province.empty()) return false;
-  for (const char* exempt :
-       {"北京市", "上海市", "重庆市", "天津市", "香港特别行政区", "澳门特别行政区"}) {
-    if (province == exempt) return false;
-  }
-  return true;
 }
 
 int CompareAmounts(const std::string& left, const std::string& right) {

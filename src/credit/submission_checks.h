@@ -28,8 +28,7 @@ constexpr size_t kMaxRemarksBytes = 2000;
 // that compares it. Never raises.
 const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const std::string& today);
 
-// The provinces whose addresses need no city: the municipalities and special regions.
-bool ProvinceNeedsCity(const std::string& province);
+
 
 // Compares two amount texts as decimals after NormalizeAmount: -1, 0 or 1. Raises what
 // NormalizeAmount raises.

@@ -1,13 +1,13 @@
 // The module's own encrypted text files (see ReadOvEncryptedFile in ov_crypt.h).
 #include <ovwin.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "base/ov_exception.h"
 #include "crypto/crypt_keys.h"
 #include "crypto/ov_crypt.h"
+#include "message/whole_file.h"
 
 namespace {
 
@@ -33,20 +33,13 @@ bool IsPlausibleText(const std::string& text) {
 
 void WriteOvEncryptedFile(const std::string& path, const std::string& content) {
   const char* failure = "write file error:";
-  const std::string native = NativePathOf(path, failure);
+  NativePathOf(path, failure);
   // The reader takes implausible text for a file encrypted twice and decrypts it once more, so
   // such content would come back as something else: it is refused before the file is touched.
   if (!IsPlausibleText(content)) throw EOvException(failure + path);
   const std::string cipher = ModuleCrypt().SymkeyEncrypt(content, CryptFileKey());
   // Written beside the target and renamed over it, so a failed write keeps the old file.
-  const std::string temp = native + ".tmp";
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  out.write(cipher.data(), static_cast<std::streamsize>(cipher.size()));
-  out.close();
-  if (!out || std::rename(temp.c_str(), native.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw EOvException(failure + path);
-  }
+  if (!ReplaceWholeFile(path, cipher)) throw EOvException(failure + path);
 }
 
 void ReadOvEncryptedFile(const std::string& path, std::string& content) {

@@ -4,6 +4,7 @@
 #include <ovwin.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ov_exception.h"
 #include "crypto/crypt_keys.h"
@@ -160,6 +162,32 @@ TEST_F(OvCryptTest, ModuleFileOfEmptyContentIsEmpty) {
   content = "stale";
   ReadOvEncryptedFile(path, content);
   EXPECT_EQ(content, "");
+}
+
+TEST_F(OvCryptTest, AFailedModuleFileWriteKeepsTheEarlierFile) {
+  const std::string path = PathOf("kept.dat");
+  WriteOvEncryptedFile(path, "[A]\r\nX=earlier\r\n");
+  const auto Listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = Listing();
+  for (OvFileFault fault :
+       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+    SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+    {
+      OvScopedFileFault scoped(fault, fs::path(path).parent_path().string());
+      EXPECT_THROW(WriteOvEncryptedFile(path, "[A]\r\nX=later\r\n"), EOvException);
+    }
+    std::string content;
+    ReadOvEncryptedFile(path, content);
+    EXPECT_EQ(content, "[A]\r\nX=earlier\r\n");
+    EXPECT_EQ(Listing(), before) << "no temporary file is left";
+  }
 }
 
 TEST_F(OvCryptTest, ModuleFileRoundTripsAndHasNoFraming) {

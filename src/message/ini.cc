@@ -1,6 +1,7 @@
 #include "message/ini.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "message/carried_text.h"
 #include "message/text_buffer.h"
@@ -10,10 +11,11 @@ namespace {
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// Drops one CR at the end of `s`.
-std::string WithoutTrailingCr(std::string s) {
-  if (!s.empty() && s.back() == '\r') s.pop_back();
-  return s;
+// `s` without blanks (0x20 only) at either end, as TIni::Trim.
+std::string_view TrimBlanks(std::string_view s) {
+  const std::string_view::size_type first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string_view();
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -37,20 +39,31 @@ std::string TIni::Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
 
 void TIni::LoadFromStream(const std::string& text) {
   Clear();
+  // Lines are read as views into `text`; only the names, keys and values kept are copied.
   std::string open_name;
-  std::vector<std::string> collected;
-  for (const std::string& raw : SplitLines(text)) {
-    const std::string line = WithoutTrailingCr(Trim(raw));
+  Pairs* open = nullptr;  // the open section's pairs, created when its first line arrives
+  LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(&line)) {
+    line = TrimBlanks(line);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      if (!open_name.empty() && !collected.empty()) AddSection(open_name, collected);
-      collected.clear();
-      open_name = Trim(line.substr(1, line.size() - 2));
+      open_name.assign(TrimBlanks(line.substr(1, line.size() - 2)));
+      open = nullptr;
       continue;
     }
-    if (!open_name.empty()) collected.push_back(line);
+    if (open_name.empty()) continue;
+    // A repeated section goes on where the earlier one ended.
+    if (open == nullptr) open = &sections_[open_name];
+    const std::string_view::size_type eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      open->emplace_back(std::string(), std::string(TrimBlanks(line)));
+    } else {
+      open->emplace_back(std::string(TrimBlanks(line.substr(0, eq))),
+                         std::string(TrimBlanks(line.substr(eq + 1))));
+    }
   }
-  if (!open_name.empty() && !collected.empty()) AddSection(open_name, collected);
 }
 
 void TIni::FromString(const std::string& text) {

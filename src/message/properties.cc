@@ -10,6 +10,7 @@
 #include "message/carried_text.h"
 #include "message/text_buffer.h"
 #include "message/text_lines.h"
+#include "message/whole_file.h"
 
 namespace {
 
@@ -82,16 +83,7 @@ bool TProperties::Save(const std::string& path, const std::string& comment) cons
   out.Append(ToString());
   const std::string text = out.Take();
   // Written beside the target and renamed over it, so a failed write keeps the old file.
-  std::string native;
-  if (path.empty() || !OvTryNativePath(path, &native)) return false;
-  const std::string temp = native + ".tmp";
-  FilePtr file(std::fopen(temp.c_str(), "wb"));
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  const bool closed = std::fclose(file.release()) == 0;
-  if (written && closed && std::rename(temp.c_str(), native.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
+  return ReplaceWholeFile(path, text);
 }
 
 std::string TProperties::ToString() const {

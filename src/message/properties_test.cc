@@ -1,6 +1,7 @@
 #include "message/properties.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,10 +119,13 @@ TEST_F(PropertiesFileTest, FailedSaveKeepsTheOldFile) {
   TProperties saved;
   saved.AddProperty("A", "1");
   ASSERT_TRUE(saved.Save(PathOf("props.ini"), ""));
-  ASSERT_EQ(::mkdir(PathOf("props.ini.tmp").c_str(), 0700), 0);  // the write cannot start
   saved.AddProperty("B", "2");
-  EXPECT_FALSE(saved.Save(PathOf("props.ini"), ""));
-  ::rmdir(PathOf("props.ini.tmp").c_str());
+  const std::string folder = PathOf("props.ini").substr(0, PathOf("props.ini").rfind('/'));
+  for (OvFileFault fault :
+       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+    OvScopedFileFault scoped(fault, folder);
+    EXPECT_FALSE(saved.Save(PathOf("props.ini"), "")) << static_cast<int>(fault);
+  }
   EXPECT_EQ(ReadFile("props.ini"), "A=1\r\n");
 }
 

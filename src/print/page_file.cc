@@ -1,17 +1,15 @@
 #include "print/page_file.h"
 
-#include <fcntl.h>
 #include <ovwin.h>
-#include <unistd.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <random>
 
 #include "base/ov_exception.h"
 #include "crypto/ov_crypt.h"
 #include "hostlink/sys_command.h"
+#include "message/whole_file.h"
 #include "print/record_page.h"
 #include "resources/localize.h"
 
@@ -39,17 +37,6 @@ std::string RandomSuffix() {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string ReadPageTemplate(const std::string& name) {
@@ -72,17 +59,8 @@ std::string WriteTempPage(const std::string& dir, const std::string& page) {
     const std::string path = WithBackslash(dir) + stamp + "_" + RandomSuffix() + ".html";
     std::string native;
     if (!OvTryNativePath(path, &native)) break;
-    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      break;
-    }
-    const bool written = WriteAll(fd, page);
-    if (::close(fd) != 0 || !written) {
-      ::unlink(native.c_str());
-      break;
-    }
-    return path;
+    if (WriteNewWholeFile(path, page)) return path;
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
   throw EOvException("OVMF055");
 }

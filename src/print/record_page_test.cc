@@ -154,6 +154,26 @@ TEST_F(PageFileTest, TwoPagesOfOneMillisecondGetTwoPrivateFiles) {
   OvSetClock(nullptr);
 }
 
+TEST_F(PageFileTest, AFailedPageWriteRaisesThePageCodeAndLeavesNoPart) {
+  const std::string folder = OvNativePath(TempDir());
+  std::filesystem::create_directories(folder);
+  for (OvFileFault fault : {OvFileFault::kDiskFull, OvFileFault::kReadOnlyFolder}) {
+    SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+    OvScopedFileFault scoped(fault, folder);
+    try {
+      WriteTempPage(TempDir(), "a page");
+      ADD_FAILURE() << "no error";
+    } catch (const EOvException& e) {
+      EXPECT_STREQ(e.what(), "OVMF055");
+    }
+    size_t pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      pages += entry.path().extension() == ".html";
+    }
+    EXPECT_EQ(pages, 0u);
+  }
+}
+
 TEST_F(PageFileTest, UnwritableDirectoryRaisesThePageCode) {
   try {
     WriteTempPage(TempDir() + "missing\\", "x");

@@ -14,6 +14,10 @@ int GetCurrentCharset();
 // cannot start ("找不到数据库", "路径有错").
 std::string Localize(const std::string& text, int charset = 0, bool hide_code = false);
 
+// Forgets the texts read from the databases, which Localize otherwise keeps for the rest of the
+// run; the resource service calls it whenever it is reset.
+void ForgetLocalizedTexts();
+
 std::string TranslateMessage(const std::string& key, int charset, bool with_code);
 std::string TranslateText(const std::string& text, int charset);
 std::string GbToBig5(const std::string& text);

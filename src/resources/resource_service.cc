@@ -61,9 +61,13 @@ void CloseConnectionsLocked() {
 
 void ResetCachedState() {
   g_charset.store(0);
-  std::lock_guard<std::mutex> lock(g_state_mutex);
-  CloseConnectionsLocked();
-  g_resource_dir.clear();
+  {
+    std::lock_guard<std::mutex> lock(g_state_mutex);
+    CloseConnectionsLocked();
+    g_resource_dir.clear();
+  }
+  // The next start may find other databases or another language.
+  ForgetLocalizedTexts();
 }
 
 void LoadEngine() {

@@ -22,6 +22,7 @@
 #include "resources/localize.h"
 #include "resources/message_format.h"
 #include "resources/resource_service.h"
+#include "resources/sqlite_api.h"
 
 namespace fs = std::filesystem;
 
@@ -275,6 +276,25 @@ TEST_F(ResourceServiceTest, MissingDatabasesFailAndRetryLater) {
   EXPECT_FALSE(fs::exists(SysData() / "resource.vcl")) << "a failed open must not create the file";
   fs::copy_file(StagedSysData() / "resource.vcl", SysData() / "resource.vcl");
   EXPECT_EQ("OVCD009: 编号不能为空", Localize("OVCD009"));
+}
+
+TEST_F(ResourceServiceTest, TextsAreReadAgainAfterAReset) {
+  InstallDatabases();
+  EXPECT_EQ("OVCD009: 编号不能为空", Localize("OVCD009"));
+  EXPECT_EQ("Query Conditions", Localize("查询条件", 437));
+  {
+    // Other texts behind the same folder, as another installation would hold them.
+    sqlite3* db = OvSqlite::Open((SysData() / "resource.cli").string());
+    OvSqlite::Statement(db, "update msgstrings set content = '编号为空' where msgid = 'OVCD009'"
+                            " and charset = 936").Step();
+    OvSqlite::Statement(db, "update stringmap set content = 'Conditions' where charset = 437 and"
+                            " stringid in (select stringid from stringmap where"
+                            " content = '查询条件' and charset = 936)").Step();
+    OvSqlite::Close(db);
+  }
+  ResetResourceService();
+  EXPECT_EQ("OVCD009: 编号为空", Localize("OVCD009"));
+  EXPECT_EQ("Conditions", Localize("查询条件", 437));
 }
 
 TEST_F(ResourceServiceTest, TransformParamsByInterfaceAndField) {

@@ -127,4 +127,38 @@ class OV_WINAPI_EXPORT OvManualClock : public OvClock {
 // Installs `clock` (not owned; it must outlive its use); null restores the system clock.
 OV_WINAPI_EXPORT void OvSetClock(OvClock* clock);
 
+// --- Injected file faults ---
+
+// A failure the file functions can be told to show, for tests of what a save does when the disk
+// or the folder lets it down. None is ever set outside a test.
+enum class OvFileFault {
+  kNone,
+  // WriteFile stores half of the bytes, then fails with ERROR_DISK_FULL; CopyFileA fails the same
+  // way (its target left as it was).
+  kDiskFull,
+  // MoveFileA and MoveFileExA move nothing and fail with ERROR_SHARING_VIOLATION, as when another
+  // program holds the target open.
+  kRenameFails,
+  // Creating, opening for writing, replacing, moving into or out of, and deleting a file of the
+  // folder fail with ERROR_ACCESS_DENIED (CreateFileA, CopyFileA, MoveFileA, MoveFileExA,
+  // DeleteFileA, CreateDirectoryA, GetTempFileNameA); reading stays possible.
+  kReadOnlyFolder,
+};
+
+// Makes the file functions fail with `fault` for every file inside `utf8_folder` (the native,
+// UTF-8 form of the folder, at any depth below it; "" for every file) until it is set again;
+// OvFileFault::kNone ends it. Process-wide: the host's libraries and the module see it too.
+OV_WINAPI_EXPORT void OvSetFileFault(OvFileFault fault, const std::string& utf8_folder = "");
+
+// Sets a fault for its own lifetime (tests).
+class OvScopedFileFault {
+ public:
+  explicit OvScopedFileFault(OvFileFault fault, const std::string& utf8_folder = "") {
+    OvSetFileFault(fault, utf8_folder);
+  }
+  ~OvScopedFileFault() { OvSetFileFault(OvFileFault::kNone); }
+  OvScopedFileFault(const OvScopedFileFault&) = delete;
+  OvScopedFileFault& operator=(const OvScopedFileFault&) = delete;
+};
+
 #endif  // OV_WIN_OVWIN_H_

@@ -75,6 +75,7 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_GEN_FAILURE 31L
+#define ERROR_SHARING_VIOLATION 32L
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_DISK_FULL 112L
@@ -278,6 +279,12 @@ OV_WINAPI_EXPORT DWORD GetTempPathA(DWORD size, LPSTR buffer);
 OV_WINAPI_EXPORT UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR temp_file);
 OV_WINAPI_EXPORT BOOL CopyFileA(LPCSTR existing, LPCSTR new_file, BOOL fail_if_exists);
 OV_WINAPI_EXPORT BOOL MoveFileA(LPCSTR existing, LPCSTR new_file);
+// MoveFileA with options: MOVEFILE_REPLACE_EXISTING puts the file in place of an existing target
+// in one step (a reader sees the old file or the new one, never neither);
+// MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
+#define MOVEFILE_REPLACE_EXISTING 0x1
+#define MOVEFILE_WRITE_THROUGH 0x8
+OV_WINAPI_EXPORT BOOL MoveFileExA(LPCSTR existing, LPCSTR new_file, DWORD flags);
 OV_WINAPI_EXPORT BOOL DeleteFileA(LPCSTR file_name);
 OV_WINAPI_EXPORT BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
 OV_WINAPI_EXPORT DWORD GetFileAttributesA(LPCSTR file_name);
@@ -299,6 +306,8 @@ OV_WINAPI_EXPORT BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPD
                                 LPVOID overlapped);
 // Low 32 bits of the size; the high ones go to `high` when given.
 OV_WINAPI_EXPORT DWORD GetFileSize(HANDLE file, LPDWORD high);
+// Puts what was written through the handle on the disk.
+OV_WINAPI_EXPORT BOOL FlushFileBuffers(HANDLE file);
 OV_WINAPI_EXPORT BOOL CloseHandle(HANDLE object);
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
 #define FILE_ATTRIBUTE_READONLY 0x01

@@ -1,10 +1,11 @@
-// Files by handle: CreateFileA, ReadFile, WriteFile, GetFileSize, CloseHandle. A handle is the
+// Files by handle: CreateFileA, ReadFile, WriteFile, GetFileSize, FlushFileBuffers, CloseHandle. A handle is the
 // file descriptor plus one, so that no valid handle is null or INVALID_HANDLE_VALUE.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,13 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(
 int FdOf(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return -1;
   return static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1);
+}
+
+// The native path the descriptor was opened with (as the kernel knows it now); "" if unknown.
+std::string PathOf(int fd) {
+  char link[PATH_MAX];
+  ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+  return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
 }
 
 BOOL FailWith(int err) {
@@ -49,6 +57,10 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD access, DWORD, LPVOID, DWORD disposit
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
+  }
+  if (write && ovwin::FaultFor(path) == OvFileFault::kReadOnlyFolder) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
   }
   int fd = open(path.c_str(), flags, kNewFileMode);
   if (fd < 0) {
@@ -91,9 +103,12 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPV
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // A full disk takes the first half of the bytes and no more.
+  const bool disk_full = ovwin::FaultFor(PathOf(fd)) == OvFileFault::kDiskFull;
+  const DWORD limit = disk_full ? to_write / 2 : to_write;
   DWORD done = 0;
-  while (done < to_write) {
-    ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, to_write - done);
+  while (done < limit) {
+    ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, limit - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (written != nullptr) *written = done;
@@ -102,6 +117,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPV
     done += static_cast<DWORD>(n);
   }
   if (written != nullptr) *written = done;
+  if (disk_full) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -116,6 +135,16 @@ DWORD GetFileSize(HANDLE file, LPDWORD high) {
   if (high != nullptr) *high = static_cast<DWORD>(size >> 32);
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(size);
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+  int fd = FdOf(file);
+  if (fd < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (fsync(fd) != 0) return FailWith(errno);
+  return TRUE;
 }
 
 BOOL CloseHandle(HANDLE object) {

@@ -103,6 +103,41 @@ BOOL Fail(int err) {
   return FALSE;
 }
 
+BOOL FailWithError(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+bool ReadOnly(const std::string& path) {
+  return ovwin::FaultFor(path) == OvFileFault::kReadOnlyFolder;
+}
+
+// The error an injected fault gives a rename from `from` to `to`; ERROR_SUCCESS when none.
+DWORD RenameFault(const std::string& from, const std::string& to) {
+  for (const std::string* path : {&from, &to}) {
+    switch (ovwin::FaultFor(*path)) {
+      case OvFileFault::kRenameFails:
+        return ERROR_SHARING_VIOLATION;
+      case OvFileFault::kReadOnlyFolder:
+        return ERROR_ACCESS_DENIED;
+      default:
+        break;
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+// Makes a finished rename durable: the directory that holds `path` is flushed.
+bool SyncDirectoryOf(const std::string& path) {
+  int dir = open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool ok = fsync(dir) == 0;
+  int saved = errno;
+  close(dir);
+  errno = saved;
+  return ok;
+}
+
 }  // namespace
 
 namespace ovwin {
@@ -238,6 +273,7 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR temp_file) 
     ovwin::CopyOut(result, temp_file, MAX_PATH);
     return unique & 0xFFFF;
   }
+  if (ReadOnly(dir)) return FailWithError(ERROR_ACCESS_DENIED);
   // Windows starts from the tick count and creates the first free name.
   UINT start = (GetTickCount() ^ GetCurrentProcessId()) & 0xFFFF;
   for (UINT i = 0; i < 0xFFFF; ++i) {
@@ -266,17 +302,44 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR temp_file) 
 BOOL CopyFileA(LPCSTR existing, LPCSTR new_file, BOOL fail_if_exists) {
   std::string from, to;
   if (!ovwin::NativePathArg(existing, &from) || !ovwin::NativePathArg(new_file, &to)) return FALSE;
+  switch (ovwin::FaultFor(to)) {
+    case OvFileFault::kReadOnlyFolder:
+      return FailWithError(ERROR_ACCESS_DENIED);
+    case OvFileFault::kDiskFull:
+      // The copy runs out of room before it is complete, so the target is never touched.
+      return FailWithError(access(from.c_str(), R_OK) == 0 ? ERROR_DISK_FULL
+                                                           : ovwin::ErrorFromErrno(errno));
+    default:
+      break;
+  }
   if (!CopyNative(from, to, fail_if_exists != FALSE)) return Fail(errno);
   return TRUE;
 }
 
-BOOL MoveFileA(LPCSTR existing, LPCSTR new_file) {
+BOOL MoveFileA(LPCSTR existing, LPCSTR new_file) { return MoveFileExA(existing, new_file, 0); }
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR new_file, DWORD flags) {
   std::string from, to;
   if (!ovwin::NativePathArg(existing, &from) || !ovwin::NativePathArg(new_file, &to)) return FALSE;
   struct stat info;
   if (lstat(from.c_str(), &info) != 0) return Fail(errno);
+  if (DWORD fault = RenameFault(from, to)) return FailWithError(fault);
+  if (flags & MOVEFILE_REPLACE_EXISTING) {
+    // rename() replaces the target in one step. Across file systems the copy is put in place
+    // the same way, then the source removed.
+    bool moved = rename(from.c_str(), to.c_str()) == 0;
+    if (!moved && (errno != EXDEV || S_ISDIR(info.st_mode) || !CopyNative(from, to, false))) {
+      return Fail(errno);
+    }
+    if (!moved && unlink(from.c_str()) != 0) return Fail(errno);
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncDirectoryOf(to)) return Fail(errno);
+    return TRUE;
+  }
   // MoveFile never replaces an existing target.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncDirectoryOf(to)) return Fail(errno);
+    return TRUE;
+  }
   if (errno == EEXIST) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
@@ -291,12 +354,14 @@ BOOL MoveFileA(LPCSTR existing, LPCSTR new_file) {
     return Fail(errno);
   }
   if (unlink(from.c_str()) != 0) return Fail(errno);
+  if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncDirectoryOf(to)) return Fail(errno);
   return TRUE;
 }
 
 BOOL DeleteFileA(LPCSTR file_name) {
   std::string path;
   if (!ovwin::NativePathArg(file_name, &path)) return FALSE;
+  if (ReadOnly(path)) return FailWithError(ERROR_ACCESS_DENIED);
   struct stat info;
   if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(EACCES);
   if (unlink(path.c_str()) != 0) return Fail(errno);
@@ -306,6 +371,7 @@ BOOL DeleteFileA(LPCSTR file_name) {
 BOOL CreateDirectoryA(LPCSTR path, LPVOID) {
   std::string dir;
   if (!ovwin::NativePathArg(path, &dir)) return FALSE;
+  if (ReadOnly(dir)) return FailWithError(ERROR_ACCESS_DENIED);
   if (mkdir(dir.c_str(), 0777) == 0) return TRUE;
   if (errno == EEXIST) {
     SetLastError(ERROR_ALREADY_EXISTS);

@@ -2,6 +2,7 @@
 #ifndef OV_WIN_SRC_INTERNAL_H_
 #define OV_WIN_SRC_INTERNAL_H_
 
+#include <ovwin.h>
 #include <windows.h>
 
 #include <string>
@@ -35,6 +36,9 @@ std::string FoldName(const std::string& ansi);
 
 // Drops the cached registry contents (the root changed).
 void ResetRegistryCache();
+
+// The injected fault (OvSetFileFault) that applies to the native path `path`, kNone when none.
+OvFileFault FaultFor(const std::string& path);
 
 }  // namespace ovwin
 

@@ -205,6 +205,34 @@ TEST_F(BookFormsTest, ClosingAsksAgainAfterASaveThatFailed) {
   EXPECT_TRUE(StoredBeneficiaries().empty());
 }
 
+// Saving the book under each injected fault: the form keeps its changes and says why, the file
+// keeps the book saved before; with the fault gone the same form saves.
+TEST_F(BookFormsTest, AFailedSaveKeepsTheChangesAndTheSavedBook) {
+  for (OvFileFault fault :
+       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+    SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+    Open({Beneficiary("KVR0000001", "浙江省", "杭州市")});
+    ListPlace("浙江省");
+    form_->RecvLv->ClickItem(0);
+    desktop_.QueueAnswer(IDYES);
+    Press(form_->DeleteBtn);
+    ASSERT_TRUE(form_->Changed());
+    {
+      OvScopedFileFault scoped(fault, host_.PathInRoot("client/SysData"));
+      Press(form_->SaveBtn);
+    }
+    EXPECT_TRUE(form_->Changed());
+    EXPECT_EQ(LastMessage().rfind("OVMF016", 0), 0u) << LastMessage();
+    EXPECT_TRUE(form_->Book().empty()) << "the form keeps the deletion";
+    ClearLocalInfoStore();
+    ASSERT_TRUE(LoadLocalInfoStore(*finance_, SysCommand::ReadText("SYS:LOCALFILE:SYSDATADIR")));
+    EXPECT_EQ(StoredBeneficiaries().size(), 1u) << "the file keeps the book saved before";
+    Press(form_->SaveBtn);
+    EXPECT_FALSE(form_->Changed());
+    EXPECT_TRUE(StoredBeneficiaries().empty());
+  }
+}
+
 TEST_F(BookFormsTest, ThePickerFindsAKeywordOnlyInThePostCode) {
   SaveBeneficiaryBook({Beneficiary("B1", "浙江省", "杭州市", "310002"),
                        Beneficiary("B2", "浙江省", "宁波市", "315040")});

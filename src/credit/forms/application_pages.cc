@@ -1,6 +1,8 @@
 #include "credit/forms/application_pages.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "base/text_trim.h"
@@ -61,8 +63,11 @@ ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel)
     const TControlRow& row = control.row;
     if (*control.label != '\0') {
       label_names.push_back(std::string(row.name) + "Lb");
+      // As wide as its text (six pixels a byte at the form's font), at most 88, just left of
+      // its control, so that close rows of small fields keep their labels apart.
+      int width = std::min(88, static_cast<int>(std::strlen(control.label)) * 6 + 2);
       rows.push_back({"TOvLabel", label_names.back().c_str(), row.parent, control.label,
-                      row.left - 92, row.top + 3, 88, 13});
+                      row.left - width - 4, row.top + 3, width, 13});
     }
     rows.push_back(row);
   }

@@ -85,7 +85,6 @@ class TCreditApplyForm : public TTemplateFrm {
  private:
   void WireEvents();
   void PickDate(const char* edit);
-  Records ActiveBeneficiaries() const;
   void StepBeneficiary(int step);
   void ShowPromise();
   bool RunChecks();

@@ -6,6 +6,8 @@
 
 #include "base/ov_exception.h"
 #include "base/text_trim.h"
+#include "beneficiary/beneficiary_book.h"
+#include "beneficiary/book_files.h"
 #include "beneficiary/forms/benef_query_form.h"
 #include "beneficiary/local_info_store.h"
 #include "beneficiary/permitted_list.h"
@@ -45,22 +47,10 @@ int IndexOfNumber(const Records& list, const std::string& number) {
 
 // --- Beneficiary -----------------------------------------------------------------------------
 
-Records TCreditApplyForm::ActiveBeneficiaries() const {
-  TIniPlus& store = LocalInfoStore();
-  std::string section = ActiveBeneficiaryList();
-  Records list;
-  for (int i = 0; i < store.GetSectionSize(section); ++i) {
-    Record record;
-    store.GetProperty(record, section, i);
-    list.push_back(record);
-  }
-  return list;
-}
-
 void TCreditApplyForm::RVSNEdChange(TObject*) {
   std::string number = TrimBlanks(RVSNEd->Text());
   if (number.empty()) return;
-  Records list = ActiveBeneficiaries();
+  Records list = ::ActiveBeneficiaries();
   int index = IndexOfNumber(list, number);
   if (index >= 0) pages_->FillBeneficiary(list[index]);
 }
@@ -69,7 +59,7 @@ void TCreditApplyForm::RVSNEdExit(TObject* sender) {
   if (ActiveControl() == CancelBtn) return;
   std::string number = TrimBlanks(RVSNEd->Text());
   if (number.empty()) return;
-  Records list = ActiveBeneficiaries();
+  Records list = ::ActiveBeneficiaries();
   if (IndexOfNumber(list, number) >= 0) {
     RVSNEdChange(sender);
     return;
@@ -83,7 +73,7 @@ void TCreditApplyForm::RVSNEdExit(TObject* sender) {
 }
 
 void TCreditApplyForm::StepBeneficiary(int step) {
-  Records list = ActiveBeneficiaries();
+  Records list = ::ActiveBeneficiaries();
   if (list.empty()) return;
   int index = IndexOfNumber(list, TrimBlanks(RVSNEd->Text()));
   int next = index < 0 ? 0 : index + step;
@@ -101,25 +91,14 @@ void TCreditApplyForm::RVSNUdClick(TObject*, TUDBtnType button) {
 }
 
 void TCreditApplyForm::RVSNEdDblClick(TObject*) {
-  std::unique_ptr<TBenefQueryFrm> picker(NewForm<TBenefQueryFrm>(this));
-  picker->ShowModal();
+  int index = ChooseBeneficiary(this);
+  if (index < 0) return;
+  Records list = ::ActiveBeneficiaries();
+  if (index < static_cast<int>(list.size())) pages_->FillBeneficiary(list[index]);
 }
 
 void TCreditApplyForm::btAutoMakeClick(TObject*) {
-  // Numbers "KVR" + seven digits; the first one the offline book does not use.
-  TIniPlus& store = LocalInfoStore();
-  std::set<std::string> used;
-  for (int i = 0; i < store.GetSectionSize(kBeneficiarySection); ++i) {
-    used.insert(store.GetField(kBeneficiarySection, "CRTSQN", i));
-  }
-  for (long number = 1; number < 10000000; ++number) {
-    char candidate[16];
-    std::snprintf(candidate, sizeof candidate, "KVR%07ld", number);
-    if (used.count(candidate) == 0) {
-      RVSNEd->SetText(candidate);
-      return;
-    }
-  }
+  RVSNEd->SetText(NextBeneficiaryNumber(StoredBeneficiaries()));
 }
 
 // --- Attachments -----------------------------------------------------------------------------

@@ -1,0 +1,85 @@
+#include "platform_file.h"
+
+#include <ovwin.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+namespace ovfin {
+namespace {
+
+// The reason of the last failed platform call, as the user reads it.
+std::string ReasonOfLastError() {
+  const DWORD code = GetLastError();
+  switch (code) {
+    case ERROR_DISK_FULL:
+      return "磁盘空间不足";
+    case ERROR_ACCESS_DENIED:
+      return "没有写入权限（文件夹只读或文件被保护）";
+    case ERROR_SHARING_VIOLATION:
+      return "文件正被其他程序使用";
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return "文件夹不存在";
+    default:
+      return "错误码 " + std::to_string(code);
+  }
+}
+
+bool Failed(std::string* error) {
+  *error = "写文件失败：" + ReasonOfLastError();
+  return false;
+}
+
+std::string RandomTail() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::random_device device;
+  std::string tail(6, '0');
+  for (char& c : tail) c = kLetters[device() % (sizeof kLetters - 1)];
+  return tail;
+}
+
+}  // namespace
+
+bool WritePlatformFile(const std::string& path, const std::string& data, std::string* error) {
+  std::string target;
+  if (!OvTryUtf8ToAnsi(path, &target)) {
+    *error = "写文件失败：文件名含有无法转换的字符";
+    return false;
+  }
+  std::string temp;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    temp = target + "." + RandomTail();
+    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) return Failed(error);
+  bool ok = true;
+  for (size_t done = 0; ok && done < data.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 30));
+    DWORD written = 0;
+    ok = WriteFile(file, data.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(file);
+  const DWORD write_error = GetLastError();
+  ok = CloseHandle(file) && ok;
+  if (!ok && write_error != ERROR_SUCCESS) SetLastError(write_error);
+  ok = ok && MoveFileExA(temp.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (ok) return true;
+  const DWORD reason = GetLastError();
+  DeleteFileA(temp.c_str());
+  SetLastError(reason);
+  return Failed(error);
+}
+
+std::string NewScratchFile() {
+  char dir[MAX_PATH + 1] = {}, name[MAX_PATH + 1] = {};
+  if (GetTempPathA(sizeof dir, dir) == 0 || GetTempFileNameA(dir, "fin", 0, name) == 0) return "";
+  return OvNativePath(name);
+}
+
+}  // namespace ovfin

@@ -1,0 +1,142 @@
+// The browser desktop: the desktop of `ovhost serve`. Whatever needs a person (message boxes,
+// modal forms, file dialogs, calendars, printing) becomes a dialog of the page; the task that
+// asked waits in a nested loop of the user-interface thread until the page answers. It also keeps
+// what the page draws: the menu, the docked forms, the status line, the dialogs and the files
+// offered to the browser (print previews, files the module opened or saved), as one JSON
+// snapshot that changes version whenever anything the page shows changed.
+//
+// Everything but Snapshot, WaitForChange, DocumentFile and Shutdown runs on the loop's thread.
+#ifndef OV_HOST_MAIN_DESK_BROWSER_DESKTOP_H_
+#define OV_HOST_MAIN_DESK_BROWSER_DESKTOP_H_
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "desk/client_files.h"
+#include "desk/form_view.h"
+#include "desk/ui_loop.h"
+#include "host_session.h"
+#include "toolkit/desktop.h"
+
+namespace ovdesk {
+
+class BrowserDesktop : public TDesktop {
+ public:
+  // Installs itself as the toolkit's desktop and the shell's handler for `host`; the destructor
+  // removes both. Neither `loop` nor `host` is owned.
+  BrowserDesktop(UiLoop& loop, ovhost::HostSession& host, ClientFiles files);
+  ~BrowserDesktop() override;
+  BrowserDesktop(const BrowserDesktop&) = delete;
+  BrowserDesktop& operator=(const BrowserDesktop&) = delete;
+
+  int MessageBox(const std::string& text, const std::string& caption, UINT flags) override;
+  int ShowModal(TForm* form) override;
+  bool FileDialog(const TFileDialogRequest& request, std::vector<std::string>* files) override;
+  bool PickDate(std::string* date) override;
+  bool Print(const std::string& title, const std::string& html, bool preview) override;
+
+  // Message sink of the host's message service: each message is a box the person closes.
+  static void MessageSink(const char* command, const char* text, const char* title, int kind,
+                          void* self);
+
+  // --- What the page asks (loop thread); each answers "" when done, else why not. ---
+  // A command of the menu (CallFunc), refused while a dialog is open.
+  std::string OpenCommand(const std::string& command);
+  // {form, control, op, ...}: an action on a control of the form in front (the innermost modal
+  // form, else a docked form); {form, op: "activate"} brings a docked form to the front.
+  std::string Act(const nlohmann::json& request);
+  // {dialog, answer} for a box; {dialog, folder, path, names} or {dialog, cancel} for a file
+  // dialog; {dialog, date} or {dialog, cancel} for a calendar. Only the innermost dialog.
+  std::string Answer(const nlohmann::json& request);
+  // A file the person sent from their machine answers the open file dialog `dialog`.
+  std::string AnswerUpload(int dialog, const std::string& name, const std::string& content);
+  // The entries of a folder of the file dialog `dialog`, or null with `error` set.
+  nlohmann::json ListFolder(int dialog, size_t folder, const std::string& path, std::string* error);
+  // The page of web view `control` on form `form`; false when there is none.
+  bool WebPage(int form, int control, std::string* html);
+  // Reads what changed (docked forms, status line, saved files) and renews the snapshot.
+  void Refresh();
+
+  // --- Any thread ---
+  // The newest snapshot and its version.
+  std::string Snapshot(uint64_t* version) const;
+  // Waits until the version differs from `seen` (or `timeout`, or Shutdown); the snapshot then.
+  std::string WaitForChange(uint64_t seen, std::chrono::milliseconds timeout,
+                            uint64_t* version) const;
+  // The file offered as document `id`, if it may still be served.
+  bool DocumentFile(int id, std::filesystem::path* path, std::string* name) const;
+  // Wakes every waiter for good (the server is going down).
+  void Shutdown();
+
+ private:
+  struct Dialog {
+    int id = 0;
+    std::string kind;  // box, form, file, date
+    std::string text;
+    std::string caption;
+    UINT flags = 0;
+    TForm* form = nullptr;
+    TFileDialogRequest request;
+    std::string date;
+    bool answered = false;
+    int answer = 0;
+    std::vector<std::string> files;
+  };
+  struct Docked {
+    TForm* form;
+    HWND window;
+  };
+  struct Document {
+    int id;
+    std::string title;
+    std::string kind;  // pdf, file, saved
+    std::filesystem::path path;
+  };
+  struct PendingSave {
+    std::filesystem::path path;
+    std::filesystem::file_time_type before;
+    bool existed;
+  };
+
+  Dialog& Push(const std::string& kind);
+  // Serves the page until `dialog` is answered (or its form has a result); answers its outcome,
+  // the dialog itself being gone by then.
+  Dialog Wait(Dialog& dialog);
+  TForm* FormById(int id);
+  void Offer(const std::string& title, const std::string& kind, const std::filesystem::path& path);
+  std::string AnswerFile(Dialog& dialog, const nlohmann::json& request);
+  nlohmann::json View();
+  static void OnPrinted(const char* pdf_path, void* self);
+
+  UiLoop& loop_;
+  ovhost::HostSession& host_;
+  ClientFiles files_;
+  nlohmann::json menu_;
+  ControlIds ids_;
+  std::vector<std::unique_ptr<Dialog>> dialogs_;
+  std::vector<Docked> docked_;
+  TForm* active_ = nullptr;
+  size_t records_seen_ = 0;
+  std::string status_;
+  std::vector<PendingSave> pending_saves_;
+  int next_dialog_ = 1;
+
+  mutable std::mutex mutex_;  // guards what other threads read: below
+  mutable std::condition_variable changed_;
+  std::string snapshot_;
+  uint64_t version_ = 0;
+  bool shut_down_ = false;
+  std::vector<Document> documents_;
+  int next_document_ = 1;
+};
+
+}  // namespace ovdesk
+
+#endif  // OV_HOST_MAIN_DESK_BROWSER_DESKTOP_H_

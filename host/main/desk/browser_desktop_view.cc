@@ -1,0 +1,272 @@
+// The browser desktop's view: the docked forms, the page's actions on them, the snapshot the
+// page draws and the files offered to the browser.
+#include <ovwin.h>
+
+#include <algorithm>
+
+#include "desk/browser_desktop.h"
+#include "desk/form_actions.h"
+#include "desk/menu_text.h"
+#include "main_window_api.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/form.h"
+#include "transcript.h"
+
+namespace ovdesk {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using ovhost::Printable;
+
+namespace {
+
+// The file types of a dialog's filter "Name|*.a;*.b|Name|*.*" for the page.
+json Filters(const std::string& filter) {
+  json filters = json::array();
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= filter.size()) {
+    size_t end = filter.find('|', at);
+    if (end == std::string::npos) end = filter.size();
+    parts.push_back(filter.substr(at, end - at));
+    at = end + 1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    filters.push_back({{"name", Printable(parts[i])}, {"patterns", Printable(parts[i + 1])}});
+  }
+  return filters;
+}
+
+const char* IconOf(UINT flags) {
+  switch (flags & 0xF0) {
+    case MB_ICONERROR:
+      return "error";
+    case MB_ICONQUESTION:
+      return "question";
+    case MB_ICONWARNING:
+      return "warning";
+    case MB_ICONINFORMATION:
+      return "information";
+    default:
+      return "";
+  }
+}
+
+json ButtonsOf(UINT flags) {
+  switch (flags & 0xF) {
+    case MB_OKCANCEL:
+      return {"ok", "cancel"};
+    case 0x3:
+      return {"yes", "no", "cancel"};
+    case MB_YESNO:
+      return {"yes", "no"};
+    default:
+      return {"ok"};
+  }
+}
+
+std::string Dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string BrowserDesktop::OpenCommand(const std::string& command) {
+  if (!dialogs_.empty()) return "a dialog is open";
+  if (command.empty() || command.size() > 8 ||
+      command.find_first_not_of("0123456789") != std::string::npos) {
+    return "not a command";
+  }
+  const size_t before = docked_.size();
+  host_.Call(ovhost::Typed(command), "");
+  Refresh();
+  if (docked_.size() > before) active_ = docked_.back().form;
+  return std::string();
+}
+
+TForm* BrowserDesktop::FormById(int id) {
+  auto matches = [&](TForm* form) {
+    TControl* found = ids_.Find(*form, id);
+    return found == form;
+  };
+  if (!dialogs_.empty()) {
+    // A modal dialog takes every input: only the innermost modal form can be worked.
+    TForm* modal = dialogs_.back()->form;
+    return modal && matches(modal) ? modal : nullptr;
+  }
+  for (const Docked& docked : docked_) {
+    if (IsWindow(docked.window) && matches(docked.form)) return docked.form;
+  }
+  return nullptr;
+}
+
+std::string BrowserDesktop::Act(const json& request) {
+  if (!request.contains("form") || !request["form"].is_number_integer()) return "no form";
+  TForm* form = FormById(request["form"].get<int>());
+  if (!form) return "that form is not in front";
+  if (request.contains("op") && request["op"] == "activate") {
+    active_ = form;
+    return std::string();
+  }
+  TControl* control = nullptr;
+  // Control 0 names none: a key goes to the form, which hands it to its focused control.
+  if (request.contains("control") && request["control"].is_number_integer() &&
+      request["control"].get<int>() != 0) {
+    control = ids_.Find(*form, request["control"].get<int>());
+    if (!control) return "that control is gone";
+  }
+  return ApplyAction(*form, control, request);
+}
+
+bool BrowserDesktop::WebPage(int form_id, int control_id, std::string* html) {
+  for (const Docked& docked : docked_) {
+    if (!IsWindow(docked.window)) continue;
+    if (auto* view = dynamic_cast<TOvWebBrowser*>(ids_.Find(*docked.form, control_id))) {
+      if (ids_.Find(*docked.form, form_id) != docked.form) continue;
+      *html = WebPageOf(*view);
+      return true;
+    }
+  }
+  for (const auto& dialog : dialogs_) {
+    if (!dialog->form || ids_.Find(*dialog->form, form_id) != dialog->form) continue;
+    if (auto* view = dynamic_cast<TOvWebBrowser*>(ids_.Find(*dialog->form, control_id))) {
+      *html = WebPageOf(*view);
+      return true;
+    }
+  }
+  return false;
+}
+
+void BrowserDesktop::Offer(const std::string& title, const std::string& kind,
+                           const fs::path& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  documents_.push_back(Document{next_document_++, title, kind, path});
+  // The page lists the newest files; older ones are no longer served.
+  if (documents_.size() > 20) documents_.erase(documents_.begin());
+}
+
+bool BrowserDesktop::DocumentFile(int id, fs::path* path, std::string* name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Document& document : documents_) {
+    if (document.id != id) continue;
+    if (!files_.MayServe(document.path)) return false;
+    *path = document.path;
+    *name = document.path.filename().string();
+    return true;
+  }
+  return false;
+}
+
+void BrowserDesktop::Refresh() {
+  for (const ovhost::WindowRecord& record : host_.WindowRecordsFrom(records_seen_)) {
+    ++records_seen_;
+    if (record.message == kOvHostDockForm && record.form && record.window &&
+        IsWindow(record.window)) {
+      // The host and the module share the toolkit: the docked form is a toolkit form.
+      docked_.push_back(Docked{static_cast<TForm*>(record.form), record.window});
+      active_ = docked_.back().form;
+    } else if (record.message == kOvHostStatusLine) {
+      status_ = record.text;
+    }
+  }
+  docked_.erase(std::remove_if(docked_.begin(), docked_.end(),
+                               [](const Docked& d) { return !IsWindow(d.window); }),
+                docked_.end());
+  for (auto it = pending_saves_.begin(); it != pending_saves_.end();) {
+    std::error_code error;
+    bool written = fs::exists(it->path, error) &&
+                   (!it->existed || fs::last_write_time(it->path, error) != it->before);
+    if (written) {
+      Offer(it->path.filename().string(), "saved", it->path);
+      it = pending_saves_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const std::string snapshot = Dump(View());
+  ids_.ForgetUnseen();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (snapshot == snapshot_) return;
+  snapshot_ = snapshot;
+  ++version_;
+  changed_.notify_all();
+}
+
+json BrowserDesktop::View() {
+  if (menu_.is_null()) {
+    menu_ = json::array();
+    for (const MenuEntry& entry : ParseMenu(host_.Menu())) {
+      menu_.push_back({{"depth", entry.depth},
+                       {"caption", Printable(entry.caption)},
+                       {"separator", entry.separator},
+                       {"command", entry.command},
+                       {"enabled", entry.enabled}});
+    }
+  }
+  json forms = json::array();
+  int active = 0;
+  for (const Docked& docked : docked_) {
+    forms.push_back(FormView(*docked.form, ids_));
+    if (docked.form == active_) active = forms.back()["id"];
+  }
+  if (active == 0 && !forms.empty()) active = forms.back()["id"];
+  json dialogs = json::array();
+  for (const auto& dialog : dialogs_) {
+    json view = {{"id", dialog->id}, {"kind", dialog->kind}};
+    if (dialog->kind == "box") {
+      view["text"] = Printable(dialog->text);
+      view["caption"] = Printable(dialog->caption);
+      view["buttons"] = ButtonsOf(dialog->flags);
+      view["icon"] = IconOf(dialog->flags);
+    } else if (dialog->kind == "form") {
+      view["form"] = FormView(*dialog->form, ids_);
+    } else if (dialog->kind == "file") {
+      const TFileDialogRequest& request = dialog->request;
+      view["save"] = request.save;
+      view["title"] = Printable(request.title);
+      view["filters"] = Filters(request.filter);
+      view["name"] = Printable(fs::path(request.file_name).filename().string());
+      view["multi"] = request.multi_select;
+      json folders = json::array();
+      for (const ClientFolder& folder : files_.Folders()) folders.push_back(folder.name);
+      view["folders"] = folders;
+    } else {
+      view["date"] = dialog->date;
+    }
+    dialogs.push_back(view);
+  }
+  json documents = json::array();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Document& document : documents_) {
+      documents.push_back({{"id", document.id},
+                           {"title", document.title},
+                           {"kind", document.kind},
+                           {"name", document.path.filename().string()}});
+    }
+  }
+  return {{"menu", menu_},    {"status", Printable(status_)}, {"forms", forms},
+          {"active", active}, {"dialogs", dialogs},           {"documents", documents}};
+}
+
+std::string BrowserDesktop::Snapshot(uint64_t* version) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *version = version_;
+  return snapshot_;
+}
+
+std::string BrowserDesktop::WaitForChange(uint64_t seen, std::chrono::milliseconds timeout,
+                                          uint64_t* version) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, timeout, [&] { return version_ != seen || shut_down_; });
+  *version = version_;
+  return snapshot_;
+}
+
+void BrowserDesktop::Shutdown() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shut_down_ = true;
+  changed_.notify_all();
+}
+
+}  // namespace ovdesk

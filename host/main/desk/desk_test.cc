@@ -1,0 +1,163 @@
+// The browser desktop's checks that need no browser: who may send a request, which paths from
+// the page are taken, and the menu read from GetConfig's text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desk/access.h"
+#include "desk/client_files.h"
+#include "desk/menu_text.h"
+
+namespace ovdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kToken(64, 'a');
+constexpr int kPort = 4321;
+
+TEST(DeskAccessTest, RefusesWhatDoesNotComeFromThePageWithTheToken) {
+  struct Case {
+    const char* name;
+    RequestFacts facts;
+    bool allowed;
+  };
+  const std::string host = "127.0.0.1:4321";
+  const std::string origin = "http://" + host;
+  const Case cases[] = {
+      {"token in the header", {host, "", kToken, "", "", false}, true},
+      {"token in the query", {host, "", "", kToken, "", false}, true},
+      {"token in the cookie", {host, "", "", "", "a=b; ov_token=" + kToken, false}, true},
+      {"localhost", {"localhost:4321", "", kToken, "", "", false}, true},
+      {"no token", {host, "", "", "", "", false}, false},
+      {"wrong token", {host, "", std::string(64, 'b'), "", "", false}, false},
+      {"token cut short", {host, "", kToken.substr(1), "", "", false}, false},
+      {"token in another cookie", {host, "", "", "", "x_ov_token=" + kToken, false}, false},
+      {"another host name", {"evil.example:4321", "", kToken, "", "", false}, false},
+      {"another port", {"127.0.0.1:4322", "", kToken, "", "", false}, false},
+      {"change from the page", {host, origin, kToken, "", "", true}, true},
+      {"change without origin", {host, "", kToken, "", "", true}, false},
+      {"change from another page", {host, "http://evil.example", kToken, "", "", true}, false},
+      {"change from another port", {host, "http://127.0.0.1:1", kToken, "", "", true}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Refusal(c.facts, kToken, kPort).empty(), c.allowed) << c.name;
+  }
+}
+
+TEST(DeskAccessTest, TokensAreLongAndNew) {
+  const std::string a = NewToken();
+  EXPECT_EQ(a.size(), 64u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, NewToken());
+}
+
+TEST(DeskMenuTest, ReadsDepthSeparatorsCommandsAndStatus) {
+  const std::string text =
+      "[INFO]\r\nMODULE_NAME=OvCredit\r\n[ONLINE-MENU]\r\n"
+      "MENU=Top(&T) ;COMMAND=NONE ;STATUS=ENABLED\r\n"
+      "MENU=/Sub(&C) ;COMMAND=NONE ;STATUS=ENABLED\r\n"
+      "MENU=//Edit(&E) ;COMMAND=1 ;STATUS=ENABLED\r\n"
+      "MENU=//- ;COMMAND=NONE ;STATUS=ENABLED\r\n"
+      "MENU=//Approve(&A) ;COMMAND=5 ;STATUS=DISABLED\r\n"
+      "[CUSTOM-CALLFUNC]\r\nKEY=MENU=x ;COMMAND=5\r\n";
+  const std::vector<MenuEntry> menu = ParseMenu(text);
+  ASSERT_EQ(menu.size(), 5u);
+  EXPECT_EQ(menu[0].depth, 0);
+  EXPECT_EQ(menu[0].caption, "Top(&T)");
+  EXPECT_EQ(menu[0].command, "");
+  EXPECT_EQ(menu[2].depth, 2);
+  EXPECT_EQ(menu[2].command, "1");
+  EXPECT_TRUE(menu[3].separator);
+  EXPECT_EQ(menu[4].command, "5");
+  EXPECT_FALSE(menu[4].enabled);
+}
+
+class DeskFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("desk_files_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Bin");
+    fs::create_directories(root_ / "Client/Data/sub");
+    fs::create_directories(root_ / "Client/Temp");
+    fs::create_directories(root_ / "Print");
+    std::ofstream(root_ / "Client/Data/a.lc") << "x";
+    std::ofstream(root_ / "Bin/secret") << "x";
+    std::ofstream(root_ / "Print/p.pdf") << "x";
+    fs::create_symlink(root_ / "Bin", root_ / "Client/Data/escape");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  ClientFiles Files() {
+    return ClientFiles({(root_ / "Client/Data/").string(), (root_ / "Client/Temp").string(),
+                        root_.string(), (root_ / "missing").string()},
+                       root_.string(), (root_ / "Client/Temp/Uploads").string(),
+                       (root_ / "Print").string());
+  }
+
+  fs::path root_;
+};
+
+TEST_F(DeskFilesTest, OffersOnlyTheClientFolders) {
+  ClientFiles files = Files();
+  ASSERT_EQ(files.Folders().size(), 2u);
+  EXPECT_EQ(files.Folders()[0].name, "Client/Data");
+  EXPECT_EQ(files.Folders()[1].name, "Client/Temp");
+}
+
+TEST_F(DeskFilesTest, ResolvesOnlyPathsThatStayInTheirFolder) {
+  ClientFiles files = Files();
+  struct Case {
+    size_t folder;
+    const char* path;
+    bool taken;
+  };
+  const Case cases[] = {
+      {0, "a.lc", true},         {0, "sub/new.lc", true},     {0, "", true},
+      {0, "./a.lc", true},       {0, "../Temp/x", false},     {0, "sub/../../x", false},
+      {0, "/etc/passwd", false}, {0, "escape/secret", false}, {0, "a\\b", false},
+      {0, "a\nb", false},        {2, "a.lc", false},
+  };
+  for (const Case& c : cases) {
+    fs::path out;
+    EXPECT_EQ(files.Resolve(c.folder, c.path, &out), c.taken) << c.folder << " " << c.path;
+  }
+}
+
+TEST_F(DeskFilesTest, ServesOnlyFilesInTheClientAndPrintFolders) {
+  ClientFiles files = Files();
+  EXPECT_TRUE(files.MayServe(root_ / "Client/Data/a.lc"));
+  EXPECT_TRUE(files.MayServe(root_ / "Print/p.pdf"));
+  EXPECT_FALSE(files.MayServe(root_ / "Bin/secret"));
+  EXPECT_FALSE(files.MayServe(root_ / "Client/Data/escape/secret"));
+  EXPECT_FALSE(files.MayServe(root_ / "Client/Data/sub"));
+}
+
+TEST_F(DeskFilesTest, UploadsGetSafeNewNames) {
+  struct Case {
+    const char* sent;
+    const char* safe;
+  };
+  const Case cases[] = {
+      {"a.png", "a.png"}, {"C:\\x\\b.pdf", "b.pdf"}, {"../../etc/passwd", "passwd"},
+      {"..", ""},         {".hidden", "hidden"},     {"a\x01:b.txt", "ab.txt"}};
+  for (const Case& c : cases) EXPECT_EQ(ClientFiles::SafeName(c.sent), c.safe) << c.sent;
+
+  ClientFiles files = Files();
+  std::string error;
+  const fs::path first = files.SaveUpload("../a.png", "one", &error);
+  const fs::path second = files.SaveUpload("a.png", "two", &error);
+  EXPECT_EQ(first, root_ / "Client/Temp/Uploads/a.png");
+  EXPECT_EQ(second, root_ / "Client/Temp/Uploads/a(1).png");
+  std::ifstream in(first);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "one");
+  EXPECT_TRUE(files.SaveUpload("..", "x", &error).empty());
+}
+
+}  // namespace
+}  // namespace ovdesk

@@ -1,0 +1,25 @@
+// What the person did on the page, done to the live form the way a person's mouse and keys do
+// it on the desktop: only to a control that shows and is enabled, the focus moved first, the
+// events a person's action fires.
+#ifndef OV_HOST_MAIN_DESK_FORM_ACTIONS_H_
+#define OV_HOST_MAIN_DESK_FORM_ACTIONS_H_
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+class TControl;
+class TForm;
+
+namespace ovdesk {
+
+// Does `action` ({"op": ..., arguments}) to `control` of `form` (the form itself for "key" and
+// "close"). Operations: click, focus, text {value}, pick {index, shift, ctrl}, dblclick {index},
+// column {index}, checkrow {index}, node {path}, expand {path, value}, updown {up}, date
+// {value, checked}, key {key, shift}, close. Texts arrive in UTF-8. Answers "" when done, else
+// why it could not be done (the control does not show, is disabled, takes no such action, the
+// focus stayed elsewhere, an index is out of range).
+std::string ApplyAction(TForm& form, TControl* control, const nlohmann::json& action);
+
+}  // namespace ovdesk
+
+#endif  // OV_HOST_MAIN_DESK_FORM_ACTIONS_H_

@@ -1,0 +1,87 @@
+// A person approves two applications in the browser: the menu clicked open, the query run, two
+// rows picked with Ctrl, the opinion typed, the confirmation box and the result dialog read.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launchChromium, screenshotPath, startDesktop } from './desktop.mjs';
+
+let desktop;
+let browser;
+let page;
+
+before(async () => {
+  desktop = await startDesktop();
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
+});
+
+after(async () => {
+  await browser?.close();
+  await desktop?.stop();
+});
+
+// Polls `check` (run here, not in the page: its policy allows no evaluated scripts) until it holds.
+async function until(check, what) {
+  const end = Date.now() + 20000;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+const control = (name) => page.locator(`.form [data-name="${name}"]`);
+
+async function openFromMenu(path) {
+  await page.locator('.menu-top', { hasText: path[0] }).click();
+  for (const caption of path.slice(1, -1)) {
+    await page.locator('.menu-item', { hasText: caption }).first().hover();
+  }
+  await page.locator('.menu-item:not(.sub)', { hasText: path[path.length - 1] }).click();
+}
+
+test('the approver agrees to two applications by clicking', async () => {
+  await page.goto(desktop.address);
+  // The token moved into a cookie and out of the address bar.
+  assert.equal(new URL(page.url()).search, '');
+  await openFromMenu(['供应链金融', '国内信用证', '审批']);
+  await page.locator('.doc-tab.active', { hasText: '信用证开证申请业务审批' }).waitFor();
+
+  await control('BgnDatEd').fill('20000101');
+  await control('BgnDatEd').press('Tab');
+  await control('EndDatEd').fill('29991231');
+  await control('EndDatEd').press('Tab');
+  await control('QueryBtn').click();
+  const rows = control('AuthLv').locator('tbody tr');
+  await until(async () => (await rows.count()) === 5, 'five applications');
+
+  // A reload loses nothing: the form, its query and its rows live in ovhost.
+  await page.reload();
+  await page.locator('.doc-tab.active', { hasText: '信用证开证申请业务审批' }).waitFor();
+  assert.equal(await rows.count(), 5);
+
+  const first = (await rows.nth(0).locator('td').first().textContent()).trim();
+  const third = (await rows.nth(2).locator('td').first().textContent()).trim();
+  await rows.nth(0).click();
+  await rows.nth(2).click({ modifiers: ['Control'] });
+  await until(async () => (await control('AuthLv').locator('tr.selected').count()) === 2, 'two rows selected');
+  await control('PrcTxt').fill('同意开证');
+  await control('PrcTxt').press('Tab');
+  await until(async () => (await control('PrcTxt').inputValue()) === '同意开证', 'the opinion');
+  await page.screenshot({ path: screenshotPath('approval-form.png') });
+
+  await control('AgreeBtn').click();
+  const box = page.locator('.box');
+  await box.waitFor();
+  await box.locator('button[data-answer="ok"]').click();
+
+  const result = page.locator('.window', { has: page.locator('[data-name="ResultLv"]') });
+  await result.waitFor();
+  const resultRows = result.locator('[data-name="ResultLv"] tbody tr');
+  await until(async () => (await resultRows.count()) === 2, 'two results');
+  const texts = await resultRows.allTextContents();
+  assert.ok(texts.some((t) => t.includes(first)), `${first} in ${texts}`);
+  assert.ok(texts.some((t) => t.includes(third)), `${third} in ${texts}`);
+  await result.screenshot({ path: screenshotPath('approval-result.png') });
+  await result.locator('[data-name="exitBtn"]').click();
+  await result.waitFor({ state: 'detached' });
+});

@@ -1,0 +1,79 @@
+// Starts `ovhost serve` on a fresh platform root and the system's Chromium, for the browser
+// tests. OVHOST and STAGE come from CTest (tests/browser/CMakeLists.txt).
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+// playwright-core comes from `npm ci` in this folder; say so plainly when it is missing.
+let chromium;
+try {
+  ({ chromium } = createRequire(import.meta.url)('playwright-core'));
+} catch {
+  throw new Error('playwright-core is missing: run `npm ci` in tests/browser (make test does)');
+}
+
+const ovhost = process.env.OVHOST;
+const stage = process.env.STAGE;
+
+// Chromium may reach the loopback address only: every other name resolves to nothing.
+const kChromiumArgs = [
+  '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-quic',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+];
+
+// A fresh root holding the staged resource databases, page templates and the bank's seed, as
+// the ovhost end-to-end runs have.
+function freshRoot() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ovdesk-'));
+  fs.cpSync(path.join(stage, 'AppData'), path.join(root, 'AppData'), { recursive: true });
+  fs.cpSync(path.join(stage, 'formats'), path.join(root, 'formats'), { recursive: true });
+  fs.mkdirSync(path.join(root, 'Bank'));
+  fs.copyFileSync(path.join(stage, 'Bank', 'seed.sql'), path.join(root, 'Bank', 'seed.sql'));
+  return root;
+}
+
+// Starts ovhost serve; resolves with { address, origin, token, root, stop } once it printed
+// its address.
+export function startDesktop() {
+  if (!ovhost || !stage) throw new Error('OVHOST and STAGE must be set');
+  const root = freshRoot();
+  const child = spawn(ovhost, ['--config', path.join(stage, 'example-host.conf'), 'serve'], {
+    env: { ...process.env, OV_PLATFORM_ROOT: root }, stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('ovhost printed no address:\n' + output)), 30000);
+    const take = (chunk) => {
+      output += chunk;
+      const m = /desktop: (http:\/\/127\.0\.0\.1:(\d+))\/\?token=([0-9a-f]{64})/.exec(output);
+      if (!m) return;
+      clearTimeout(timer);
+      resolve({
+        address: `${m[1]}/?token=${m[3]}`, origin: m[1], port: +m[2], token: m[3], root,
+        output: () => output,
+        stop: () => new Promise((done) => {
+          child.once('exit', (code) => { fs.rmSync(root, { recursive: true, force: true }); done(code); });
+          child.kill('SIGINT');
+        }),
+      });
+    };
+    child.stdout.on('data', take);
+    child.stderr.on('data', (chunk) => { output += chunk; });
+    child.once('exit', (code) => reject(new Error(`ovhost exited with ${code}:\n${output}`)));
+  });
+}
+
+export function launchChromium() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: kChromiumArgs });
+}
+
+// Where the tests leave their screenshots (docs/ holds the ones the README shows, copied from
+// here).
+export function screenshotPath(name) {
+  const dir = process.env.SCREENSHOTS || path.join(os.tmpdir(), 'ovdesk-screenshots');
+  fs.mkdirSync(dir, { recursive: true });
+  return path.join(dir, name);
+}
