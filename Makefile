@@ -4,6 +4,9 @@
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz`; CI's short pass sets its own.
+FUZZ_SECONDS ?= 60
 GENERATOR  := Ninja
 JOBS       ?= $(shell nproc)
 
@@ -11,13 +14,13 @@ JOBS       ?= $(shell nproc)
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
                 libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libinih-dev \
                 libxml2-dev chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev \
-                libcpp-httplib-dev nlohmann-json3-dev
+                libcpp-httplib-dev nlohmann-json3-dev clang libclang-rt-14-dev
 # Node.js and npm run the browser tests; taken from Debian only when no npm is installed at all
 # (a machine with another Node.js build keeps it).
 NODE_PACKAGES := nodejs npm
 BROWSER_TESTS := tests/browser
 
-.PHONY: all deps build browser-test-deps test test-sanitize run bench clean
+.PHONY: all deps build browser-test-deps test test-sanitize run bench fuzz clean
 
 all: build
 
@@ -64,5 +67,15 @@ bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target ov_bench -j $(JOBS)
 	$(BUILD)/bench/ov_bench
 
+# The libFuzzer targets of fuzz/ (clang, ASan, UBSan), each run FUZZ_SECONDS from its seed corpus;
+# a finding stops with status 1 (fuzz/README.md).
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

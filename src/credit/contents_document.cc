@@ -51,11 +51,28 @@ bool IsForbiddenInXml(unsigned char byte) {
   return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
+// True when `value` holds the code page's one-byte euro sign 0x80, which the reader's GB18030
+// does not know; 0x80 as the trail byte of a double-byte character (after a lead byte
+// 0x81..0xFE) belongs to that character.
+bool HoldsOneByteEuro(const std::string& value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x81) {
+      ++i;
+    } else if (byte == 0x80) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void AddLeaves(xmlNode* parent, const Leaves& leaves) {
   for (const auto& [key, value] : leaves) {
     std::string utf8;
     // A value is refused, naming its field, rather than written with replacement characters.
-    if (!OvTryCodePageToUtf8(kGbk, value, &utf8)) throw EOvException(kMsgUnencodable + key);
+    if (!OvTryCodePageToUtf8(kGbk, value, &utf8) || HoldsOneByteEuro(value)) {
+      throw EOvException(kMsgUnencodable + key);
+    }
     for (unsigned char byte : value) {
       if (IsForbiddenInXml(byte)) throw EOvException(kMsgUnencodable + key);
     }

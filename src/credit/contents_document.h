@@ -20,8 +20,9 @@ constexpr size_t kMaxContentsDocumentBytes = 1 << 20;
 // key in ascending byte order within each parent. A group is present when its first key is not
 // empty in the item. A key of a present group that the item lacks is
 // written empty and added, empty, to the item. Values are escaped as XML text; the text is GBK.
-// Raises EOvException("OVCD246  ;KEY") naming the field of a value that has no GBK form or holds
-// a control character XML cannot carry.
+// Raises EOvException("OVCD246  ;KEY") naming the field of a value that has no GBK form, holds
+// a control character XML cannot carry, or holds the one-byte euro sign 0x80 (the reader's
+// GB18030 does not know it).
 std::string BuildContentsDocument(Record& item);
 
 // Merges the leaves of a contents document (under BIL, under ADT, and GDS and NTC under DATA)

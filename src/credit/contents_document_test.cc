@@ -46,6 +46,38 @@ TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
   EXPECT_EQ(read["REQNBR"], "LC1") << "the record keeps its own fields";
 }
 
+TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
+  // Control bytes other than TAB, LF and CR have no XML form; the code page's one-byte euro sign
+  // made a document the reader refuses; 0x80 as a trail byte is an ordinary character.
+  const struct {
+    const char* name;
+    std::string value;
+    bool carried;
+  } cases[] = {
+      {"zero byte", std::string("ab\0cd", 5), false},
+      {"control byte", "a\x01b", false},
+      {"escape", "\x1b[0m", false},
+      {"one-byte euro sign", "100\x80", false},
+      {"0x80 as a trail byte", "\x81\x80", true},
+      {"tab and line breaks", "a\tb\r\nc\nd", true},
+  };
+  for (const auto& c : cases) {
+    Record item = {{"GDS", c.value}, {"INVOICE", "Y"}};
+    if (!c.carried) {
+      try {
+        BuildContentsDocument(item);
+        ADD_FAILURE() << c.name << " was written";
+      } catch (const EOvException& e) {
+        EXPECT_EQ(e.Message(), "OVCD246  ;GDS") << c.name;
+      }
+      continue;
+    }
+    Record read;
+    MergeContentsDocument(BuildContentsDocument(item), read);
+    EXPECT_EQ(read["GDS"], c.value) << c.name;
+  }
+}
+
 TEST(ContentsDocumentTest, DocumentsThatCannotBeReadAreRefusedWholly) {
   const std::string nested = "<DATA><BIL><SEA><X>1</X></SEA></BIL></DATA>";
   struct Case {

@@ -34,6 +34,9 @@ bool IsPlausibleText(const std::string& text) {
 void WriteOvEncryptedFile(const std::string& path, const std::string& content) {
   const char* failure = "write file error:";
   NativePathOf(path, failure);
+  // The reader takes implausible text for a file encrypted twice and decrypts it once more, so
+  // such content would come back as something else: it is refused before the file is touched.
+  if (!IsPlausibleText(content)) throw EOvException(failure + path);
   const std::string cipher = ModuleCrypt().SymkeyEncrypt(content, CryptFileKey());
   // Written beside the target and renamed over it, so a failed write keeps the old file.
   if (!ReplaceWholeFile(path, cipher)) throw EOvException(failure + path);

@@ -146,7 +146,9 @@ TOvCrypt& ModuleCrypt();
 // "read file error:" + path when the file cannot be read, "非法文件：" + path when neither one nor
 // two decryptions give plausible text.
 void ReadOvEncryptedFile(const std::string& path, std::string& content);
-// Replaces the file with the encrypted content; raises "write file error:" + path on failure.
+// Replaces the file with the encrypted content; raises "write file error:" + path on failure and,
+// leaving the file as it was, for content that is not plausible text (IsPlausibleText), which the
+// reader could not give back.
 void WriteOvEncryptedFile(const std::string& path, const std::string& content);
 
 // True when `text` is plausible decrypted text: every byte with the high bit set starts a

@@ -211,6 +211,21 @@ TEST_F(OvCryptTest, ModuleFileEncryptedTwiceIsAccepted) {
   EXPECT_EQ(content, text);
 }
 
+TEST_F(OvCryptTest, ContentTheReaderCannotGiveBackIsNotWritten) {
+  const std::string path = PathOf("kept.dat");
+  WriteOvEncryptedFile(path, "OLD=1\r\n");
+  const std::string before = ReadBytes(path);
+  // A zero byte, a control byte, and the encryption of plausible text, which the reader would
+  // have decrypted once more.
+  const std::string contents[] = {std::string("NAME\0=1", 8), "A=\x01\r\n",
+                                  crypt_->SymkeyEncrypt("KEY=VALUE\r\n", CryptFileKey())};
+  for (const std::string& content : contents) {
+    if (IsPlausibleText(content)) continue;  // the cipher text happened to be plausible
+    EXPECT_EQ(RaisedBy([&] { WriteOvEncryptedFile(path, content); }), "write file error:" + path);
+    EXPECT_EQ(ReadBytes(path), before) << "the earlier file stays";
+  }
+}
+
 TEST_F(OvCryptTest, ImplausibleModuleFileIsRefusedWithItsPath) {
   const std::string path = PathOf("bad.dat");
   // Plausible neither after one nor after two decryptions: the encryption of control bytes.

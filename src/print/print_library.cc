@@ -43,8 +43,7 @@ std::string TextOr(const std::string& key) {
 }  // namespace
 
 TPrintLibrary::TPrintLibrary(HMODULE library)
-    : library_(library),
-      preview_(Entry<print_entry::PreviewFn>(library, "Preview")),
+    : preview_(Entry<print_entry::PreviewFn>(library, "Preview")),
       setup_(Entry<print_entry::SetupFn>(library, "Setup")),
       set_config_info_(Entry<print_entry::SetConfigInfoFn>(library, "SetConfigInfo")),
       init_print_(Entry<print_entry::InitPrintFn>(library, "InitPrint")) {

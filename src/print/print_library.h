@@ -45,7 +45,6 @@ class TPrintLibrary {
   explicit TPrintLibrary(HMODULE library);
   void Init(const std::string& param);
 
-  HMODULE library_;
   print_entry::PreviewFn preview_;
   print_entry::SetupFn setup_;
   print_entry::SetConfigInfoFn set_config_info_;

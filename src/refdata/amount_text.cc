@@ -81,8 +81,19 @@ std::string IntegerWords(std::uint64_t value) {
 
 std::string NormalizeAmount(const std::string& text) {
   if (text.empty()) return "0.00";
+  // One sign at most, and only before the number: a "-" anywhere else would land inside the
+  // digits of the result.
+  bool seen_number = false;
+  bool seen_sign = false;
   for (char c : text) {
-    if (!IsDigit(c) && c != ',' && c != ' ' && c != '-' && c != '.') RaiseNotANumber(text);
+    if (c == '-') {
+      if (seen_number || seen_sign) RaiseNotANumber(text);
+      seen_sign = true;
+    } else if (IsDigit(c) || c == '.') {
+      seen_number = true;
+    } else if (c != ',' && c != ' ') {
+      RaiseNotANumber(text);
+    }
   }
   std::string result;
   bool significant = false;

@@ -9,7 +9,7 @@
 // zeros dropped, a missing integer part becomes "0", later "." ignored, the fraction padded or
 // truncated to two digits ("1,234.5" -> "1234.50", "-0012" -> "-12.00", "" -> "0.00").
 // Raises EOvException(text + " is not a valid number") when the text holds any byte other than a
-// digit, ",", " ", "-" or ".".
+// digit, ",", " ", "-" or ".", or a "-" that is not the one sign in front of the number.
 std::string NormalizeAmount(const std::string& text);
 
 // NormalizeAmount of `text` with the integer part grouped by "," every three digits, the sign in

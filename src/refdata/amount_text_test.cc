@@ -35,7 +35,9 @@ TEST(AmountTextTest, NormalizeAmount) {
 }
 
 TEST(AmountTextTest, UnreadableAmountsRaise) {
-  for (const char* typed : {"12a", "1e5", "+5", "12.34x", "0x10", "１２"}) {
+  // A "-" other than one sign in front of the number.
+  for (const char* typed : {"12a", "1e5", "+5", "12.34x", "0x10", "１２", "13.2-4", "12-", "--5",
+                            "- -5", "1-2", ".-5"}) {
     try {
       NormalizeAmount(typed);
       ADD_FAILURE() << "accepted: " << typed;

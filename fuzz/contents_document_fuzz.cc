@@ -1,0 +1,62 @@
+// The contents document reader (MergeContentsDocument). First byte even: the rest is a document
+// from the bank; it is merged or refused with EOvException, and a refusal leaves the record as it
+// was. First byte odd: an item of tricky GBK values; BuildContentsDocument either refuses it with
+// EOvException or writes a document that merges back into exactly the item's values.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "credit/contents_document.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if ((data[0] & 1) == 0) {
+    const std::string text = ovfuzz::AsText(data + 1, size - 1);
+    const Record before = {{"REQNBR", "LC0001"}, {"GDS", "kept"}};
+    Record record = before;
+    try {
+      MergeContentsDocument(text, record);
+    } catch (const EOvException&) {
+      if (record != before) ovfuzz::Fail("a refused document changed the record", text);
+      return 0;
+    }
+    if (Field(record, "REQNBR") != "LC0001") {
+      ovfuzz::Fail("a document replaced a field of the record it is not a leaf of", text);
+    }
+    return 0;
+  }
+  // The documents required, goods and notes; the terms group writes defaults of its own.
+  static const char* const kKeys[] = {"INVOICE",  "SEA",       "LADINGFEE", "AIR", "INSURANCE",
+                                      "INSURAMT", "OTHERBILL", "GDS",       "NTC", "REQNBR"};
+  FuzzedDataProvider input(data + 1, size - 1);
+  Record item;
+  for (const char* key : kKeys) {
+    if (input.ConsumeBool()) item[key] = ovfuzz::TrickyText(input, 4);
+  }
+  std::string document;
+  try {
+    document = BuildContentsDocument(item);
+  } catch (const EOvException&) {
+    return 0;
+  }
+  Record read;
+  try {
+    MergeContentsDocument(document, read);
+  } catch (const EOvException& error) {
+    ovfuzz::Fail("the reader refused the writer's document", document, error.Message());
+  }
+  for (const auto& [key, value] : read) {
+    if (key == "ADTFLG") continue;  // always written "Y"
+    if (Field(item, key) != value) {
+      ovfuzz::Fail("a value of the document reads back differently", key + "=" + Field(item, key),
+                   value);
+    }
+  }
+  for (const char* key : {"GDS", "NTC"}) {
+    if (!Field(item, key).empty() && read.count(key) == 0) {
+      ovfuzz::Fail("a value was left out of the document", key, document);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,129 @@
+// TIniPlus, the record-set text of every bank request and answer and of the local store.
+//
+// First byte even: the rest is a text read by both parse paths (with and without escaped breaks);
+// what was read must be writable and read back the same. First byte odd: the rest builds records
+// of tricky fields; ToStream either refuses with OVMF150 exactly when a field is not carried, or
+// writes a text both parse paths read back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "message/carried_text.h"
+#include "message/ini_plus.h"
+
+namespace {
+
+std::string DumpSections(const TIniPlus::Sections& sections) {
+  std::string out;
+  for (const auto& [name, records] : sections) {
+    out += "[" + ovfuzz::Printable(name) + "] " + ovfuzz::Dump(records);
+  }
+  return out;
+}
+
+// What a text can give back of `sections`: a record that holds no field is written as an empty
+// line, which every reader skips, and a section left without records is a bare header, which
+// reads as no section; line breaks in values come back as the tokens carry them.
+TIniPlus::Sections AsReadBack(const TIniPlus::Sections& sections) {
+  TIniPlus::Sections kept;
+  for (const auto& [name, records] : sections) {
+    Records out;
+    for (const Record& record : ovfuzz::AsReadBack(records)) {
+      if (!record.empty()) out.push_back(record);
+    }
+    if (!out.empty()) kept[name] = out;
+  }
+  return kept;
+}
+
+void RequireReadBack(const TIniPlus& written, const std::string& text, bool escape_breaks) {
+  TIniPlus read;
+  read.LoadStream(text, escape_breaks);
+  if (AsReadBack(read.GetSections()) != AsReadBack(written.GetSections())) {
+    ovfuzz::Fail(escape_breaks ? "ToStream text read back (escaped breaks) differs"
+                               : "ToStream text read back differs",
+                 DumpSections(written.GetSections()), DumpSections(read.GetSections()));
+  }
+}
+
+bool AllCarried(const TIniPlus::Sections& sections) {
+  for (const auto& entry : sections) {
+    for (const Record& record : entry.second) {
+      for (const auto& [key, value] : record) {
+        if (!IsRecordFieldCarried(key, value)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if ((data[0] & 1) == 0) {
+    const std::string text = ovfuzz::AsText(data + 1, size - 1);
+    for (bool escape_breaks : {false, true}) {
+      TIniPlus read;
+      read.LoadStream(text, escape_breaks);
+      // Section names are the program's; ToStream checks fields only. A damaged text read with
+      // escaped breaks can give a name holding a line break, which no header line carries (left
+      // open, see README.md).
+      bool names_carried = true;
+      for (const auto& entry : read.GetSections()) {
+        names_carried = names_carried && entry.first.find_first_of("\r\n]") == std::string::npos;
+        // Keys too: a key read with a line break is written raw (keys are not escaped).
+        for (const Record& record : entry.second) {
+          for (const auto& field : record) {
+            names_carried = names_carried && field.first.find_first_of("\r\n") == std::string::npos;
+          }
+        }
+      }
+      if (!names_carried) continue;
+      std::string written;
+      try {
+        written = read.ToStream();
+      } catch (const EOvException& error) {
+        ovfuzz::Fail("ToStream refused what LoadStream read", error.Message(),
+                     DumpSections(read.GetSections()));
+      }
+      RequireReadBack(read, written, false);
+      RequireReadBack(read, written, true);
+    }
+    return 0;
+  }
+  FuzzedDataProvider input(data + 1, size - 1);
+  TIniPlus built;
+  const int sections = input.ConsumeIntegralInRange<int>(1, 3);
+  for (int s = 0; s < sections; ++s) {
+    Records records;
+    const int count = input.ConsumeIntegralInRange<int>(0, 3);
+    for (int r = 0; r < count; ++r) records.push_back(ovfuzz::TrickyRecord(input, 4));
+    built.SetVecProperty(std::string("SECTION") + static_cast<char>('A' + s), records);
+  }
+  std::string written;
+  try {
+    written = built.ToStream();
+  } catch (const EOvException& error) {
+    ovfuzz::RequireNotCarried(error);
+    if (AllCarried(built.GetSections())) {
+      ovfuzz::Fail("ToStream refused carried fields", error.Message(),
+                   DumpSections(built.GetSections()));
+    }
+    return 0;
+  }
+  // Keys with line breaks pass the writer on purpose but are written raw (left open, README.md).
+  bool keys_plain = true;
+  for (const auto& entry : built.GetSections()) {
+    for (const Record& record : entry.second) {
+      for (const auto& field : record) {
+        keys_plain = keys_plain && field.first.find_first_of("\r\n") == std::string::npos;
+      }
+    }
+  }
+  if (!keys_plain) return 0;
+  RequireReadBack(built, written, false);
+  RequireReadBack(built, written, true);
+  return 0;
+}
