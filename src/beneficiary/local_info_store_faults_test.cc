@@ -109,6 +109,9 @@ TEST_F(LocalInfoStoreFaultTest, AFailedSaveKeepsTheFileAndItsBackupAndSaysSo) {
 TEST_F(LocalInfoStoreFaultTest, AKillAtAnyMomentLeavesALoadableStore) {
   ASSERT_TRUE(Load());
   Hold("KVR-EARLIER");
+  // Saved twice, so that the backup exists as it does once the store has been saved before: a
+  // kill before the child's first save would otherwise find no backup at all.
+  ASSERT_TRUE(Save());
   ASSERT_TRUE(Save());
   std::mt19937 random(20240517);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
