@@ -5,12 +5,9 @@
 #include "credit/account_entry.h"
 #include "credit/forms/lc_detail.h"
 #include "credit/lc_control.h"
-#include "credit/list_export.h"
-#include "credit/list_summary.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
 #include "print/forms/record_view.h"
-#include "print/print_list.h"
 #include "toolkit/control_table.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
@@ -261,27 +258,15 @@ void TCreditBFQueryFrm::DownloadBtnClick(TObject*) { pages_->DownloadAttachment(
 void TCreditBFQueryFrm::PrintBtnClick(TObject*) { PrintWebView(IeWeb, false); }
 
 void TCreditBFQueryFrm::btnPrintListClick(TObject*) {
-  ::Records rows;
-  std::vector<std::string> amounts;
-  for (int i = 0; i < ResultLv->ItemCount(); ++i) {
-    rows.push_back(RowRecord(ResultLv->Item(i), kBenfColumns));
-    amounts.push_back(rows.back()["C_TRSAMT"]);
-  }
-  std::string total = SumAmounts(amounts);
-  Record header = {{"S_C_TRSAMT", total},
-                   {"SUM", total},
-                   {"ACCOUNT", AccountCbx->Text()},
-                   {"BEGINDATE", BgnDatEd->Text()},
-                   {"ENDDATE", EndDatEd->Text()}};
-  PrintList(rows, header, "CREDIT_BFQUERY");
+  PrintListRows(ResultLv, kBenfColumns,
+                {{"ACCOUNT", AccountCbx->Text()},
+                 {"BEGINDATE", BgnDatEd->Text()},
+                 {"ENDDATE", EndDatEd->Text()}},
+                "CREDIT_BFQUERY");
 }
 
 void TCreditBFQueryFrm::btnSaveClick(TObject*) {
-  TOvSaveDialog dialog(this);
-  dialog.SetFilter("text files(*.txt)|*.txt");
-  dialog.SetDefaultExt("txt");
-  if (!dialog.Execute()) return;
-  SaveTextFile(dialog.FileName(), CommaSeparatedText(list_->records(), kSavedKeys));
+  SaveRecordsAsText(this, list_->records(), kSavedKeys);
 }
 
 void TCreditBFQueryFrm::ExitBtnClick(TObject*) { Close(); }

@@ -6,8 +6,6 @@
 #include "credit/business_flow.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/lc_detail.h"
-#include "credit/list_export.h"
-#include "credit/list_summary.h"
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/common.h"
@@ -285,26 +283,12 @@ void TCreditQueryFrm::PrintBtnClick(TObject*) {
 }
 
 void TCreditQueryFrm::btnPrintListClick(TObject*) {
-  ::Records rows;
-  std::vector<std::string> amounts;
-  for (int i = 0; i < ResultLv->ItemCount(); ++i) {
-    rows.push_back(RowRecord(ResultLv->Item(i), kQueryColumns));
-    amounts.push_back(rows.back()["C_TRSAMT"]);
-  }
-  std::string total = SumAmounts(amounts);
-  Record header = {{"S_C_TRSAMT", total},
-                   {"SUM", total},
-                   {"BEGINDATE", BgnDatEd->Text()},
-                   {"ENDDATE", EndDatEd->Text()}};
-  PrintList(rows, header, "CREDIT_QUERY");
+  PrintListRows(ResultLv, kQueryColumns,
+                {{"BEGINDATE", BgnDatEd->Text()}, {"ENDDATE", EndDatEd->Text()}}, "CREDIT_QUERY");
 }
 
 void TCreditQueryFrm::btnSaveClick(TObject*) {
-  TOvSaveDialog dialog(this);
-  dialog.SetFilter("text files(*.txt)|*.txt");
-  dialog.SetDefaultExt("txt");
-  if (!dialog.Execute()) return;
-  SaveTextFile(dialog.FileName(), CommaSeparatedText(list_->records(), kSavedKeys));
+  SaveRecordsAsText(this, list_->records(), kSavedKeys);
 }
 
 void TCreditQueryFrm::ExitBtnClick(TObject*) { Close(); }

@@ -1,9 +1,12 @@
 #include "credit/forms/list_columns.h"
 
 #include "base/ov_exception.h"
+#include "credit/list_export.h"
 #include "credit/list_query.h"
 #include "credit/list_summary.h"
+#include "print/print_list.h"
 #include "resources/localize.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/list_view.h"
 
 namespace {
@@ -62,6 +65,29 @@ std::string ListViewSummary(const TOvListView* list, int currency_column, int am
     rows.push_back({item->ColumnText(currency_column), item->ColumnText(amount_column)});
   }
   return ListSummaryText(rows);
+}
+
+void PrintListRows(const TOvListView* list, const ListColumns& columns, Record header,
+                   const std::string& report) {
+  Records rows;
+  std::vector<std::string> amounts;
+  for (int i = 0; i < list->ItemCount(); ++i) {
+    rows.push_back(RowRecord(list->Item(i), columns));
+    amounts.push_back(rows.back()["C_TRSAMT"]);
+  }
+  std::string total = SumAmounts(amounts);
+  header["S_C_TRSAMT"] = total;
+  header["SUM"] = total;
+  PrintList(rows, header, report);
+}
+
+void SaveRecordsAsText(TComponent* owner, const Records& records,
+                       const std::vector<std::string>& keys) {
+  TOvSaveDialog dialog(owner);
+  dialog.SetFilter("text files(*.txt)|*.txt");
+  dialog.SetDefaultExt("txt");
+  if (!dialog.Execute()) return;
+  SaveTextFile(dialog.FileName(), CommaSeparatedText(records, keys));
 }
 
 namespace Common {

@@ -9,6 +9,7 @@
 #include "base/record.h"
 #include "credit/business_flow.h"
 
+class TComponent;
 class TOvListView;
 class TListItem;
 
@@ -39,6 +40,17 @@ Record RowRecord(const TListItem* row, const ListColumns& columns);
 // raises.
 std::string ListViewSummary(const TOvListView* list, int currency_column, int amount_column,
                             bool selected_only);
+
+// Prints every row of `list` read back as a record of the column keys, through the report
+// `report`; `header` gets S_C_TRSAMT and SUM, the total of the rows' C_TRSAMT. Raises what the
+// print raises.
+void PrintListRows(const TOvListView* list, const ListColumns& columns, Record header,
+                   const std::string& report);
+
+// Asks for a text file (owned by `owner`) and saves `records` there as comma-separated text with
+// the keys `keys`; nothing happens when the person cancels. Raises what the save raises.
+void SaveRecordsAsText(TComponent* owner, const Records& records,
+                       const std::vector<std::string>& keys);
 
 namespace Common {
 
