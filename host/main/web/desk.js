@@ -10,7 +10,13 @@ let chain = Promise.resolve();
 
 // ---- Talking to ovhost ----
 
+// Posts not answered yet. While the person's own actions are on their way, the page leaves the
+// browser's focus where the person put it: an update sent before those actions arrived would
+// pull it back and lose what is being typed.
+let pending = 0;
+
 function post(url, body) {
+  pending += 1;
   chain = chain.then(async () => {
     try {
       const response = await fetch(url, {
@@ -20,6 +26,9 @@ function post(url, body) {
       if (answer.error) note(answer.error);
     } catch (e) {
       note(String(e));
+    } finally {
+      pending -= 1;
+      if (pending === 0 && snapshot) placeFocus();
     }
   });
   return chain;
@@ -908,6 +917,7 @@ function apply(next) {
 
 // The focus the form holds is where the browser's focus goes.
 function placeFocus() {
+  if (pending > 0) return;
   const forms = frontForms();
   const dialogs = snapshot.dialogs;
   if (dialogs.length && dialogs[dialogs.length - 1].kind !== 'form') return;
