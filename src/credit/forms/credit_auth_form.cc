@@ -187,30 +187,10 @@ void TCreditAuthFrm::AdvanceQueryBtnClick(TObject*) {
 }
 
 void TCreditAuthFrm::Query() {
-  AuthLv->BeginUpdate();
-  try {
-    RunListQuery(
-        kApprovalListQuery, condition_,
-        [this](::Records& page, bool first) { AppendPage(page, first); },
-        [] { Common::ShowMainStatus(kApprovalListQuery.status_code); });
-  } catch (...) {
-    // Rows of the pages received stay; the guard shows the error.
-    AfterQuery();
-    throw;
-  }
-  AfterQuery();
-}
-
-void TCreditAuthFrm::AppendPage(::Records& page, bool first_page) {
-  if (first_page) {
-    list_->Clear();
-    pages_->Reset();
-  }
-  list_->Append(page);
+  list_->Query(kApprovalListQuery, condition_, *pages_, [this] { AfterQuery(); });
 }
 
 void TCreditAuthFrm::AfterQuery() {
-  AuthLv->EndUpdate();
   PrintBtn->SetEnabled(list_->Count() == 1);
   bool any = list_->SelCount() > 0;
   AgreeBtn->SetEnabled(any);
@@ -218,7 +198,6 @@ void TCreditAuthFrm::AfterQuery() {
   list_->UpdateSum();
   list_->UpdateSelNum();
   pages_->HideOptionalPages();
-  Common::ShowMainStatus("");
 }
 
 // --- Dates -----------------------------------------------------------------------------------

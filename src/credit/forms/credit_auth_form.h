@@ -103,7 +103,6 @@ class TCreditAuthFrm : public TTemplateFrm {
  private:
   void BuildControls();
   void WireEvents();
-  void AppendPage(::Records& page, bool first_page);
   void AfterQuery();
   void UpdateSelection();
 

@@ -181,35 +181,15 @@ void TCreditBFQueryFrm::QueryBtnClick(TObject*) {
 }
 
 void TCreditBFQueryFrm::Query() {
-  ResultLv->BeginUpdate();
-  try {
-    RunListQuery(
-        kBeneficiaryListQuery, condition_,
-        [this](::Records& page, bool first) { AppendPage(page, first); },
-        [] { Common::ShowMainStatus(kBeneficiaryListQuery.status_code); });
-  } catch (...) {
-    AfterQuery();
-    throw;
-  }
-  AfterQuery();
-}
-
-void TCreditBFQueryFrm::AppendPage(::Records& page, bool first_page) {
-  if (first_page) {
-    list_->Clear();
-    pages_->Reset();
-  }
-  list_->Append(page);
+  list_->Query(kBeneficiaryListQuery, condition_, *pages_, [this] { AfterQuery(); });
 }
 
 void TCreditBFQueryFrm::AfterQuery() {
-  ResultLv->EndUpdate();
   bool any = list_->Count() > 0;
   PrintBtn->SetEnabled(any);
   btnPrintList->SetEnabled(any);
   list_->UpdateSum();
   list_->UpdateSelNum();
-  Common::ShowMainStatus("");
 }
 
 // --- Dates -----------------------------------------------------------------------------------

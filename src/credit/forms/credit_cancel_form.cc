@@ -150,34 +150,14 @@ void TCreditCancelFrm::QueryBtnClick(TObject*) {
 }
 
 void TCreditCancelFrm::Query() {
-  WithdrawLv->BeginUpdate();
-  try {
-    RunListQuery(
-        kWithdrawalListQuery, condition_,
-        [this](::Records& page, bool first) { AppendPage(page, first); },
-        [] { Common::ShowMainStatus(kWithdrawalListQuery.status_code); });
-  } catch (...) {
-    AfterQuery();
-    throw;
-  }
-  AfterQuery();
-}
-
-void TCreditCancelFrm::AppendPage(::Records& page, bool first_page) {
-  if (first_page) {
-    list_->Clear();
-    pages_->Reset();
-  }
-  list_->Append(page);
+  list_->Query(kWithdrawalListQuery, condition_, *pages_, [this] { AfterQuery(); });
 }
 
 void TCreditCancelFrm::AfterQuery() {
-  WithdrawLv->EndUpdate();
   WithdrawBtn->SetEnabled(list_->SelCount() > 0);
   list_->UpdateSum();
   list_->UpdateSelNum();
   pages_->HideOptionalPages();
-  Common::ShowMainStatus("");
 }
 
 // --- Dates -----------------------------------------------------------------------------------

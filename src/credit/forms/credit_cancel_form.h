@@ -93,7 +93,6 @@ class TCreditCancelFrm : public TTemplateFrm {
  private:
   void BuildControls();
   void WireEvents();
-  void AppendPage(::Records& page, bool first_page);
   void AfterQuery();
   void UpdateSelection();
 

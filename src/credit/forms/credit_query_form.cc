@@ -194,35 +194,15 @@ void TCreditQueryFrm::AdvanceQueryBtnClick(TObject*) {
 }
 
 void TCreditQueryFrm::Query() {
-  ResultLv->BeginUpdate();
-  try {
-    RunListQuery(
-        kApplicantListQuery, condition_,
-        [this](::Records& page, bool first) { AppendPage(page, first); },
-        [] { Common::ShowMainStatus(kApplicantListQuery.status_code); });
-  } catch (...) {
-    AfterQuery();
-    throw;
-  }
-  AfterQuery();
-}
-
-void TCreditQueryFrm::AppendPage(::Records& page, bool first_page) {
-  if (first_page) {
-    list_->Clear();
-    pages_->Reset();
-  }
-  list_->Append(page);
+  list_->Query(kApplicantListQuery, condition_, *pages_, [this] { AfterQuery(); });
 }
 
 void TCreditQueryFrm::AfterQuery() {
-  ResultLv->EndUpdate();
   pages_->HideOptionalPages();
   list_->UpdateSum();
   list_->UpdateSelNum();
   PrintBtn->SetEnabled(list_->SelCount() == 1);
   btnPrintList->SetEnabled(list_->Count() > 0);
-  Common::ShowMainStatus("");
 }
 
 // --- Dates -----------------------------------------------------------------------------------

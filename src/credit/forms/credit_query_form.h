@@ -96,7 +96,6 @@ class TCreditQueryFrm : public TTemplateFrm {
  private:
   void BuildControls();
   void WireEvents();
-  void AppendPage(::Records& page, bool first_page);
   void AfterQuery();
   void UpdateSelection();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/ov_exception.h"
+#include "credit/forms/detail_pages.h"
+#include "hostlink/common.h"
 #include "toolkit/list_view.h"
 #include "toolkit/std_controls.h"
 
@@ -31,6 +33,32 @@ void RecordList::Refill() {
   list_->Clear();
   for (const Record& record : records_) AddRecordRow(list_, record, columns_);
   --updating_;
+}
+
+void RecordList::Query(const ListQuerySpec& spec, Record& condition, DetailPages& pages,
+                       const std::function<void()>& after) {
+  auto finish = [&] {
+    list_->EndUpdate();
+    after();
+    Common::ShowMainStatus("");
+  };
+  list_->BeginUpdate();
+  try {
+    RunListQuery(
+        spec, condition,
+        [&](Records& page, bool first_page) {
+          if (first_page) {
+            Clear();
+            pages.Reset();
+          }
+          Append(page);
+        },
+        [&] { Common::ShowMainStatus(spec.status_code); });
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
 }
 
 void RecordList::Remove(const std::vector<std::string>& numbers) {

@@ -4,11 +4,15 @@
 #ifndef OV_CREDIT_FORMS_RECORD_LIST_H_
 #define OV_CREDIT_FORMS_RECORD_LIST_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/record.h"
 #include "credit/forms/list_columns.h"
+#include "credit/list_query.h"
+
+class DetailPages;
 
 class TOvLabel;
 class TOvListView;
@@ -31,6 +35,12 @@ class RecordList {
   void Append(Records& page);
   // Shows the records again, in their order (after records() was changed in place).
   void Refill();
+  // Runs the query of `spec` with `condition` into the list: its status code shows before each
+  // exchange, the first page empties the list and resets `pages`, each page is appended as it
+  // arrives. However the query ends, the list view's update ends, `after` runs and the status
+  // line is cleared; then what the query raised is raised again (rows of earlier pages stay).
+  void Query(const ListQuerySpec& spec, Record& condition, DetailPages& pages,
+             const std::function<void()>& after);
   // Deletes the rows and records of `numbers` (values of the row key).
   void Remove(const std::vector<std::string>& numbers);
 
