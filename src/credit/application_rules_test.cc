@@ -8,6 +8,7 @@
 #include "credit/application_input.h"
 #include "credit/own_bank.h"
 #include "credit/submission_checks.h"
+#include "refdata/amount_text.h"
 
 namespace {
 

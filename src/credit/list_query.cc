@@ -47,37 +47,6 @@ long DayNumber(const std::string& date) {
   return era * 146097 + day_of_era - 719468;
 }
 
-// Sign, integer digits and two fraction digits of an amount text, comparable without rounding.
-struct Decimal {
-  bool negative = false;
-  std::string whole;     // no leading zeros, "0" for zero
-  std::string fraction;  // two digits
-};
-
-Decimal DecimalOf(const std::string& text) {
-  std::string plain = NormalizeAmount(text);  // raises on anything but digits and separators
-  Decimal value;
-  value.negative = !plain.empty() && plain[0] == '-';
-  if (value.negative) plain.erase(0, 1);
-  size_t dot = plain.find('.');
-  value.whole = plain.substr(0, dot);
-  value.fraction = plain.substr(dot + 1);
-  if (value.whole == "0" && value.fraction == "00") value.negative = false;
-  return value;
-}
-
-// <0, 0, >0 as a is below, equal to or above b.
-int CompareDecimals(const Decimal& a, const Decimal& b) {
-  if (a.negative != b.negative) return a.negative ? -1 : 1;
-  int magnitude = 0;
-  if (a.whole.size() != b.whole.size()) {
-    magnitude = a.whole.size() < b.whole.size() ? -1 : 1;
-  } else {
-    magnitude = (a.whole + a.fraction).compare(b.whole + b.fraction);
-  }
-  return a.negative ? -magnitude : magnitude;
-}
-
 void DefaultWhenEmpty(Record& condition, const char* key, const char* value) {
   if (condition[key].empty()) condition[key] = value;
 }
@@ -133,18 +102,15 @@ ConditionFault CheckDateRange(const std::string& begin, const std::string& end,
 
 ConditionFault CheckAmountRange(const std::string& minimum, const std::string& maximum) {
   if (minimum.empty() || maximum.empty()) return {};
-  Decimal low, high;
-  try {
-    low = DecimalOf(minimum);
-  } catch (const EOvException&) {
-    return {kMsgBadAmount, "MINAMT"};
+  for (const auto& [amount, key] : {std::pair<const std::string&, const char*>{minimum, "MINAMT"},
+                                    {maximum, "MAXAMT"}}) {
+    try {
+      NormalizeAmount(amount);
+    } catch (const EOvException&) {
+      return {kMsgBadAmount, key};
+    }
   }
-  try {
-    high = DecimalOf(maximum);
-  } catch (const EOvException&) {
-    return {kMsgBadAmount, "MAXAMT"};
-  }
-  if (CompareDecimals(low, high) > 0) return {"OVCD100", "MINAMT"};
+  if (CompareAmounts(minimum, maximum) > 0) return {"OVCD100", "MINAMT"};
   return {};
 }
 

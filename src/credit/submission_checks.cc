@@ -149,17 +149,3 @@ const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const st
   }
   return nullptr;
 }
-
-int CompareAmounts(const std::string& left, const std::string& right) {
-  std::string a = NormalizeAmount(left), b = NormalizeAmount(right);
-  bool a_negative = !a.empty() && a[0] == '-', b_negative = !b.empty() && b[0] == '-';
-  if (a == "-0.00") a_negative = false;
-  if (b == "-0.00") b_negative = false;
-  if (a_negative != b_negative) return a_negative ? -1 : 1;
-  std::string a_digits = a_negative ? a.substr(1) : a, b_digits = b_negative ? b.substr(1) : b;
-  int order = a_digits.size() != b_digits.size() ? (a_digits.size() < b_digits.size() ? -1 : 1)
-                                                 : (a_digits < b_digits   ? -1
-                                                    : a_digits > b_digits ? 1
-                                                                          : 0);
-  return a_negative ? -order : order;
-}

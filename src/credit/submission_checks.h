@@ -32,9 +32,4 @@ const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const st
 const SubmissionCheck* FirstFailingCheck(const ApplicationInput& input, const std::string& today,
                                          int first_number);
 
-
-// Compares two amount texts as decimals after NormalizeAmount: -1, 0 or 1. Raises what
-// NormalizeAmount raises.
-int CompareAmounts(const std::string& left, const std::string& right);
-
 #endif  // OV_CREDIT_SUBMISSION_CHECKS_H_

@@ -168,3 +168,17 @@ std::string AmountInWords(const std::string& text) {
   }
   return words;
 }
+
+int CompareAmounts(const std::string& left, const std::string& right) {
+  std::string a = NormalizeAmount(left), b = NormalizeAmount(right);
+  bool a_negative = !a.empty() && a[0] == '-', b_negative = !b.empty() && b[0] == '-';
+  if (a_negative) a.erase(0, 1);
+  if (b_negative) b.erase(0, 1);
+  // A negative zero is zero.
+  if (a == "0.00") a_negative = false;
+  if (b == "0.00") b_negative = false;
+  if (a_negative != b_negative) return a_negative ? -1 : 1;
+  int order = a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b);
+  if (order != 0) order = order < 0 ? -1 : 1;
+  return a_negative ? -order : order;
+}

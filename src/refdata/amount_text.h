@@ -22,4 +22,9 @@ std::string FormatAmount(const std::string& text);
 // more than 13 digits.
 std::string AmountInWords(const std::string& text);
 
+// <0, 0 or >0 as `left` is below, equal to or above `right`, compared as decimal amounts (sign,
+// integer digits, cents), never as floating point, so amounts beyond what a double holds exactly
+// still compare right. Raises as NormalizeAmount.
+int CompareAmounts(const std::string& left, const std::string& right);
+
 #endif  // OV_REFDATA_AMOUNT_TEXT_H_
