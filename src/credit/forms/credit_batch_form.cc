@@ -104,16 +104,7 @@ void TCreditBatchFrm::BuildControls() {
   btnPrintDetail = ControlAs<TOvButton>(*this, "btnPrintDetail");
   ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
   HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
-  CreditPm = new TOvPopupMenu(this);
-  CreditPm->SetName("CreditPm");
-  for (auto [item, name, caption] : {std::make_tuple(&AddMnit, "AddMnit", "增加"),
-                                     std::make_tuple(&ModifyMnit, "ModifyMnit", "修改"),
-                                     std::make_tuple(&DeleteMnit, "DeleteMnit", "删除")}) {
-    *item = new TMenuItem(this);
-    (*item)->SetName(name);
-    (*item)->SetCaption(caption);
-    CreditPm->Items()->Add(*item);
-  }
+  CreditPm = BuildDraftListMenu(this, &AddMnit, &ModifyMnit, &DeleteMnit);
   ModAlsCbx->SetDropDownList(true);
   FileEd->SetReadOnly(true);
   CreditLv->SetRowSelect(true);

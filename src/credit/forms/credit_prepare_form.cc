@@ -69,16 +69,7 @@ void TCreditPrepareFrm::BuildControls() {
   PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
   HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
   ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
-  CreditPm = new TOvPopupMenu(this);
-  CreditPm->SetName("CreditPm");
-  for (auto [item, name, caption] : {std::make_tuple(&AddMnit, "AddMnit", "增加"),
-                                     std::make_tuple(&ModifyMnit, "ModifyMnit", "修改"),
-                                     std::make_tuple(&DeleteMnit, "DeleteMnit", "删除")}) {
-    *item = new TMenuItem(this);
-    (*item)->SetName(name);
-    (*item)->SetCaption(caption);
-    CreditPm->Items()->Add(*item);
-  }
+  CreditPm = BuildDraftListMenu(this, &AddMnit, &ModifyMnit, &DeleteMnit);
   ModAlsCbx->SetDropDownList(true);
   CreditLv->SetRowSelect(true);
   CreditLv->SetGridLines(true);

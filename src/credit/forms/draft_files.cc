@@ -1,6 +1,7 @@
 #include "credit/forms/draft_files.h"
 
 #include <memory>
+#include <tuple>
 
 #include "base/ov_exception.h"
 #include "credit/application_record.h"
@@ -14,6 +15,7 @@
 #include "hostlink/sys_command.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/menus.h"
 
 const ListColumns kDraftColumns = {{"期望日期", "C_EPTDAT", 120}, {"申请人帐号", "C_ACCNBR", 220},
                                    {"开证金额", "C_TRSAMT", 110}, {"受益人名称", "BNFNAM", 170},
@@ -71,4 +73,19 @@ int SelectedDraft(const RecordList& list) {
     if (Field(drafts[i], kDraftRowKey) == reference) return static_cast<int>(i);
   }
   return -1;
+}
+
+TOvPopupMenu* BuildDraftListMenu(TComponent* owner, TMenuItem** add, TMenuItem** modify,
+                                 TMenuItem** remove) {
+  auto* menu = new TOvPopupMenu(owner);
+  menu->SetName("CreditPm");
+  for (auto [item, name, caption] : {std::make_tuple(add, "AddMnit", "增加"),
+                                     std::make_tuple(modify, "ModifyMnit", "修改"),
+                                     std::make_tuple(remove, "DeleteMnit", "删除")}) {
+    *item = new TMenuItem(owner);
+    (*item)->SetName(name);
+    (*item)->SetCaption(caption);
+    menu->Items()->Add(*item);
+  }
+  return menu;
 }

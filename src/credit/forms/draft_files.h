@@ -9,6 +9,10 @@
 #include "credit/forms/list_columns.h"
 #include "credit/forms/record_list.h"
 
+class TComponent;
+class TMenuItem;
+class TOvPopupMenu;
+
 // The draft list: expected date, debit account, amount, beneficiary name and account, reference
 // (the row key).
 extern const ListColumns kDraftColumns;
@@ -34,5 +38,10 @@ bool EditDraftList(RecordList& list, int index);
 
 // The index in `list.records()` of the selected row's draft; -1 when no single row is selected.
 int SelectedDraft(const RecordList& list);
+
+// The pop-up menu of a draft list, owned by `owner` and named "CreditPm", with the items AddMnit,
+// ModifyMnit and DeleteMnit written into `add`, `modify` and `remove`.
+TOvPopupMenu* BuildDraftListMenu(TComponent* owner, TMenuItem** add, TMenuItem** modify,
+                                 TMenuItem** remove);
 
 #endif  // OV_CREDIT_FORMS_DRAFT_FILES_H_
