@@ -15,12 +15,6 @@ namespace {
 constexpr char kBookFileVersion[] = "1.0";
 constexpr char kRecordType[] = "RECV";
 
-Records SectionOf(const std::string& section) {
-  const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
-  auto found = sections.find(section);
-  return found == sections.end() ? Records() : found->second;
-}
-
 // A workbook carries no file type: it is a beneficiary list when its columns are the record's.
 void CheckColumns(const Records& records, const std::string& path) {
   for (const Record& record : records) {
@@ -64,9 +58,9 @@ std::vector<std::string> CheckBeneficiaryRecords(TFinance& finance, const Record
   return errors;
 }
 
-Records StoredBeneficiaries() { return SectionOf(kBeneficiarySection); }
+Records StoredBeneficiaries() { return LocalInfoStore().GetVecProperty(kBeneficiarySection); }
 
-Records ActiveBeneficiaries() { return SectionOf(ActiveBeneficiaryList()); }
+Records ActiveBeneficiaries() { return LocalInfoStore().GetVecProperty(ActiveBeneficiaryList()); }
 
 bool SaveBeneficiaryBook(const Records& book) {
   const Records previous = StoredBeneficiaries();

@@ -18,12 +18,6 @@ namespace {
 
 const char kTransaction[] = "NTQRYRVL";
 
-Records SectionRecords(const std::string& section) {
-  const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
-  auto found = sections.find(section);
-  return found == sections.end() ? Records() : found->second;
-}
-
 }  // namespace
 
 std::string PermittedListChecksum(const Records& records) {
@@ -35,7 +29,7 @@ std::string PermittedListChecksum(const Records& records) {
 }
 
 bool PermittedListMatches(const std::string& chksum) {
-  return PermittedListChecksum(SectionRecords(kPermittedSection)) == chksum;
+  return PermittedListChecksum(LocalInfoStore().GetVecProperty(kPermittedSection)) == chksum;
 }
 
 bool DownloadPermittedBeneficiaries() {
@@ -50,9 +44,7 @@ bool DownloadPermittedBeneficiaries() {
     Common::ShowMessageText(e.Message(), "", Common::MessageKind::kError);
     return false;
   }
-  Records list;
-  if (answer.IsSectionExist("NTRVLINFY")) list = answer.GetSections().at("NTRVLINFY");
-  LocalInfoStore().SetVecProperty(kPermittedSection, list);
+  LocalInfoStore().SetVecProperty(kPermittedSection, answer.GetVecProperty("NTRVLINFY"));
   return SaveLocalInfoStore();
 }
 

@@ -315,7 +315,7 @@ void CommAllPages(TIniPlus& request, TIniPlus& result, const std::string& transa
       request.LoadStream("", false);
       for (const std::string& name : names) {
         if (answer.IsSectionExist(name) && answer.GetSectionSize(name) > 0) {
-          request.SetVecProperty(name, answer.GetSections().at(name));
+          request.SetVecProperty(name, answer.GetVecProperty(name));
         }
       }
       if (request.ToStream() == previous) throw EOvException("银行返回的续传数据无效");

@@ -81,10 +81,7 @@ bool LoadLcControl(const std::string& busCod, const std::string& busMod, Record&
 }
 
 std::vector<Record> DebitAccounts() {
-  const TIniPlus::Sections& sections = LocalInfoStore().GetSections();
-  auto found = sections.find(kDebitAccountSection);
-  if (found == sections.end()) return {};
-  return found->second;
+  return LocalInfoStore().GetVecProperty(kDebitAccountSection);
 }
 
 std::vector<std::string> CompanyAccountEntries() {

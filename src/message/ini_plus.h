@@ -10,11 +10,19 @@
 // "<+Nx7Ytsc/>" (LF). Reading reports no error: malformed pieces are skipped and missing
 // sections, records or keys read as 0 or "". Writing refuses a field the text cannot carry
 // (message/carried_text.h) rather than write a text that reads back differently.
+//
+// Storage: every key and value lies in one byte store, and each section is a list of field
+// references, record after record. A load copies the text into the store once and refers to the
+// keys and values where they stand (only values holding tokens are unescaped into the store's
+// tail); a write copies them out into one buffer of the text's exact size. Records are handed
+// out as `Record` copies.
 #ifndef OV_MESSAGE_INI_PLUS_H_
 #define OV_MESSAGE_INI_PLUS_H_
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/export.h"
@@ -66,11 +74,14 @@ class OV_EXPORT TIniPlus {
   // Replaces the section's records (creating the section).
   void SetVecProperty(const std::string& section, const Records& records);
 
+  // A copy of the section's records; none when the section is missing (nothing is created).
+  Records GetVecProperty(const std::string& section) const;
+
   // Appends the records of each section of `other` to the section of the same name here.
   void Add(const TIniPlus& other);
 
-  // Read access to all sections, for code that walks every record.
-  const Sections& GetSections() const { return sections_; }
+  // A copy of every section, for code that walks every record.
+  Sections GetSections() const;
 
   // Raises EOvException("OVMF150  ;<key>") for the first field of `record` (in key order) that
   // a record line cannot carry (IsRecordFieldCarried). Writers of " ;" texts call it first.
@@ -103,7 +114,47 @@ class OV_EXPORT TIniPlus {
   static std::string EscapeValue(const std::string& value);
 
  private:
-  Sections sections_;
+  // One field of a stored record: where its key and value lie in the store, and how many bytes
+  // the value takes once its line breaks are escaped (kNotCarried when no text can carry the
+  // field, which ToStream refuses).
+  struct StoredField {
+    std::uint32_t key;
+    std::uint32_t key_size;
+    std::uint32_t value;
+    std::uint32_t value_size;
+    std::uint32_t written_size;
+  };
+  // The records of one section: their fields one record after another, each record's in key
+  // order, and for each record the index one past its last field.
+  struct StoredSection {
+    std::vector<StoredField> fields;
+    std::vector<std::uint32_t> ends;
+
+    std::uint32_t Begin(std::size_t record) const { return record == 0 ? 0 : ends[record - 1]; }
+  };
+  using StoredSections = std::map<std::string, StoredSection>;
+
+  std::string_view Bytes(std::uint32_t at, std::uint32_t size) const {
+    return std::string_view(store_.data() + at, size);
+  }
+  Record ToRecord(const StoredSection& section, std::size_t index) const;
+  Records ToRecords(const StoredSection& section) const;
+  // Appends `bytes` to the store and answers where they start.
+  std::uint32_t Store(std::string_view bytes);
+  StoredField MakeField(const std::string& key, const std::string& value);
+  // Fields of `record` in key order, their bytes added to the store.
+  void StoreRecord(const Record& record, std::vector<StoredField>& into);
+  // Index in `section.fields` of `key` in record `index`, or where it would go.
+  std::uint32_t FindKey(const StoredSection& section, std::size_t index,
+                        std::string_view key) const;
+  void Forget(const StoredSection& section);
+  void Forget(const StoredField& field) { unused_ += field.key_size + field.value_size; }
+  // Rebuilds the store without the bytes no field refers to, once they make up most of it.
+  void CompactWhenWasteful();
+
+  std::string store_;
+  std::size_t unused_ = 0;
+  StoredSections sections_;
   std::string line_separator_;
   std::string field_separator_;
   std::string crlf_token_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ TEST(IniPlusTest, LoadingEdgeCases) {
       {"comments and pieces without equals", "[S]\r\n;x\r\n#y\r\nK=V ;junk ;#Z=1 ;\r\n",
        "[S]\r\nK=V ;\r\n"},
       {"untrimmed names", "[ S ]\r\n K = V  ;\r\n", "[ S ]\r\n K = V  ;\r\n"},
+      {"keys out of order, a repeated key keeps its last value", "[S]\r\nB=1 ;A=2 ;B=3 ;\r\n",
+       "[S]\r\nA=2 ;B=3 ;\r\n"},
+      {"a lone CR inside a value", "[S]\r\nK=a\rb ;L=1 ;\r\n", "[S]\r\nK=a<+Rx7Ytsc/>b ;L=1 ;\r\n"},
+      {"a lone CR in a later record", "[S]\r\nK=1 ;\r\nK=a\r ;\r\n",
+       "[S]\r\nK=1 ;\r\nK=a<+Rx7Ytsc/> ;\r\n"},
+      {"empty record line", "[S]\r\n ;\r\nK=1 ;\r\n", "[S]\r\n ;\r\nK=1 ;\r\n"},
       {"empty text", "", ""},
   };
   for (const auto& c : cases) {
@@ -152,6 +159,70 @@ TEST(IniPlusTest, RecordListOperations) {
   EXPECT_EQ(container.ToStream(),
             "[S]\r\nA=2 ;\r\nA=3 ;\r\nA=4 ;\r\nA=2 ;\r\nA=3 ;\r\nA=4 ;\r\n[T]\r\n");
   EXPECT_EQ(container.ListSectionName(), (std::vector<std::string>{"S", "T"}));
+}
+
+// Edits of a loaded container, checked against plain records after every step: values are
+// replaced, keys inserted inside a record followed by others, records replaced by longer and
+// shorter ones, sections replaced and appended, and the store compacted after enough of it.
+TEST(IniPlusTest, EditsKeepEveryOtherRecord) {
+  TIniPlus container = Loaded(
+      "[A]\r\nK=a<+Rx7Ytsc/>b ;M=1 ;\r\nK=2 ;\r\n[B]\r\nX=x ;\r\n");
+  TIniPlus::Sections model = container.GetSections();
+  ASSERT_EQ(model["A"][0]["K"], "a\r\nb");
+  std::mt19937 random(7);
+  const std::vector<std::string> sections = {"A", "B", "C"};
+  const std::vector<std::string> keys = {"K", "L", "M", "N"};
+  for (int step = 0; step < 20000; ++step) {
+    const std::string& section = sections[random() % sections.size()];
+    const std::string& key = keys[random() % keys.size()];
+    const int index = static_cast<int>(random() % 6);
+    // Long values make the replaced bytes worth compacting away now and then.
+    const std::string value = std::to_string(step) + std::string(random() % 3 * 40, 'v');
+    TIniPlus::Records& records = model[section];  // both create a missing section empty
+    ASSERT_EQ(container.GetSectionSize(section), static_cast<int>(records.size()));
+    const bool inside = static_cast<std::size_t>(index) < records.size();
+    switch (random() % 5) {
+      case 0:
+      case 1:
+        container.PutField(section, key, value, index);
+        if (inside) {
+          records[index][key] = value;
+        } else {
+          records.push_back({{key, value}});
+        }
+        break;
+      case 2: {
+        TIniPlus::Record record;
+        for (std::size_t i = 0; i < random() % 4; ++i) record[keys[random() % keys.size()]] = value;
+        container.PutProperty(section, record, index);
+        if (inside) {
+          records[index] = record;
+        } else {
+          records.push_back(record);
+        }
+        break;
+      }
+      case 3:
+        if (records.size() > 8) {
+          records.resize(2);
+          container.SetVecProperty(section, records);
+        } else {
+          EXPECT_EQ(container.GetVecProperty(section), records);
+        }
+        break;
+      default: {
+        TIniPlus page;
+        page.PutField(section, key, value, 0);
+        container.Add(page);
+        records.push_back({{key, value}});
+        break;
+      }
+    }
+    ASSERT_EQ(container.GetSections(), model) << "step " << step;
+  }
+  EXPECT_EQ(Loaded(container.ToStream()).GetSections(), model);
+  EXPECT_TRUE(container.GetVecProperty("none").empty());
+  EXPECT_FALSE(container.IsSectionExist("none"));
 }
 
 TEST(IniPlusTest, TextHelpers) {

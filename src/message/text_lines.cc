@@ -60,29 +60,36 @@ bool LineReader::Next(std::string_view* line) {
   return true;
 }
 
-std::string UnescapedPiece(std::string_view text) {
+void AppendUnescaped(std::string_view text, std::string& out) {
   const char* open = static_cast<const char*>(std::memchr(text.data(), '<', text.size()));
-  if (open == nullptr) return std::string(text);
+  if (open == nullptr) {
+    out.append(text.data(), text.size());
+    return;
+  }
   // The two tokens cannot overlap and neither replacement can form one, so one pass over the
   // text gives what replacing the CR LF tokens and then the LF tokens gives.
   const std::string_view crlf(kCrLfToken);
   const std::string_view lf(kLfToken);
-  std::string result;
-  result.reserve(text.size());
   std::size_t start = 0;
   std::size_t at = static_cast<std::size_t>(open - text.data());
   while (at != std::string_view::npos) {
     const std::string_view rest = text.substr(at);
     const bool is_crlf = rest.substr(0, crlf.size()) == crlf;
     if (is_crlf || rest.substr(0, lf.size()) == lf) {
-      result.append(text.data() + start, at - start);
-      result.append(is_crlf ? "\r\n" : "\n");
+      out.append(text.data() + start, at - start);
+      out.append(is_crlf ? "\r\n" : "\n");
       start = at + (is_crlf ? crlf.size() : lf.size());
       at = text.find('<', start);
     } else {
       at = text.find('<', at + 1);
     }
   }
-  result.append(text.data() + start, text.size() - start);
+  out.append(text.data() + start, text.size() - start);
+}
+
+std::string UnescapedPiece(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  AppendUnescaped(text, result);
   return result;
 }

@@ -40,4 +40,7 @@ std::string UnescapeBreaks(const std::string& text);
 // UnescapeBreaks of a piece of a larger text; a piece without "<" is copied as it stands.
 std::string UnescapedPiece(std::string_view text);
 
+// Appends UnescapedPiece(text) to `out`.
+void AppendUnescaped(std::string_view text, std::string& out);
+
 #endif  // OV_MESSAGE_TEXT_LINES_H_

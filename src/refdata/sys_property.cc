@@ -162,8 +162,7 @@ std::string TSysProperty::GetNewCityName(const std::string& province_code,
 TSysProperty::Records TSysProperty::GetLC(const std::string& section) {
   TIniPlus set;
   set.LoadStream("[" + section + "]\r\n" + SysCommand::ReadRecordSetSection(kLc, section));
-  if (!set.IsSectionExist(section)) return Records();
-  return set.GetSections().at(section);
+  return set.GetVecProperty(section);
 }
 
 std::string TSysProperty::CurrencyField(const std::string& match_key,
