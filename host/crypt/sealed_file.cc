@@ -20,7 +20,11 @@ constexpr size_t kSaltSize = 16;
 constexpr size_t kNonceSize = 12;
 constexpr size_t kTagSize = 16;
 constexpr size_t kHeaderSize = kMagicSize + 1 + kSaltSize + kNonceSize;
-constexpr int kIterations = 20000;
+// Rounds of the key derivation; the fuzz build lowers them (see host/finance/finance_file.cc).
+#ifndef OV_KDF_ROUNDS
+#define OV_KDF_ROUNDS 20000
+#endif
+constexpr int kIterations = OV_KDF_ROUNDS;
 
 bool FileKey(const std::string& key_text, const std::string& salt, std::string* key,
              std::string* error) {

@@ -29,9 +29,17 @@ constexpr size_t kMaxHeader = 4096;
 constexpr char kModePlain[] = "PLAIN";
 constexpr char kModeGcm[] = "AES-256-GCM";
 constexpr char kKdf[] = "PBKDF2-SHA256";
-constexpr int kIterations = 20000;
-constexpr int kMinIterations = 1000;
-constexpr int kMaxIterations = 2000000;
+// Rounds of the key derivation written into new files, and the range a file may name. The fuzz
+// build lowers them (CMakeLists.txt): the rounds slow down the guessing of a key, which fuzzing
+// does not exercise, and at full strength leave a fuzzer a few hundred inputs a second.
+#ifndef OV_KDF_ROUNDS
+#define OV_KDF_ROUNDS 20000
+#define OV_KDF_MIN_ROUNDS 1000
+#define OV_KDF_MAX_ROUNDS 2000000
+#endif
+constexpr int kIterations = OV_KDF_ROUNDS;
+constexpr int kMinIterations = OV_KDF_MIN_ROUNDS;
+constexpr int kMaxIterations = OV_KDF_MAX_ROUNDS;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kIvBytes = 12;
 constexpr size_t kTagBytes = 16;
