@@ -136,6 +136,117 @@ class TextWriter {
 
 }  // namespace
 
+// Reads the record lines of one text into field references: keys and values are referred to
+// where they stand in the text, and only pieces holding a token are unescaped into a tail that
+// the store places right after the text. The tokens hold neither " ;", "=", "[", "]", ";" nor
+// "#", so a line is cut on its escaped form.
+class TIniPlus::RecordReader {
+ public:
+  explicit RecordReader(const std::string& text) : text_(text) {
+    // Unescaped pieces are never longer than the pieces, so the store stays within twice the text.
+    CheckedSize(2 * text.size());
+  }
+
+  // Appends the record of `line` (a view into the text) to `section`.
+  void Read(std::string_view line, StoredSection& section) {
+    line_end_ = line.data() + line.size();
+    next_open_ = nullptr;
+    // A CR inside a line is written back as a CR LF token, so such a line's values are measured
+    // again; any other value read is written back exactly as it stands in the text.
+    const bool holds_cr = std::memchr(line.data(), '\r', line.size()) != nullptr;
+    std::vector<StoredField>& fields = section.fields;
+    const std::size_t record_begin = fields.size();
+    bool in_order = true;
+    // Pieces are cut at each " ;"; empty pieces, pieces starting with ";" or "#" and pieces
+    // without "=" are skipped; key and value are cut at the first "=".
+    for (const char* piece = line.data();;) {
+      const char* piece_end = PieceEnd(piece);
+      const char* eq = static_cast<const char*>(
+          std::memchr(piece, '=', static_cast<std::size_t>(piece_end - piece)));
+      if (eq != nullptr && *piece != ';' && *piece != '#') {
+        StoredField field;
+        Place(piece, eq, &field.key, &field.key_size);
+        const char* value = eq + 1;
+        Place(value, piece_end, &field.value, &field.value_size);
+        field.written_size = holds_cr
+                                 ? WrittenSize(KeyOf(field), Bytes(field.value, field.value_size))
+                                 : static_cast<std::uint32_t>(piece_end - value);
+        if (fields.size() > record_begin && !(KeyOf(fields.back()) < KeyOf(field))) {
+          in_order = false;
+        }
+        fields.push_back(field);
+      }
+      if (piece_end == line_end_) break;
+      piece = piece_end + 2;
+    }
+    if (!in_order) SortRecord(fields, record_begin);
+    section.ends.push_back(static_cast<std::uint32_t>(fields.size()));
+  }
+
+  // The unescaped pieces, to be placed right after the text.
+  std::string& tail() { return tail_; }
+
+ private:
+  // Where the piece starting at `piece` ends: at the next " ;" or at the end of the line.
+  const char* PieceEnd(const char* piece) const {
+    for (const char* blank = piece;; ++blank) {
+      blank = static_cast<const char*>(
+          std::memchr(blank, ' ', static_cast<std::size_t>(line_end_ - blank)));
+      if (blank == nullptr || blank + 1 >= line_end_) return line_end_;
+      if (blank[1] == ';') return blank;
+    }
+  }
+
+  // True when [begin, end) holds a "<"; pieces are asked for in line order.
+  bool HoldsOpen(const char* begin, const char* end) {
+    if (next_open_ == nullptr || next_open_ < begin) {
+      const void* found = std::memchr(begin, '<', static_cast<std::size_t>(line_end_ - begin));
+      next_open_ = found == nullptr ? line_end_ : static_cast<const char*>(found);
+    }
+    return next_open_ < end;
+  }
+
+  // Where the bytes of [begin, end) lie once unescaped.
+  void Place(const char* begin, const char* end, std::uint32_t* at, std::uint32_t* size) {
+    if (!HoldsOpen(begin, end)) {
+      *at = static_cast<std::uint32_t>(begin - text_.data());
+      *size = static_cast<std::uint32_t>(end - begin);
+      return;
+    }
+    const std::size_t start = tail_.size();
+    AppendUnescaped(std::string_view(begin, static_cast<std::size_t>(end - begin)), tail_);
+    *at = static_cast<std::uint32_t>(text_.size() + start);
+    *size = static_cast<std::uint32_t>(tail_.size() - start);
+  }
+
+  std::string_view Bytes(std::uint32_t at, std::uint32_t size) const {
+    return at < text_.size() ? std::string_view(text_.data() + at, size)
+                             : std::string_view(tail_.data() + (at - text_.size()), size);
+  }
+  std::string_view KeyOf(const StoredField& field) const {
+    return Bytes(field.key, field.key_size);
+  }
+
+  // Puts the record's keys in order; a repeated key keeps its last value.
+  void SortRecord(std::vector<StoredField>& fields, std::size_t record_begin) const {
+    const auto first = fields.begin() + static_cast<std::ptrdiff_t>(record_begin);
+    std::stable_sort(first, fields.end(), [&](const StoredField& a, const StoredField& b) {
+      return KeyOf(a) < KeyOf(b);
+    });
+    auto kept = first;
+    for (auto it = first; it != fields.end(); ++it) {
+      if (it + 1 != fields.end() && KeyOf(*it) == KeyOf(*(it + 1))) continue;
+      *kept++ = *it;
+    }
+    fields.erase(kept, fields.end());
+  }
+
+  const std::string& text_;
+  std::string tail_;
+  const char* line_end_ = nullptr;
+  const char* next_open_ = nullptr;
+};
+
 TIniPlus::TIniPlus()
     : line_separator_("\r\n"),
       field_separator_(" ;"),
@@ -151,34 +262,7 @@ void TIniPlus::LoadStream(const std::string& text, bool escapeBreaks) {
   std::string escaped;
   if (escapeBreaks) escaped = ReplaceRetChar(text, crlf_token_, lf_token_);
   const std::string& source = escapeBreaks ? escaped : text;
-  // The store becomes the source followed by `tail`: keys and values are referred to where they
-  // stand in the source, and only pieces holding a token are unescaped into the tail (never
-  // longer than the pieces). The tokens hold neither " ;", "=", "[", "]", ";" nor "#", so a line
-  // is cut and classified on its escaped form.
-  CheckedSize(2 * source.size());
-  std::string tail;
-  const auto offset = [&](const char* at) {
-    return static_cast<std::uint32_t>(at - source.data());
-  };
-  const auto bytes = [&](std::uint32_t at, std::uint32_t size) {
-    return at < source.size() ? std::string_view(source.data() + at, size)
-                              : std::string_view(tail.data() + (at - source.size()), size);
-  };
-  const auto key_of = [&](const StoredField& field) { return bytes(field.key, field.key_size); };
-  // Where the piece's bytes are once unescaped.
-  const auto place = [&](const char* begin, const char* end, bool has_token,
-                         std::uint32_t* at, std::uint32_t* size) {
-    if (!has_token) {
-      *at = offset(begin);
-      *size = static_cast<std::uint32_t>(end - begin);
-      return;
-    }
-    const std::size_t start = tail.size();
-    AppendUnescaped(std::string_view(begin, static_cast<std::size_t>(end - begin)), tail);
-    *at = static_cast<std::uint32_t>(source.size() + start);
-    *size = static_cast<std::uint32_t>(tail.size() - start);
-  };
-
+  RecordReader reader(source);
   std::string name;
   StoredSection collected;
   LineReader lines(source);
@@ -194,84 +278,18 @@ void TIniPlus::LoadStream(const std::string& text, bool escapeBreaks) {
       name = UnescapedPiece(line.substr(1, line.size() - 2));
       continue;
     }
-    // One record: pieces cut at each " ;", empty pieces, pieces starting with ";" or "#" and
-    // pieces without "=" skipped, key and value cut at the first "=".
-    const char* const line_end = line.data() + line.size();
-    // A CR inside a line is written back as a CR LF token, so such a line's values are measured
-    // again; any other value read is written back exactly as it stands in the text.
-    const bool holds_cr = std::memchr(line.data(), '\r', line.size()) != nullptr;
-    const char* open = line.data();  // the next "<" at or after the cursor, or line_end
-    const auto holds_token = [&](const char* begin, const char* end) {
-      if (open < begin) {
-        const void* found = std::memchr(begin, '<', static_cast<std::size_t>(line_end - begin));
-        open = found == nullptr ? line_end : static_cast<const char*>(found);
-      }
-      return open < end;
-    };
-    open = line.data() - 1;
-    const std::size_t record_begin = collected.fields.size();
-    bool in_order = true;
-    const char* piece = line.data();
-    for (;;) {
-      const char* piece_end = line_end;
-      for (const char* blank = piece;; ++blank) {
-        blank = static_cast<const char*>(
-            std::memchr(blank, ' ', static_cast<std::size_t>(line_end - blank)));
-        if (blank == nullptr || blank + 1 >= line_end) break;
-        if (blank[1] == ';') {
-          piece_end = blank;
-          break;
-        }
-      }
-      if (piece_end > piece && *piece != ';' && *piece != '#') {
-        const char* eq = static_cast<const char*>(
-            std::memchr(piece, '=', static_cast<std::size_t>(piece_end - piece)));
-        if (eq != nullptr) {
-          StoredField field;
-          place(piece, eq, holds_token(piece, eq), &field.key, &field.key_size);
-          const char* value = eq + 1;
-          place(value, piece_end, holds_token(value, piece_end), &field.value, &field.value_size);
-          if (holds_cr) {
-            field.written_size =
-                WrittenSize(key_of(field), bytes(field.value, field.value_size));
-          } else {
-            field.written_size = static_cast<std::uint32_t>(piece_end - value);
-          }
-          if (collected.fields.size() > record_begin &&
-              !(key_of(collected.fields.back()) < key_of(field))) {
-            in_order = false;
-          }
-          collected.fields.push_back(field);
-        }
-      }
-      if (piece_end == line_end) break;
-      piece = piece_end + 2;
-    }
-    if (!in_order) {
-      // Keys out of order or repeated: sort them, and a repeated key keeps its last value.
-      const auto first = collected.fields.begin() + static_cast<std::ptrdiff_t>(record_begin);
-      std::stable_sort(first, collected.fields.end(),
-                       [&](const StoredField& a, const StoredField& b) {
-                         return key_of(a) < key_of(b);
-                       });
-      auto kept = first;
-      for (auto it = first; it != collected.fields.end(); ++it) {
-        if (it + 1 != collected.fields.end() && key_of(*it) == key_of(*(it + 1))) continue;
-        *kept++ = *it;
-      }
-      collected.fields.erase(kept, collected.fields.end());
-    }
-    collected.ends.push_back(static_cast<std::uint32_t>(collected.fields.size()));
+    reader.Read(line, collected);
   }
   if (!name.empty() && !collected.ends.empty()) sections_[name] = std::move(collected);
 
+  // The store: the text, then the unescaped pieces.
   if (escapeBreaks) {
     store_ = std::move(escaped);
   } else {
-    store_.reserve(text.size() + tail.size());
+    store_.reserve(text.size() + reader.tail().size());
     store_.assign(text);
   }
-  store_ += tail;
+  store_ += reader.tail();
 }
 
 std::string TIniPlus::ToStream() const {
@@ -364,8 +382,7 @@ void TIniPlus::PutField(const std::string& section, const std::string& key,
     return;
   }
   const std::uint32_t at = FindKey(stored, index, key);
-  if (at < stored.ends[index] &&
-      Bytes(stored.fields[at].key, stored.fields[at].key_size) == key) {
+  if (at < stored.ends[index] && Bytes(stored.fields[at].key, stored.fields[at].key_size) == key) {
     StoredField& field = stored.fields[at];
     unused_ += field.value_size;
     field.value = Store(value);
@@ -390,8 +407,7 @@ void TIniPlus::PutProperty(const std::string& section, const Record& record, int
   const auto begin = stored.fields.begin() + stored.Begin(index);
   const auto end = stored.fields.begin() + stored.ends[index];
   for (auto it = begin; it != end; ++it) Forget(*it);
-  const std::ptrdiff_t grown =
-      static_cast<std::ptrdiff_t>(replacement.size()) - (end - begin);
+  const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(replacement.size()) - (end - begin);
   stored.fields.insert(stored.fields.erase(begin, end), replacement.begin(), replacement.end());
   for (std::size_t i = index; i < stored.ends.size(); ++i) {
     stored.ends[i] = static_cast<std::uint32_t>(stored.ends[i] + grown);

@@ -133,6 +133,7 @@ class OV_EXPORT TIniPlus {
     std::uint32_t Begin(std::size_t record) const { return record == 0 ? 0 : ends[record - 1]; }
   };
   using StoredSections = std::map<std::string, StoredSection>;
+  class RecordReader;
 
   std::string_view Bytes(std::uint32_t at, std::uint32_t size) const {
     return std::string_view(store_.data() + at, size);

@@ -165,8 +165,7 @@ TEST(IniPlusTest, RecordListOperations) {
 // replaced, keys inserted inside a record followed by others, records replaced by longer and
 // shorter ones, sections replaced and appended, and the store compacted after enough of it.
 TEST(IniPlusTest, EditsKeepEveryOtherRecord) {
-  TIniPlus container = Loaded(
-      "[A]\r\nK=a<+Rx7Ytsc/>b ;M=1 ;\r\nK=2 ;\r\n[B]\r\nX=x ;\r\n");
+  TIniPlus container = Loaded("[A]\r\nK=a<+Rx7Ytsc/>b ;M=1 ;\r\nK=2 ;\r\n[B]\r\nX=x ;\r\n");
   TIniPlus::Sections model = container.GetSections();
   ASSERT_EQ(model["A"][0]["K"], "a\r\nb");
   std::mt19937 random(7);
