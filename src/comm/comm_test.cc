@@ -314,7 +314,12 @@ TEST_F(CommTest, PagingStopsWhenTheBankRepeatsItself) {
   for (int i = 0; i < 3; ++i) bank_->QueueAnswer("NTLOOP", stuck);
   TIniPlus request, result;
   request.PutField("NTLOOPX1", "CTNDTA", "", 0);
-  EXPECT_THROW(CommAllPages(request, result, "NTLOOP"), EOvException);
+  try {
+    CommAllPages(request, result, "NTLOOP");
+    ADD_FAILURE() << "a repeated continuation was taken";
+  } catch (const EOvException& e) {
+    EXPECT_EQ(e.Message(), "OVCD264  ;NTLOOP");
+  }
   EXPECT_LE(bank_->RequestsOf("NTLOOP").size(), 3u);
 }
 

@@ -318,7 +318,7 @@ void CommAllPages(TIniPlus& request, TIniPlus& result, const std::string& transa
           request.SetVecProperty(name, answer.GetVecProperty(name));
         }
       }
-      if (request.ToStream() == previous) throw EOvException("银行返回的续传数据无效");
+      if (request.ToStream() == previous) throw EOvException("OVCD264  ;" + transaction);
     }
     result.Add(answer);
   } while (mark == "Y");

@@ -102,8 +102,8 @@ ConditionFault CheckDateRange(const std::string& begin, const std::string& end,
 
 ConditionFault CheckAmountRange(const std::string& minimum, const std::string& maximum) {
   if (minimum.empty() || maximum.empty()) return {};
-  for (const auto& [amount, key] : {std::pair<const std::string&, const char*>{minimum, "MINAMT"},
-                                    {maximum, "MAXAMT"}}) {
+  for (const auto& [amount, key] :
+       {std::pair<const std::string&, const char*>{minimum, "MINAMT"}, {maximum, "MAXAMT"}}) {
     try {
       NormalizeAmount(amount);
     } catch (const EOvException&) {
@@ -206,7 +206,9 @@ void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSi
     sink(page, first_page);
     std::string next = answer.GetField(spec.input_section, "CTNDTA", 0);
     // A bank that hands back the continuation it was given would be asked forever.
-    if (!next.empty() && next == ctndta) throw EOvException("银行返回的续传数据无效");
+    if (!next.empty() && next == ctndta) {
+      throw EOvException(MessageWithParams("OVCD264", spec.transaction));
+    }
     ctndta = next;
     first_page = false;
   } while (!ctndta.empty());

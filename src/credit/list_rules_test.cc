@@ -12,8 +12,8 @@
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
 #include "credit/batch_rules.h"
-#include "credit/list_export.h"
 #include "credit/credit_text_env.h"
+#include "credit/list_export.h"
 #include "credit/list_process.h"
 #include "credit/list_query.h"
 #include "credit/list_summary.h"
@@ -247,8 +247,8 @@ TEST_F(ListRulesTest, BatchReferencesShareTheTimeAndDifferByRow) {
   Records items = {{{"YURREF", "B"}}, {{"YURREF", "A"}}, {{"YURREF", "C"}}};
   // The rows show the items in another order than the list holds them.
   std::vector<std::string> renewed = RenewReferences({"A", "B", "C"}, "20240102030405", items);
-  EXPECT_EQ(renewed, (std::vector<std::string>{"202401020304050", "202401020304051",
-                                               "202401020304052"}));
+  EXPECT_EQ(renewed,
+            (std::vector<std::string>{"202401020304050", "202401020304051", "202401020304052"}));
   EXPECT_EQ(items[0].at("YURREF"), "202401020304051");
   EXPECT_EQ(items[1].at("YURREF"), "202401020304050");
 
@@ -307,13 +307,17 @@ TEST_F(ListRulesTest, QueryFollowsContinuationsPageByPage) {
     answer.PutField("NTAUTLCAX1", "CTNDTA", "SAME", 0);
   };
   int sunk = 0;
-  EXPECT_THROW(RunListQuery(
-                   kApprovalListQuery, condition, [&](Records&, bool) { ++sunk; }, nullptr,
-                   [&](const std::string& t, TIniPlus& q, TIniPlus& a) {
-                     // The second request carries "SAME" and gets "SAME" back.
-                     echoing(t, q, a);
-                   }),
-               EOvException);
+  try {
+    RunListQuery(
+        kApprovalListQuery, condition, [&](Records&, bool) { ++sunk; }, nullptr,
+        [&](const std::string& t, TIniPlus& q, TIniPlus& a) {
+          // The second request carries "SAME" and gets "SAME" back.
+          echoing(t, q, a);
+        });
+    ADD_FAILURE() << "a repeated continuation was taken";
+  } catch (const EOvException& e) {
+    EXPECT_EQ(e.Message(), "OVCD264  ;NTWAULCA");
+  }
   EXPECT_EQ(sunk, 2) << "the pages before the fault stay with the caller";
 }
 
