@@ -37,13 +37,17 @@ TIniPlus::Sections AsReadBack(const TIniPlus::Sections& sections) {
   return kept;
 }
 
-void RequireReadBack(const TIniPlus& written, const std::string& text, bool escape_breaks) {
-  TIniPlus read;
-  read.LoadStream(text, escape_breaks);
-  if (AsReadBack(read.GetSections()) != AsReadBack(written.GetSections())) {
-    ovfuzz::Fail(escape_breaks ? "ToStream text read back (escaped breaks) differs"
-                               : "ToStream text read back differs",
-                 DumpSections(written.GetSections()), DumpSections(read.GetSections()));
+// Both parse paths read `text`, written from `written`, back as AsReadBack(written) says.
+void RequireReadBack(const TIniPlus& written, const std::string& text) {
+  const TIniPlus::Sections expected = AsReadBack(written.GetSections());
+  for (bool escape_breaks : {false, true}) {
+    TIniPlus read;
+    read.LoadStream(text, escape_breaks);
+    if (AsReadBack(read.GetSections()) != expected) {
+      ovfuzz::Fail(escape_breaks ? "ToStream text read back (escaped breaks) differs"
+                                 : "ToStream text read back differs",
+                   DumpSections(written.GetSections()), DumpSections(read.GetSections()));
+    }
   }
 }
 
@@ -71,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // escaped breaks can give a name holding a line break, which no header line carries (left
       // open, see README.md).
       bool names_carried = true;
-      for (const auto& entry : read.GetSections()) {
+      const TIniPlus::Sections sections = read.GetSections();
+      for (const auto& entry : sections) {
         names_carried = names_carried && entry.first.find_first_of("\r\n]") == std::string::npos;
         // Keys too: a key read with a line break is written raw (keys are not escaped).
         for (const Record& record : entry.second) {
@@ -86,10 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         written = read.ToStream();
       } catch (const EOvException& error) {
         ovfuzz::Fail("ToStream refused what LoadStream read", error.Message(),
-                     DumpSections(read.GetSections()));
+                     DumpSections(sections));
       }
-      RequireReadBack(read, written, false);
-      RequireReadBack(read, written, true);
+      RequireReadBack(read, written);
     }
     return 0;
   }
@@ -123,7 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (!keys_plain) return 0;
-  RequireReadBack(built, written, false);
-  RequireReadBack(built, written, true);
+  RequireReadBack(built, written);
   return 0;
 }
