@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -188,12 +189,23 @@ Result ParseHeader(const std::string& data, Fields* fields, std::string* header_
   return Result::kOk;
 }
 
+// A header number: decimal digits only (no sign, blank or byte after them, a zero byte included),
+// at most `max`.
+bool ParseHeaderNumber(const std::string& text, unsigned long long max, unsigned long long* value) {
+  if (text.empty() || text.size() > 19) return false;
+  unsigned long long parsed = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    parsed = parsed * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  if (parsed > max) return false;
+  *value = parsed;
+  return true;
+}
+
 Result ParseSize(const Fields& fields, size_t* size, std::string* error) {
-  const std::string& text = fields.at("SIZE");
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-') {
+  unsigned long long value = 0;
+  if (!ParseHeaderNumber(fields.at("SIZE"), std::numeric_limits<size_t>::max(), &value)) {
     return Fail(Result::kNotFinanceFile, "业务文件头的长度字段无效", error);
   }
   *size = static_cast<size_t>(value);
@@ -208,11 +220,9 @@ Result OpenSealed(const Fields& fields, const std::string& header_text, const st
     auto it = fields.find(name);
     return it == fields.end() ? std::string() : it->second;
   };
-  char* end = nullptr;
-  std::string iter_text = field("ITER");
-  long iterations = std::strtol(iter_text.c_str(), &end, 10);
-  if (field("KDF") != kKdf || iter_text.empty() || *end != '\0' || iterations < kMinIterations ||
-      iterations > kMaxIterations || !Unhex(field("SALT"), kSaltBytes, &salt) ||
+  unsigned long long iterations = 0;
+  if (field("KDF") != kKdf || !ParseHeaderNumber(field("ITER"), kMaxIterations, &iterations) ||
+      iterations < kMinIterations || !Unhex(field("SALT"), kSaltBytes, &salt) ||
       !Unhex(field("IV"), kIvBytes, &iv)) {
     return Fail(Result::kNotFinanceFile, "业务文件的加密参数无效", error);
   }

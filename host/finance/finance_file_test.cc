@@ -155,6 +155,12 @@ TEST_F(FinanceFileTest, ForeignFilesAreRefusedClearly) {
       {"no size", "OVFIN/1\r\n#VER=020\r\nTYPE=X\r\nMODE=PLAIN\r\n\r\n", Result::kNotFinanceFile},
       {"bad size", "OVFIN/1\r\n#VER=1\r\nTYPE=X\r\nMODE=PLAIN\r\nSIZE=-1\r\n\r\n",
        Result::kNotFinanceFile},
+      // Bytes after the digits would let the header announce one size and hold another text.
+      {"size with a zero byte after it",
+       std::string("OVFIN/1\r\n#VER=1\r\nTYPE=X\r\nMODE=PLAIN\r\nSIZE=0\0\x03\r\n\r\n", 49),
+       Result::kNotFinanceFile},
+      {"size with a sign", "OVFIN/1\r\n#VER=1\r\nTYPE=X\r\nMODE=PLAIN\r\nSIZE=+0\r\n\r\n",
+       Result::kNotFinanceFile},
       {"unknown mode", "OVFIN/1\r\n#VER=1\r\nTYPE=X\r\nMODE=ROT13\r\nSIZE=0\r\n\r\n",
        Result::kNotFinanceFile},
       {"silly iterations",
