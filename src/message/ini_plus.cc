@@ -377,17 +377,13 @@ void TIniPlus::PutField(const std::string& section, const std::string& key,
                         const std::string& value, int index) {
   StoredSection& stored = sections_[section];
   if (index < 0 || static_cast<std::size_t>(index) >= stored.ends.size()) {
-    stored.fields.push_back(MakeField(key, value));
-    stored.ends.push_back(static_cast<std::uint32_t>(stored.fields.size()));
+    PushRecord(Record{{key, value}}, stored);
     return;
   }
   const std::uint32_t at = FindKey(stored, index, key);
   if (at < stored.ends[index] && Bytes(stored.fields[at].key, stored.fields[at].key_size) == key) {
-    StoredField& field = stored.fields[at];
-    unused_ += field.value_size;
-    field.value = Store(value);
-    field.value_size = static_cast<std::uint32_t>(value.size());
-    field.written_size = WrittenSize(key, value);
+    Forget(stored.fields[at]);
+    stored.fields[at] = MakeField(key, value);
   } else {
     stored.fields.insert(stored.fields.begin() + at, MakeField(key, value));
     for (std::size_t record = index; record < stored.ends.size(); ++record) ++stored.ends[record];
@@ -398,8 +394,7 @@ void TIniPlus::PutField(const std::string& section, const std::string& key,
 void TIniPlus::PutProperty(const std::string& section, const Record& record, int index) {
   StoredSection& stored = sections_[section];
   if (index < 0 || static_cast<std::size_t>(index) >= stored.ends.size()) {
-    StoreRecord(record, stored.fields);
-    stored.ends.push_back(static_cast<std::uint32_t>(stored.fields.size()));
+    PushRecord(record, stored);
     return;
   }
   std::vector<StoredField> replacement;
@@ -423,10 +418,7 @@ void TIniPlus::SetVecProperty(const std::string& section, const Records& records
   for (const Record& record : records) fields += record.size();
   stored.fields.reserve(fields);
   stored.ends.reserve(records.size());
-  for (const Record& record : records) {
-    StoreRecord(record, stored.fields);
-    stored.ends.push_back(static_cast<std::uint32_t>(stored.fields.size()));
-  }
+  for (const Record& record : records) PushRecord(record, stored);
   CompactWhenWasteful();
 }
 
@@ -501,6 +493,11 @@ TIniPlus::StoredField TIniPlus::MakeField(const std::string& key, const std::str
 
 void TIniPlus::StoreRecord(const Record& record, std::vector<StoredField>& into) {
   for (const auto& [key, value] : record) into.push_back(MakeField(key, value));
+}
+
+void TIniPlus::PushRecord(const Record& record, StoredSection& section) {
+  StoreRecord(record, section.fields);
+  section.ends.push_back(static_cast<std::uint32_t>(section.fields.size()));
 }
 
 std::uint32_t TIniPlus::FindKey(const StoredSection& section, std::size_t index,

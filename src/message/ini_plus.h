@@ -145,6 +145,8 @@ class OV_EXPORT TIniPlus {
   StoredField MakeField(const std::string& key, const std::string& value);
   // Fields of `record` in key order, their bytes added to the store.
   void StoreRecord(const Record& record, std::vector<StoredField>& into);
+  // Appends `record` to the end of `section`.
+  void PushRecord(const Record& record, StoredSection& section);
   // Index in `section.fields` of `key` in record `index`, or where it would go.
   std::uint32_t FindKey(const StoredSection& section, std::size_t index,
                         std::string_view key) const;
