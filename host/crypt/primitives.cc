@@ -132,10 +132,32 @@ bool Pbkdf2(const std::string& secret, const std::string& salt, int iterations, 
   return true;
 }
 
+namespace {
+
+// The cipher's key and counter for `key_text`. They depend on the key text alone (the label is
+// fixed), so the last derivation is kept: a caller ciphers many values under one key, and each
+// derivation costs 2,048 rounds.
+bool SymkeyMaterial(const std::string& key_text, std::string* material, std::string* error) {
+  static std::mutex mutex;
+  static std::string last_key;
+  static std::string last_material;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (last_material.empty() || last_key != key_text) {
+    std::string derived;
+    if (!Pbkdf2(key_text, kSymkeyLabel, kSymkeyIterations, 48, &derived, error)) return false;
+    last_key = key_text;
+    last_material = std::move(derived);
+  }
+  *material = last_material;
+  return true;
+}
+
+}  // namespace
+
 bool SymkeyCipher(const std::string& key_text, const std::string& input, std::string* output,
                   std::string* error) {
   std::string material;
-  if (!Pbkdf2(key_text, kSymkeyLabel, kSymkeyIterations, 48, &material, error)) return false;
+  if (!SymkeyMaterial(key_text, &material, error)) return false;
   return RunCipher(EVP_aes_256_ctr(), material.substr(0, 32), material.substr(32), true, false,
                    input, output, error, "symmetric cipher failed");
 }
