@@ -3,6 +3,7 @@
 // plausible text or raises EOvException. First byte odd: the rest is content; the writer either
 // refuses it with EOvException or the reader gives it back unchanged.
 #include <ovwin.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -25,7 +26,9 @@ struct Host {
 // A platform root of this process and the module's cryptography instance, made once.
 Host& TheHost() {
   static Host* host = [] {
-    std::string root = "/tmp/ovfuzz_crypt_XXXXXX";
+    // In memory where the system offers it: every save is flushed to its disk.
+    std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_crypt_XXXXXX"
+                                                     : "/tmp/ovfuzz_crypt_XXXXXX";
     if (mkdtemp(&root[0]) == nullptr) std::abort();
     OvSetPlatformRoot(root);
     HMODULE library = LoadLibraryA(OV_FUZZ_CRYPT_LIBRARY);
