@@ -33,6 +33,12 @@ void WriteContent(const std::string& content) {
   std::fclose(file);
 }
 
+// The header's digits may carry leading zeros: "049" announces 49 bytes.
+std::string WithoutLeadingZeros(const std::string& digits) {
+  const std::string::size_type first = digits.find_first_not_of('0');
+  return first == std::string::npos ? "0" : digits.substr(first);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string announced;
       if (result == ovfin::Result::kOk &&
           (ovfin::ReadHeaderField(FilePath(), "SIZE", &announced, &error) != ovfin::Result::kOk ||
-           announced != std::to_string(body.size()))) {
+           WithoutLeadingZeros(announced) != std::to_string(body.size()))) {
         ovfuzz::Fail("a file was read with another size than its header says", rest, announced);
       }
     }
