@@ -39,6 +39,27 @@ struct DocFree {
 };
 using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
+// Keeps libxml2's reports to itself while a document is read. XML_PARSE_NOERROR silences the
+// parser, but a byte sequence the input encoding cannot convert is still reported through the
+// library's generic channel, which prints on the host's standard error; the caller learns of
+// every failure from the result. The previous handler comes back when the guard goes.
+class QuietXmlErrors {
+ public:
+  QuietXmlErrors()
+      : previous_(xmlStructuredError), previous_context_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(nullptr, Ignore);
+  }
+  ~QuietXmlErrors() { xmlSetStructuredErrorFunc(previous_context_, previous_); }
+  QuietXmlErrors(const QuietXmlErrors&) = delete;
+  QuietXmlErrors& operator=(const QuietXmlErrors&) = delete;
+
+ private:
+  static void Ignore(void*, xmlError*) {}
+
+  xmlStructuredErrorFunc previous_;
+  void* previous_context_;
+};
+
 bool Has(const Record& item, const char* key) { return !Field(item, key).empty(); }
 
 // Copies `key` into `leaves`, adding it empty to the item when absent.
@@ -159,6 +180,7 @@ void MergeContentsDocument(const std::string& text, Record& record) {
   // The text is GBK whatever its declaration says; GB18030 reads every GBK byte sequence. No
   // network, no entity substitution.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  QuietXmlErrors quiet;
   DocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "contents.xml", "GB18030",
                            options));
   if (!doc) throw EOvException("OVCD240");

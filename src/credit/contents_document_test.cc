@@ -94,17 +94,21 @@ TEST(ContentsDocumentTest, DocumentsThatCannotBeReadAreRefusedWholly) {
        "<?xml version=\"1.0\"?><!DOCTYPE DATA [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;\">]>"
        "<DATA><GDS>&b;</GDS></DATA>",
        "OVCD242"},
+      {"bytes no code page knows", "<DATA><GDS>\xFF\xFF\xFF\xFF</GDS></DATA>", "OVCD240"},
       {"too large",
        "<DATA><GDS>" + std::string(kMaxContentsDocumentBytes, 'x') + "</GDS></DATA>", "OVCD241"},
   };
   for (const Case& c : cases) {
     Record record = {{"GDS", "kept"}};
+    // The refusal is the only report: nothing reaches the host's standard error.
+    testing::internal::CaptureStderr();
     try {
       MergeContentsDocument(c.text, record);
       ADD_FAILURE() << c.name << " was read";
     } catch (const EOvException& e) {
       EXPECT_EQ(e.Message(), c.code) << c.name;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
     EXPECT_EQ(record, (Record{{"GDS", "kept"}})) << c.name << ": the record is unchanged";
   }
 }
