@@ -22,4 +22,17 @@ std::string TMenuItem::DescribeState() const {
 
 TOvPopupMenu::TOvPopupMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)) {}
 
+void TOvPopupMenu::Popup() {
+  if (OnPopup) OnPopup(this);
+}
+
+bool TOvPopupMenu::PickItem(size_t index) {
+  Popup();
+  if (index >= items_->Items().size()) return false;
+  TMenuItem* item = items_->Items()[index];
+  if (!item->Visible() || !item->Enabled()) return false;
+  item->Click();
+  return true;
+}
+
 TOvMainMenu::TOvMainMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)) {}

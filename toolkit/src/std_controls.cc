@@ -34,6 +34,10 @@ void TCustomEdit::TypeText(const std::string& typed) {
   SetText(result);
 }
 
+void TCustomEdit::DblClick() {
+  if (EnabledInTree() && OnDblClick) OnDblClick(this);
+}
+
 void TCustomEdit::DefaultKeyPress(char& key) {
   if (static_cast<unsigned char>(key) >= 0x20) TypeText(std::string(1, key));
 }

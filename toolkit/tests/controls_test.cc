@@ -6,6 +6,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tree_view.h"
 
@@ -84,6 +85,46 @@ TEST_F(ControlsTest, UpDownStaysInItsRangeAndReportsEveryClick) {
   EXPECT_EQ(clicked.size(), 3u);
   arrows->SetPosition(-5000);
   EXPECT_EQ(arrows->Position(), -2000);
+}
+
+TEST_F(ControlsTest, PopupMenuRunsOnlyWhatItsPopupHandlerLeavesUsable) {
+  auto* list = Add<TOvListView>("RowsLv");
+  auto* menu = new TOvPopupMenu(&form);
+  list->SetPopupMenu(menu);
+  std::vector<std::string> ran;
+  for (const char* name : {"AddMnit", "ModifyMnit", "DeleteMnit"}) {
+    auto* item = new TMenuItem(&form);
+    item->SetName(name);
+    item->OnClick = [&ran](TObject* sender) {
+      ran.push_back(static_cast<TMenuItem*>(sender)->Name());
+    };
+    menu->Items()->Add(item);
+  }
+  // Opening the menu decides what is usable: no row selected, nothing to change or delete.
+  menu->OnPopup = [&](TObject*) {
+    menu->Items()->Items()[1]->SetEnabled(list->Selected() != nullptr);
+    menu->Items()->Items()[2]->SetVisible(list->Selected() != nullptr);
+  };
+  EXPECT_EQ(list->PopupMenu(), menu);
+  EXPECT_TRUE(menu->PickItem(0));
+  EXPECT_FALSE(menu->PickItem(1));
+  EXPECT_FALSE(menu->PickItem(2));
+  EXPECT_FALSE(menu->PickItem(3));
+  list->AddItem("row");
+  list->ClickItem(0);
+  EXPECT_TRUE(menu->PickItem(1));
+  EXPECT_TRUE(menu->PickItem(2));
+  EXPECT_EQ(ran, (std::vector<std::string>{"AddMnit", "ModifyMnit", "DeleteMnit"}));
+}
+
+TEST_F(ControlsTest, EditDoubleClickReachesItsHandlerOnlyWhenEnabled) {
+  auto* edit = Add<TOvEdit>("NumberEd");
+  int clicks = 0;
+  edit->OnDblClick = [&clicks](TObject*) { ++clicks; };
+  edit->DblClick();
+  edit->SetEnabled(false);
+  edit->DblClick();
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ControlsTest, ListViewShiftClickSelectsARange) {

@@ -31,6 +31,7 @@ class TComponent;
 class TControl;
 class TWinControl;
 class TForm;
+class TOvPopupMenu;
 
 typedef TComponent TObject;
 
@@ -150,6 +151,11 @@ class OV_TK_API TControl : public TComponent {
   const std::string& HelpKeyword() const { return help_keyword_; }
   void SetHelpKeyword(const std::string& value) { help_keyword_ = value; }
 
+  // The menu a right click on the control shows; null for none. Not owned: the menu belongs to
+  // its owner (usually the form, as the control does).
+  TOvPopupMenu* PopupMenu() const { return popup_menu_; }
+  void SetPopupMenu(TOvPopupMenu* menu) { popup_menu_ = menu; }
+
   // Runs the control's click behaviour (OnClick for most controls).
   virtual void Click();
   // Delivers a window message to the control (no window needed); 513 then 514 press the control.
@@ -172,6 +178,7 @@ class OV_TK_API TControl : public TComponent {
  private:
   friend class TWinControl;
   TWinControl* parent_ = nullptr;
+  TOvPopupMenu* popup_menu_ = nullptr;
   std::string caption_;
   std::string hint_;
   std::string help_keyword_;

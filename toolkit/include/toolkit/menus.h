@@ -2,6 +2,7 @@
 #ifndef OV_TOOLKIT_MENUS_H_
 #define OV_TOOLKIT_MENUS_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ class OV_TK_API TOvPopupMenu : public TComponent {
   explicit TOvPopupMenu(TComponent* owner);
   // The root item holding the menu's entries.
   TMenuItem* Items() const { return items_; }
+  // The person opens the menu: OnPopup runs first, so that it can enable or hide entries.
+  void Popup();
+  // The person opens the menu and picks the entry at `index` of Items(): the entry runs when it
+  // is visible and enabled once OnPopup has run. Answers whether it ran.
+  bool PickItem(size_t index);
+
   TNotifyEvent OnPopup;
 
  private:

@@ -32,8 +32,11 @@ class OV_TK_API TCustomEdit : public TWinControl {
   // double-byte character); ignored when read-only or disabled. Fires OnChange.
   void TypeText(const std::string& text);
   void Clear() { SetText(""); }
+  // The person double-clicks into the edit: fires OnDblClick; ignored when disabled.
+  void DblClick();
 
   TNotifyEvent OnChange;
+  TNotifyEvent OnDblClick;
 
   bool SetTextProperty(const std::string& property, const std::string& value) override;
   std::string DescribeState() const override;
