@@ -230,6 +230,14 @@ json BrowserDesktop::View() {
       json folders = json::array();
       for (const ClientFolder& folder : files_.Folders()) folders.push_back(folder.name);
       view["folders"] = folders;
+      // The dialog opens where the module asked, else beside the file name it gave.
+      fs::path start = Printable(request.initial_dir);
+      if (start.empty()) start = fs::path(Printable(request.file_name)).parent_path();
+      size_t folder = 0;
+      std::string relative;
+      if (!start.empty() && files_.Locate(start, &folder, &relative)) {
+        view["start"] = {{"folder", folder}, {"path", relative}};
+      }
     } else {
       view["date"] = dialog->date;
     }

@@ -90,6 +90,23 @@ bool ClientFiles::Resolve(size_t index, const std::string& relative, fs::path* o
   return true;
 }
 
+bool ClientFiles::Locate(const fs::path& directory, size_t* index, std::string* relative) const {
+  const fs::path resolved = Canonical(directory);
+  size_t best = folders_.size();
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (!Inside(resolved, folders_[i].path)) continue;
+    if (best == folders_.size() ||
+        folders_[i].path.native().size() > folders_[best].path.native().size()) {
+      best = i;
+    }
+  }
+  if (best == folders_.size()) return false;
+  *index = best;
+  const fs::path inside = resolved.lexically_relative(folders_[best].path);
+  *relative = inside == "." ? std::string() : inside.generic_string();
+  return true;
+}
+
 bool ClientFiles::MayServe(const fs::path& path) const {
   std::error_code error;
   fs::path resolved = Canonical(path);

@@ -36,6 +36,10 @@ class ClientFiles {
   // (false): an unknown folder, an absolute path, a name "..", a backslash or control
   // character, or a result that leaves the folder through a symbolic link.
   bool Resolve(size_t index, const std::string& relative, std::filesystem::path* out) const;
+  // The client folder holding the directory `directory` (the innermost one when folders nest) and
+  // the path inside it ("/" between names), for a file dialog to open there. False when no
+  // client folder holds it.
+  bool Locate(const std::filesystem::path& directory, size_t* index, std::string* relative) const;
   // True when `path` is an existing regular file inside a client folder or the print folder
   // (symbolic links resolved).
   bool MayServe(const std::filesystem::path& path) const;

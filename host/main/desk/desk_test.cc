@@ -127,6 +127,34 @@ TEST_F(DeskFilesTest, ResolvesOnlyPathsThatStayInTheirFolder) {
   }
 }
 
+TEST_F(DeskFilesTest, FileDialogsOpenInTheInnermostClientFolderHoldingTheirDirectory) {
+  // "Client" holds "Client/Data": a directory in both opens in the inner one.
+  ClientFiles files({(root_ / "Client").string(), (root_ / "Client/Data").string()}, root_.string(),
+                    (root_ / "Client/Temp/Uploads").string(), (root_ / "Print").string());
+  struct Case {
+    const char* directory;
+    bool found;
+    size_t folder;
+    const char* relative;
+  };
+  const Case cases[] = {
+      {"Client/Data/sub", true, 1, "sub"},
+      {"Client/Data/", true, 1, ""},
+      {"Client/Temp", true, 0, "Temp"},
+      {"Client", true, 0, ""},
+      {"Bin", false, 0, ""},
+      {"Client/Data/escape", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    size_t folder = 99;
+    std::string relative = "unchanged";
+    ASSERT_EQ(files.Locate(root_ / c.directory, &folder, &relative), c.found) << c.directory;
+    if (!c.found) continue;
+    EXPECT_EQ(folder, c.folder) << c.directory;
+    EXPECT_EQ(relative, c.relative) << c.directory;
+  }
+}
+
 TEST_F(DeskFilesTest, ServesOnlyFilesInTheClientAndPrintFolders) {
   ClientFiles files = Files();
   EXPECT_TRUE(files.MayServe(root_ / "Client/Data/a.lc"));

@@ -762,11 +762,13 @@ function buildFileDialog(dialog) {
   const { backdrop, win } = windowFrame(dialog.title || (dialog.save ? '另存为' : '打开'), cancel);
   win.classList.add('files');
   const body = div('body');
-  const where = { folder: 0, path: '' };
+  // Opens where the module asked when that is inside a client folder.
+  const where = dialog.start ? { folder: dialog.start.folder, path: dialog.start.path } : { folder: 0, path: '' };
   const folderRow = div('row');
   const folderSelect = document.createElement('select');
   folderSelect.name = 'folder';
   dialog.folders.forEach((name, i) => folderSelect.append(new Option(name, String(i))));
+  folderSelect.value = String(where.folder);
   const up = document.createElement('button');
   up.textContent = '↑';
   up.title = 'up';
