@@ -109,6 +109,7 @@ void TBeneficiaryEditFrm::BuildControls() {
     (*item)->SetCaption(caption);
     RecvPm->Items()->Add(*item);
   }
+  RecvLv->SetPopupMenu(RecvPm);
   OpenDlg = new TOvOpenDialog(this);
   OpenDlg->SetName("OpenDlg");
   SaveDlg = new TOvSaveDialog(this);

@@ -92,6 +92,7 @@ void TCreditApplyForm::WireEvents() {
   RVSNEd->OnChange = Guarded(&TCreditApplyForm::RVSNEdChange);
   RVSNEd->OnExit = Guarded(&TCreditApplyForm::RVSNEdExit);
   RVSNEd->OnKeyDown = Guarded(&TCreditApplyForm::RVSNEdKeyDown);
+  RVSNEd->OnDblClick = Guarded(&TCreditApplyForm::RVSNEdDblClick);
   pages_->Control<TOvUpDown>("RVSNUd")->OnClick = Guarded(&TCreditApplyForm::RVSNUdClick);
   pages_->Control<TControl>("RVSNBtn")->OnClick = Guarded(&TCreditApplyForm::RVSNEdDblClick);
   pages_->Control<TControl>("btAutoMake")->OnClick = Guarded(&TCreditApplyForm::btAutoMakeClick);

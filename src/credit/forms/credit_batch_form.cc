@@ -105,6 +105,7 @@ void TCreditBatchFrm::BuildControls() {
   ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
   HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
   CreditPm = BuildDraftListMenu(this, &AddMnit, &ModifyMnit, &DeleteMnit);
+  CreditLv->SetPopupMenu(CreditPm);
   ModAlsCbx->SetDropDownList(true);
   FileEd->SetReadOnly(true);
   CreditLv->SetRowSelect(true);

@@ -88,6 +88,7 @@ void TCreditEditFrm::WireEvents() {
   RVSNEd->OnChange = Guarded(&TCreditEditFrm::RVSNEdChange);
   RVSNEd->OnExit = Guarded(&TCreditEditFrm::RVSNEdExit);
   RVSNEd->OnKeyDown = Guarded(&TCreditEditFrm::RVSNEdKeyDown);
+  RVSNEd->OnDblClick = Guarded(&TCreditEditFrm::RVSNEdDblClick);
   pages_->Control<TOvUpDown>("RVSNUd")->OnClick = Guarded(&TCreditEditFrm::RVSNUdClick);
   pages_->Control<TControl>("RVSNBtn")->OnClick = Guarded(&TCreditEditFrm::RVSNEdDblClick);
   pages_->Control<TControl>("btAutoMake")->OnClick = Guarded(&TCreditEditFrm::btAutoMakeClick);

@@ -70,6 +70,7 @@ void TCreditPrepareFrm::BuildControls() {
   HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
   ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
   CreditPm = BuildDraftListMenu(this, &AddMnit, &ModifyMnit, &DeleteMnit);
+  CreditLv->SetPopupMenu(CreditPm);
   ModAlsCbx->SetDropDownList(true);
   CreditLv->SetRowSelect(true);
   CreditLv->SetGridLines(true);
