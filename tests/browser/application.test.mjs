@@ -4,40 +4,24 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchChromium, screenshotPath, startDesktop } from './desktop.mjs';
+import { launchChromium, on, screenshotPath, startDesktop, until } from './desktop.mjs';
 
 let desktop;
 let browser;
 let page;
+let control, openFromMenu, answerBox;
 
 before(async () => {
   desktop = await startDesktop();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
+  ({ control, openFromMenu, answerBox } = on(page));
 });
 
 after(async () => {
   await browser?.close();
   await desktop?.stop();
 });
-
-const control = (name) => page.locator(`.form [data-name="${name}"]`);
-
-async function until(check, what) {
-  const end = Date.now() + 20000;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-async function openFromMenu(path) {
-  await page.locator('.menu-top', { hasText: path[0] }).click();
-  for (const caption of path.slice(1, -1)) {
-    await page.locator('.menu-item', { hasText: caption }).first().hover();
-  }
-  await page.locator('.menu-item:not(.sub)', { hasText: path[path.length - 1] }).click();
-}
 
 // Types into an edit and leaves it, so its check runs as when a person tabs on.
 async function type(name, text) {
@@ -60,16 +44,6 @@ async function tick(name) {
 
 async function page_(caption) {
   await control('mainPctr').locator('.tabbar button', { hasText: caption }).click();
-}
-
-// Answers the message box on the page and gives back its text.
-async function answerBox(answer) {
-  const box = page.locator('.box');
-  await box.waitFor();
-  const text = await box.locator('.text').textContent();
-  await box.locator(`button[data-answer="${answer}"]`).click();
-  await box.waitFor({ state: 'detached' });
-  return text;
 }
 
 test('an application is filled, mended, submitted and found in the query', async () => {

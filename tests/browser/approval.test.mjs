@@ -3,41 +3,24 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchChromium, screenshotPath, startDesktop } from './desktop.mjs';
+import { launchChromium, on, screenshotPath, startDesktop, until } from './desktop.mjs';
 
 let desktop;
 let browser;
 let page;
+let control, openFromMenu;
 
 before(async () => {
   desktop = await startDesktop();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
+  ({ control, openFromMenu } = on(page));
 });
 
 after(async () => {
   await browser?.close();
   await desktop?.stop();
 });
-
-// Polls `check` (run here, not in the page: its policy allows no evaluated scripts) until it holds.
-async function until(check, what) {
-  const end = Date.now() + 20000;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-const control = (name) => page.locator(`.form [data-name="${name}"]`);
-
-async function openFromMenu(path) {
-  await page.locator('.menu-top', { hasText: path[0] }).click();
-  for (const caption of path.slice(1, -1)) {
-    await page.locator('.menu-item', { hasText: caption }).first().hover();
-  }
-  await page.locator('.menu-item:not(.sub)', { hasText: path[path.length - 1] }).click();
-}
 
 test('the approver agrees to two applications by clicking', async () => {
   await page.goto(desktop.address);

@@ -24,12 +24,13 @@ const kChromiumArgs = [
   '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
 ];
 
-// A fresh root holding the staged resource databases, page templates and the bank's seed, as
-// the ovhost end-to-end runs have.
+// A fresh root holding the staged resource databases, page templates, the example client's
+// files and the bank's seed, as the ovhost end-to-end runs have.
 function freshRoot() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ovdesk-'));
   fs.cpSync(path.join(stage, 'AppData'), path.join(root, 'AppData'), { recursive: true });
   fs.cpSync(path.join(stage, 'formats'), path.join(root, 'formats'), { recursive: true });
+  fs.cpSync(path.join(stage, 'examples', 'Client'), path.join(root, 'Client'), { recursive: true });
   fs.mkdirSync(path.join(root, 'Bank'));
   fs.copyFileSync(path.join(stage, 'Bank', 'seed.sql'), path.join(root, 'Bank', 'seed.sql'));
   return root;
@@ -68,6 +69,43 @@ export function startDesktop() {
 
 export function launchChromium() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: kChromiumArgs });
+}
+
+// Polls `check` (run here, not in the page: its policy allows no evaluated scripts) until it
+// holds, for up to 20 seconds.
+export async function until(check, what) {
+  const end = Date.now() + 20000;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// What a person does on `page`, by the names of the forms' controls.
+export function on(page) {
+  // The control named `name` on a form shown.
+  const control = (name) => page.locator(`.form [data-name="${name}"]`);
+
+  // Opens a command from the menu bar by its captions, top entry first.
+  async function openFromMenu(path) {
+    await page.locator('.menu-top', { hasText: path[0] }).click();
+    for (const caption of path.slice(1, -1)) {
+      await page.locator('.menu-item', { hasText: caption }).first().hover();
+    }
+    await page.locator('.menu-item:not(.sub)', { hasText: path[path.length - 1] }).click();
+  }
+
+  // Answers the message box on the page and gives back its text.
+  async function answerBox(answer) {
+    const box = page.locator('.box');
+    await box.waitFor();
+    const text = await box.locator('.text').textContent();
+    await box.locator(`button[data-answer="${answer}"]`).click();
+    await box.waitFor({ state: 'detached' });
+    return text;
+  }
+
+  return { control, openFromMenu, answerBox };
 }
 
 // Where the tests leave their screenshots (docs/ holds the ones the README shows, copied from

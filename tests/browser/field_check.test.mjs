@@ -3,32 +3,24 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchChromium, startDesktop } from './desktop.mjs';
+import { launchChromium, on, startDesktop, until } from './desktop.mjs';
 
 let desktop;
 let browser;
 let page;
+let control;
 
 before(async () => {
   desktop = await startDesktop();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
+  ({ control } = on(page));
 });
 
 after(async () => {
   await browser?.close();
   await desktop?.stop();
 });
-
-const control = (name) => page.locator(`.form [data-name="${name}"]`);
-
-async function until(check, what) {
-  const end = Date.now() + 20000;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
 
 test('a wrong date is refused with a message and mended', async () => {
   await page.goto(desktop.address);
