@@ -1,5 +1,6 @@
 // The browser desktop's checks that need no browser: who may send a request, which paths from
-// the page are taken, and the menu read from GetConfig's text.
+// the page are taken, the menu read from GetConfig's text, and the pop-up menus and double
+// clicks the page shows and sends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +9,13 @@
 
 #include "desk/access.h"
 #include "desk/client_files.h"
+#include "desk/form_actions.h"
+#include "desk/form_view.h"
 #include "desk/menu_text.h"
+#include "toolkit/form.h"
+#include "toolkit/list_view.h"
+#include "toolkit/menus.h"
+#include "toolkit/std_controls.h"
 
 namespace ovdesk {
 namespace {
@@ -73,6 +80,79 @@ TEST(DeskMenuTest, ReadsDepthSeparatorsCommandsAndStatus) {
   EXPECT_TRUE(menu[3].separator);
   EXPECT_EQ(menu[4].command, "5");
   EXPECT_FALSE(menu[4].enabled);
+}
+
+// A list with a pop-up menu of three entries (the last hidden) and an edit, on a shown form.
+class DeskFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_.SetName("RowsFrm");
+    list_ = Place(new TOvListView(&form_), "RowsLv");
+    edit_ = Place(new TOvEdit(&form_), "NumberEd");
+    auto* menu = new TOvPopupMenu(&form_);
+    for (const char* name : {"AddMnit", "DeleteMnit", "HiddenMnit"}) {
+      auto* item = new TMenuItem(&form_);
+      item->SetName(name);
+      item->SetCaption(name);
+      item->OnClick = [this](TObject* sender) {
+        ran_.push_back(static_cast<TMenuItem*>(sender)->Name());
+      };
+      menu->Items()->Add(item);
+    }
+    menu->Items()->Items()[1]->SetEnabled(false);
+    menu->Items()->Items()[2]->SetVisible(false);
+    list_->SetPopupMenu(menu);
+    edit_->OnDblClick = [this](TObject*) { ran_.push_back("NumberEdDblClick"); };
+    form_.Show();
+  }
+
+  template <class T>
+  T* Place(T* control, const char* name) {
+    control->SetName(name);
+    control->SetParent(&form_);
+    return control;
+  }
+
+  // The view's entry of the control named `name`.
+  nlohmann::json ViewOf(const std::string& name) {
+    const nlohmann::json view = FormView(form_, ids_);
+    for (const nlohmann::json& control : view["controls"]) {
+      if (control["name"] == name) return control;
+    }
+    return nullptr;
+  }
+
+  TForm form_{nullptr};
+  TOvListView* list_ = nullptr;
+  TOvEdit* edit_ = nullptr;
+  ControlIds ids_;
+  std::vector<std::string> ran_;
+};
+
+TEST_F(DeskFormTest, PopupMenuShowsItsVisibleEntriesAndRunsOnlyUsableOnes) {
+  const nlohmann::json menu = ViewOf("RowsLv")["menu"];
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_EQ(menu[0]["caption"], "AddMnit");
+  EXPECT_EQ(menu[1]["index"], 1);
+  EXPECT_EQ(menu[1].value("disabled", false), true);
+  EXPECT_FALSE(ViewOf("NumberEd").contains("menu"));
+
+  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 0}}), "");
+  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 1}}),
+            "DeleteMnit is not usable now");
+  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 2}}),
+            "HiddenMnit is not usable now");
+  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 3}}), "index out of range");
+  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "menu"}, {"index", 0}}), "NumberEd has no menu");
+  EXPECT_EQ(ran_, std::vector<std::string>{"AddMnit"});
+}
+
+TEST_F(DeskFormTest, DoubleClickIntoAnEditFocusesItAndReachesItsHandler) {
+  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "dblclick"}}), "");
+  EXPECT_EQ(form_.ActiveControl(), edit_);
+  edit_->SetEnabled(false);
+  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "dblclick"}}), "NumberEd is disabled");
+  EXPECT_EQ(ran_, std::vector<std::string>{"NumberEdDblClick"});
 }
 
 class DeskFilesTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tree_view.h"
@@ -138,6 +139,14 @@ void Dispatch(TForm& form, TControl* control, const json& action) {
     Text(form, control, action);
   } else if (op == "pick") {
     Pick(form, control, action);
+  } else if (op == "menu") {
+    TOvPopupMenu* menu = control->PopupMenu();
+    Require(menu != nullptr, NameOf(control) + " has no menu");
+    const size_t index = IndexArg(action, static_cast<int>(menu->Items()->Items().size()));
+    Require(menu->PickItem(index), menu->Items()->Items()[index]->Name() + " is not usable now");
+  } else if (auto* edit = dynamic_cast<TCustomEdit*>(control); edit && op == "dblclick") {
+    TakeFocus(form, edit);
+    edit->DblClick();
   } else if (op == "dblclick" || op == "column" || op == "checkrow") {
     auto* list = dynamic_cast<TOvListView*>(control);
     if (auto* box = dynamic_cast<TOvListBox*>(control); box && op == "dblclick") {

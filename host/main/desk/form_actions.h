@@ -13,9 +13,10 @@ class TForm;
 namespace ovdesk {
 
 // Does `action` ({"op": ..., arguments}) to `control` of `form` (the form itself for "key" and
-// "close"). Operations: click, focus, text {value}, pick {index, shift, ctrl}, dblclick {index},
-// column {index}, checkrow {index}, node {path}, expand {path, value}, updown {up}, date
-// {value, checked}, key {key, shift}, close. Texts arrive in UTF-8. Answers "" when done, else
+// "close"). Operations: click, focus, text {value}, pick {index, shift, ctrl}, dblclick {index}
+// (no index on an edit), column {index}, checkrow {index}, node {path}, expand {path, value},
+// updown {up}, date {value, checked}, menu {index} (an entry of the control's pop-up menu),
+// key {key, shift}, close. Texts arrive in UTF-8. Answers "" when done, else
 // why it could not be done (the control does not show, is disabled, takes no such action, the
 // focus stayed elsewhere, an index is out of range).
 std::string ApplyAction(TForm& form, TControl* control, const nlohmann::json& action);

@@ -1,10 +1,12 @@
 #include "desk/form_view.h"
 
 #include <functional>
+#include <vector>
 
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tree_view.h"
@@ -176,6 +178,21 @@ void DescribeKind(TControl* control, json* view) {
   }
 }
 
+// The entries of the control's pop-up menu the person can see, each with its place in the menu
+// (the index a "menu" action names).
+json MenuView(const TOvPopupMenu& menu) {
+  json entries = json::array();
+  const std::vector<TMenuItem*>& items = menu.Items()->Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i]->Visible()) continue;
+    json entry = {{"index", i}, {"caption", Printable(items[i]->Caption())}};
+    if (!items[i]->Enabled()) entry["disabled"] = true;
+    if (items[i]->Checked()) entry["checked"] = true;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
 json ControlView(TControl* control, ControlIds& ids) {
   json v = {{"id", ids.Id(control)},   {"cls", control->ClassName()},
             {"name", control->Name()}, {"x", control->Left()},
@@ -183,6 +200,7 @@ json ControlView(TControl* control, ControlIds& ids) {
             {"h", control->Height()},  {"caption", Printable(control->Caption())}};
   if (!control->Enabled()) v["disabled"] = true;
   if (!control->Hint().empty()) v["hint"] = Printable(control->Hint());
+  if (control->PopupMenu() != nullptr) v["menu"] = MenuView(*control->PopupMenu());
   DescribeKind(control, &v);
   auto* parent = dynamic_cast<TWinControl*>(control);
   if (!parent) return v;

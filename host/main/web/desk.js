@@ -275,6 +275,7 @@ function renderControl(c, formId, parentKind) {
   }
   el.classList.toggle('disabled', !!c.disabled);
   if (c.hint) el.title = c.hint;
+  if (c.menu) el.dataset.popup = JSON.stringify(c.menu); else delete el.dataset.popup;
   place(el, c, parentKind);
   (update[c.kind] || update.panel)(el, c, formId);
   return el;
@@ -586,7 +587,64 @@ document.addEventListener('dblclick', (e) => {
   const tr = e.target.closest('tr[data-row]');
   if (el.dataset.kind === 'list' && tr) act(+el.dataset.form, +el.dataset.id, 'dblclick', { index: +tr.dataset.row });
   if (el.dataset.kind === 'listbox') act(+el.dataset.form, +el.dataset.id, 'dblclick', { index: el.selectedIndex });
+  if (el.dataset.kind === 'edit' || el.dataset.kind === 'memo') {
+    flushDirty();
+    act(+el.dataset.form, +el.dataset.id, 'dblclick');
+  }
 });
+
+// ---- A control's pop-up menu, opened by a right click ----
+
+function closePopup() {
+  document.querySelectorAll('.popup-menu').forEach((menu) => menu.remove());
+}
+
+document.addEventListener('contextmenu', async (e) => {
+  closePopup();
+  const el = controlOf(e.target);
+  if (!el || !el.closest('.form') || !el.dataset.popup) return;
+  e.preventDefault();
+  const formId = +el.dataset.form;
+  const id = +el.dataset.id;
+  const at = { x: e.clientX, y: e.clientY };
+  flushDirty();
+  // As on the desktop, a right click on a row that is not selected selects it first; the menu
+  // then shows what the form made usable for that row.
+  const tr = el.dataset.kind === 'list' ? e.target.closest('tr[data-row]') : null;
+  if (tr && !tr.classList.contains('selected')) {
+    await act(formId, id, 'pick', { index: +tr.dataset.row });
+    await fetch('/api/state').then((r) => r.json()).then(apply).catch(() => {});
+  }
+  const current = elements.get(id);
+  if (!current || !current.dataset.popup) return;
+  const menu = div('menu-list popup-menu');
+  menu.setAttribute('role', 'menu');
+  JSON.parse(current.dataset.popup).forEach((entry) => {
+    const item = div('menu-item' + (entry.disabled ? ' disabled' : ''));
+    item.setAttribute('role', 'menuitem');
+    item.append(...captionNodes(entry.caption));
+    if (!entry.disabled) {
+      item.addEventListener('click', (ev) => {
+        ev.stopPropagation();
+        closePopup();
+        act(formId, id, 'menu', { index: entry.index });
+      });
+    }
+    menu.append(item);
+  });
+  menu.style.left = at.x + 'px';
+  menu.style.top = at.y + 'px';
+  document.body.append(menu);
+});
+
+document.addEventListener('click', (e) => { if (!e.target.closest('.popup-menu')) closePopup(); });
+// Escape closes an open pop-up menu and goes no further (the form would take it as its cancel).
+document.addEventListener('keydown', (e) => {
+  if (e.key !== 'Escape' || !document.querySelector('.popup-menu')) return;
+  e.preventDefault();
+  e.stopPropagation();
+  closePopup();
+}, true);
 
 document.addEventListener('change', (e) => {
   const el = controlOf(e.target);
