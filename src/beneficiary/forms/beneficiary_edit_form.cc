@@ -97,7 +97,7 @@ void TBeneficiaryEditFrm::BuildControls() {
   fields = std::make_unique<BeneficiaryFields>(this, ExitBtn);
   // The free-number button sits on the panel's row of the number field.
   btAutoMake->SetParent(FieldsPnl);
-  btAutoMake->SetBounds(226, 7, 24, 23);
+  btAutoMake->SetBounds(186, 7, 66, 23);
 
   RecvPm = new TOvPopupMenu(this);
   RecvPm->SetName("RecvPm");

@@ -14,7 +14,7 @@ namespace {
 // record's input lengths.
 const TControlRow kFieldRows[] = {
     {"TOvLabel", "CrtSqnLb", "FieldsPnl", "编号", 8, 11, 60, 13},
-    {"TOvEdit", "CrtSqnEd", "FieldsPnl", "", 72, 8, 150, 21, 20},
+    {"TOvEdit", "CrtSqnEd", "FieldsPnl", "", 72, 8, 110, 21, 20},
     {"TOvLabel", "CrtNamLb", "FieldsPnl", "名称", 256, 11, 60, 13},
     {"TOvEdit", "CrtNamEd", "FieldsPnl", "", 320, 8, 416, 21, 58, TTextType::ttName},
     {"TOvLabel", "CrtAccLb", "FieldsPnl", "账号", 8, 37, 60, 13},
