@@ -107,6 +107,7 @@ test('a double click into the beneficiary number opens the picker', async () => 
   await picker.waitFor();
   const rows = picker.locator('[data-name="BenefLv"] tbody tr');
   await until(async () => (await rows.count()) > 0, 'the beneficiaries to pick from');
+  await page.screenshot({ path: screenshotPath('beneficiary-picker.png') });
   await rows.nth(0).click();
   await picker.locator('[data-name="OkBtn"]').click();
   await picker.waitFor({ state: 'detached' });

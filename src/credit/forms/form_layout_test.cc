@@ -1,0 +1,82 @@
+// Every form of the module, as built: no control lies over another on the same parent, so
+// that nothing a person should read or click is hidden.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "beneficiary/forms/benef_query_form.h"
+#include "beneficiary/forms/beneficiary_edit_form.h"
+#include "beneficiary/forms/check_benef_info_form.h"
+#include "credit/credit_test_env.h"
+#include "credit/forms/credit_apply_form.h"
+#include "credit/forms/credit_auth_condition_form.h"
+#include "credit/forms/credit_auth_form.h"
+#include "credit/forms/credit_auth_result_form.h"
+#include "credit/forms/credit_batch_form.h"
+#include "credit/forms/credit_batch_result_form.h"
+#include "credit/forms/credit_bf_query_form.h"
+#include "credit/forms/credit_cancel_form.h"
+#include "credit/forms/credit_edit_form.h"
+#include "credit/forms/credit_prepare_form.h"
+#include "credit/forms/credit_qry_condition_form.h"
+#include "credit/forms/credit_query_form.h"
+#include "toolkit/desktop.h"
+#include "toolkit/page_control.h"
+
+namespace {
+
+// Pairs of visible controls on the same parent whose boxes overlap, "A/B" each; the pages of a
+// page control lie over each other by design.
+void CollectOverlaps(const TWinControl& parent, std::vector<std::string>* overlaps) {
+  std::vector<const TControl*> controls;
+  for (const TControl* control : parent.Controls()) {
+    if (!control->Visible()) continue;
+    if (auto* inner = dynamic_cast<const TWinControl*>(control)) CollectOverlaps(*inner, overlaps);
+    if (dynamic_cast<const TTabSheet*>(control) == nullptr) controls.push_back(control);
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const TControl* a = controls[i];
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const TControl* b = controls[j];
+      const bool apart = a->Left() + a->Width() <= b->Left() ||
+                         b->Left() + b->Width() <= a->Left() ||
+                         a->Top() + a->Height() <= b->Top() || b->Top() + b->Height() <= a->Top();
+      if (!apart) overlaps->push_back(a->Name() + "/" + b->Name());
+    }
+  }
+}
+
+TEST(FormLayoutTest, NoFormLaysOneControlOverAnother) {
+  CreditTestEnv env;
+  TScriptedDesktop desktop;
+  Records drafts;
+  Records items;
+  const std::function<TForm*()> creators[] = {
+      [] { return NewForm<TBeneficiaryEditFrm>(); },
+      [] { return NewForm<TCreditPrepareFrm>(); },
+      [] { return NewForm<TCreditApplyForm>(""); },
+      [] { return NewForm<TCreditBatchFrm>(""); },
+      [] { return NewForm<TCreditAuthFrm>(); },
+      [] { return NewForm<TCreditCancelFrm>(); },
+      [] { return NewForm<TCreditQueryFrm>(); },
+      [] { return NewForm<TCreditBFQueryFrm>(); },
+      [&drafts] { return NewForm<TCreditEditFrm>(drafts); },
+      [] { return NewForm<TCreditBatchResultFrm>(); },
+      [] { return NewForm<TCreditQryConditionFrm>(); },
+      [] { return NewForm<TCreditAuthConditionFrm>(Record()); },
+      [&items] { return NewForm<TCreditAuthResultFrm>(items); },
+      [] { return NewForm<TBenefQueryFrm>(); },
+      [] { return NewForm<TCheckBenefInfoFrm>(); },
+  };
+  for (const auto& create : creators) {
+    std::unique_ptr<TForm> form(create());
+    std::vector<std::string> overlaps;
+    CollectOverlaps(*form, &overlaps);
+    EXPECT_EQ(overlaps, std::vector<std::string>()) << form->ClassName();
+  }
+}
+
+}  // namespace
