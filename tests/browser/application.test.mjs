@@ -2,26 +2,12 @@
 // and mended, the letter of undertaking accepted, the application submitted and then found in
 // the applicant query.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchChromium, on, screenshotPath, startDesktop, until } from './desktop.mjs';
+import { desktopSession, screenshotPath, until } from './desktop.mjs';
 
-let desktop;
-let browser;
-let page;
-let control, openFromMenu, answerBox;
-
-before(async () => {
-  desktop = await startDesktop();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
-  ({ control, openFromMenu, answerBox } = on(page));
-});
-
-after(async () => {
-  await browser?.close();
-  await desktop?.stop();
-});
+const session = desktopSession({ width: 1100, height: 800 });
+const { control, openFromMenu, answerBox } = session;
 
 // Types into an edit and leaves it, so its check runs as when a person tabs on.
 async function type(name, text) {
@@ -47,6 +33,7 @@ async function page_(caption) {
 }
 
 test('an application is filled, mended, submitted and found in the query', async () => {
+  const { desktop, page } = session;
   await page.goto(desktop.address);
   await openFromMenu(['供应链金融', '国内信用证', '单笔申请经办']);
   await control('ModAlsCbx').waitFor();

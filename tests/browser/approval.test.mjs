@@ -1,28 +1,15 @@
 // A person approves two applications in the browser: the menu clicked open, the query run, two
 // rows picked with Ctrl, the opinion typed, the confirmation box and the result dialog read.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchChromium, on, screenshotPath, startDesktop, until } from './desktop.mjs';
+import { desktopSession, screenshotPath, until } from './desktop.mjs';
 
-let desktop;
-let browser;
-let page;
-let control, openFromMenu;
-
-before(async () => {
-  desktop = await startDesktop();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
-  ({ control, openFromMenu } = on(page));
-});
-
-after(async () => {
-  await browser?.close();
-  await desktop?.stop();
-});
+const session = desktopSession({ width: 1100, height: 760 });
+const { control, openFromMenu } = session;
 
 test('the approver agrees to two applications by clicking', async () => {
+  const { desktop, page } = session;
   await page.goto(desktop.address);
   // The token moved into a cookie and out of the address bar.
   assert.equal(new URL(page.url()).search, '');

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { after, before } from 'node:test';
 
 // playwright-core comes from `npm ci` in this folder; say so plainly when it is missing.
 let chromium;
@@ -81,13 +82,14 @@ export async function until(check, what) {
   }
 }
 
-// What a person does on `page`, by the names of the forms' controls.
-export function on(page) {
+// What a person does on the page `current()` gives, by the names of the forms' controls.
+function on(current) {
   // The control named `name` on a form shown.
-  const control = (name) => page.locator(`.form [data-name="${name}"]`);
+  const control = (name) => current().locator(`.form [data-name="${name}"]`);
 
   // Opens a command from the menu bar by its captions, top entry first.
   async function openFromMenu(path) {
+    const page = current();
     await page.locator('.menu-top', { hasText: path[0] }).click();
     for (const caption of path.slice(1, -1)) {
       await page.locator('.menu-item', { hasText: caption }).first().hover();
@@ -97,7 +99,7 @@ export function on(page) {
 
   // Answers the message box on the page and gives back its text.
   async function answerBox(answer) {
-    const box = page.locator('.box');
+    const box = current().locator('.box');
     await box.waitFor();
     const text = await box.locator('.text').textContent();
     await box.locator(`button[data-answer="${answer}"]`).click();
@@ -106,6 +108,22 @@ export function on(page) {
   }
 
   return { control, openFromMenu, answerBox };
+}
+
+// The desktop and one browser page of a test file: started before its tests, stopped after them.
+// Its desktop, browser and page are there once the tests run; the helpers of on() come with it.
+export function desktopSession(viewport) {
+  const session = { desktop: null, browser: null, page: null };
+  before(async () => {
+    session.desktop = await startDesktop();
+    session.browser = await launchChromium();
+    session.page = await session.browser.newPage({ viewport });
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.desktop?.stop();
+  });
+  return Object.assign(session, on(() => session.page));
 }
 
 // Where the tests leave their screenshots (docs/ holds the ones the README shows, copied from

@@ -1,28 +1,15 @@
 // A field check as a person meets it in the browser: leaving a wrong date shows the message box,
 // the click that left it is lost, the focus comes back to the field; mended, the query runs.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchChromium, on, startDesktop, until } from './desktop.mjs';
+import { desktopSession, until } from './desktop.mjs';
 
-let desktop;
-let browser;
-let page;
-let control;
-
-before(async () => {
-  desktop = await startDesktop();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
-  ({ control } = on(page));
-});
-
-after(async () => {
-  await browser?.close();
-  await desktop?.stop();
-});
+const session = desktopSession({ width: 1100, height: 760 });
+const { control } = session;
 
 test('a wrong date is refused with a message and mended', async () => {
+  const { desktop, page } = session;
   await page.goto(desktop.address);
   await page.locator('.menu-top', { hasText: '供应链金融' }).click();
   await page.locator('.menu-item', { hasText: '国内信用证' }).first().hover();

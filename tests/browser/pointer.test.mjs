@@ -3,31 +3,18 @@
 // entry does what its button does; a double click into the application's beneficiary number
 // opens the beneficiary picker, whose choice fills the beneficiary fields.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchChromium, on, screenshotPath, startDesktop, until } from './desktop.mjs';
+import { desktopSession, screenshotPath, until } from './desktop.mjs';
 
-let desktop;
-let browser;
-let page;
-let control, openFromMenu, answerBox;
+const session = desktopSession({ width: 1100, height: 800 });
+const { control, openFromMenu, answerBox } = session;
 
-before(async () => {
-  desktop = await startDesktop();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
-  ({ control, openFromMenu, answerBox } = on(page));
-});
-
-after(async () => {
-  await browser?.close();
-  await desktop?.stop();
-});
-
-const popup = () => page.locator('.popup-menu');
+const popup = () => session.page.locator('.popup-menu');
 const entry = (caption) => popup().locator('.menu-item', { hasText: caption });
 
 test('the beneficiary list opens its pop-up menu on the row clicked', async () => {
+  const { desktop, page } = session;
   await page.goto(desktop.address);
   await openFromMenu(['供应链金融', '国内信用证', '脱机受益人信息编辑']);
   await control('RecvLv').waitFor();
@@ -97,6 +84,7 @@ test('the beneficiary list opens its pop-up menu on the row clicked', async () =
 });
 
 test('a double click into the beneficiary number opens the picker', async () => {
+  const { page } = session;
   await openFromMenu(['供应链金融', '国内信用证', '单笔申请经办']);
   await control('ModAlsCbx').waitFor();
   await control('ModAlsCbx').locator('select').selectOption({ index: 1 });
