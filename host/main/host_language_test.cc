@@ -1,9 +1,13 @@
-// The session's code page follows the language name through the host's language table.
+// The session's code page follows the language name through the host's language table, and
+// decides how the host shows texts and passes on paths.
 #include "host_language.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
 #include <string>
+
+#include "transcript.h"
 
 namespace {
 
@@ -27,6 +31,31 @@ TEST(HostLanguageTest, LanguageNameGivesItsCodePage) {
   for (const Case& c : cases) {
     EXPECT_EQ(ovhost::LanguageCodePage(c.database, c.language), c.code_page) << c.name;
   }
+}
+
+TEST(HostLanguageTest, TextsShowInTheFontsCharacterSetAndPathsInTheCodePage) {
+  const std::string shenzhen_gbk = "\xC9\xEE\xDB\xDA";  // "深圳" in GBK
+  struct Case {
+    UINT code_page;
+    const char* shown;  // the GBK bytes as the host shows them
+    const char* path;   // "caf\x82" as the platform opens it
+  };
+  const Case cases[] = {
+      {936, u8"深圳", u8"caf\uFFFD"},
+      // English sessions show GB2312 fonts: the bank's Chinese reads as Chinese; paths stay in
+      // code page 437, as the platform converts them.
+      {437, u8"深圳", u8"café"},
+  };
+  for (const Case& c : cases) {
+    OvSetAnsiCodePage(c.code_page);
+    EXPECT_EQ(ovhost::Printable(shenzhen_gbk), c.shown) << c.code_page;
+    EXPECT_EQ(ovhost::Typed(c.shown), shenzhen_gbk) << c.code_page;
+    EXPECT_EQ(ovhost::PathToUtf8("caf\x82"), c.path) << c.code_page;
+    EXPECT_EQ(ovhost::PathFromUtf8(ovhost::PathToUtf8("caf\x82")),
+              c.code_page == 437 ? "caf\x82" : "caf?")
+        << c.code_page;
+  }
+  OvSetAnsiCodePage(0);
 }
 
 }  // namespace

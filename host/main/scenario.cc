@@ -383,7 +383,7 @@ void Scenario::Select(const Command& command, bool all) {
 void Scenario::Answer(const Command& command) {
   const std::string& verb = command.Verb();
   if (verb == "answer-file") {
-    desktop_.QueueFileAnswer(Typed(ScenarioPath(command.rest)));
+    desktop_.QueueFileAnswer(PathFromUtf8(ScenarioPath(command.rest)));
   } else if (verb == "answer-date") {
     Require(command.words.size() == 2 && command.rest.size() == 8 && IsNumber(command.rest),
             "answer-date takes a date yyyymmdd");

@@ -101,14 +101,14 @@ bool ScenarioDesktop::FileDialog(const TFileDialogRequest& request,
   if (queued_files_ > 0) {
     --queued_files_;
   } else if (scenario_->TakeCommand("answer-file", "", &command)) {
-    QueueFile(Typed(ScenarioPath(command.rest)));
+    QueueFile(PathFromUtf8(ScenarioPath(command.rest)));
   } else if (scenario_->TakeCommand("answer", "cancel", &command)) {
     QueueFile("");
   }
   bool chosen = TScriptedDesktop::FileDialog(request, files);
   std::string line = std::string("file dialog [") + (request.save ? "save" : "open") + "]";
   if (!request.title.empty()) line += " " + Printable(request.title);
-  scenario_->Line(line + " -> " + (chosen ? Printable(files->front()) : "cancel"));
+  scenario_->Line(line + " -> " + (chosen ? PathToUtf8(files->front()) : "cancel"));
   return chosen;
 }
 

@@ -4,9 +4,18 @@
 
 namespace ovhost {
 
-std::string Printable(const std::string& ansi) { return OvAnsiToUtf8(ansi); }
+UINT DisplayCodePage() {
+  const UINT code_page = GetACP();
+  return code_page == 437 ? 936 : code_page;
+}
 
-std::string Typed(const std::string& utf8) { return OvUtf8ToAnsi(utf8); }
+std::string Printable(const std::string& ansi) { return OvCodePageToUtf8(DisplayCodePage(), ansi); }
+
+std::string Typed(const std::string& utf8) { return OvUtf8ToCodePage(DisplayCodePage(), utf8); }
+
+std::string PathToUtf8(const std::string& ansi_path) { return OvAnsiToUtf8(ansi_path); }
+
+std::string PathFromUtf8(const std::string& utf8_path) { return OvUtf8ToAnsi(utf8_path); }
 
 std::string ScenarioPath(const std::string& utf8) {
   static const std::string kRoot = "${ROOT}";

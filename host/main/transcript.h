@@ -2,6 +2,8 @@
 #ifndef OV_HOST_MAIN_TRANSCRIPT_H_
 #define OV_HOST_MAIN_TRANSCRIPT_H_
 
+#include <windows.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -9,13 +11,21 @@
 
 namespace ovhost {
 
-// What the host prints of a text the module or the host holds: `ansi` is in the session's ANSI
-// code page (GetACP, decided by the user's language), the result UTF-8. Bytes outside the code
-// page print as U+FFFD.
+// The code page texts show in: the session's ANSI code page (GetACP, decided by the user's
+// language), except that code page 437 shows as GBK (936). The module gives its controls the
+// GB2312 font character set under 437 as under 936, so the bank's Chinese names and the module's
+// Chinese texts read as Chinese in an English session; the English texts are plain ASCII.
+UINT DisplayCodePage();
+// What the host prints of a text the module or the host holds, UTF-8 from the display code
+// page. Bytes outside it print as U+FFFD.
 std::string Printable(const std::string& ansi);
 // What the host passes on of a text given to it (a scenario's typing, a command line argument):
-// UTF-8 in, the session's ANSI code page out; characters the code page lacks become "?".
+// UTF-8 in, the display code page out; characters it lacks become "?".
 std::string Typed(const std::string& utf8);
+// A path the module holds, in UTF-8 as the platform converts it to open the file (the ANSI code
+// page), and a UTF-8 path as the module must be given it.
+std::string PathToUtf8(const std::string& ansi_path);
+std::string PathFromUtf8(const std::string& utf8_path);
 // A path of a scenario (UTF-8): "${ROOT}" at its start stands for the platform root.
 std::string ScenarioPath(const std::string& utf8);
 

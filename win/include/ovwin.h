@@ -30,6 +30,10 @@ OV_WINAPI_EXPORT bool OvTryCodePageToUtf8(UINT code_page, const std::string& tex
                                           std::string* out);
 OV_WINAPI_EXPORT bool OvTryUtf8ToCodePage(UINT code_page, const std::string& utf8,
                                           std::string* out);
+// The same lenient conversions with a code page named by the caller: U+FFFD for bytes that do not
+// form a character, "?" for characters the code page lacks.
+OV_WINAPI_EXPORT std::string OvCodePageToUtf8(UINT code_page, const std::string& text);
+OV_WINAPI_EXPORT std::string OvUtf8ToCodePage(UINT code_page, const std::string& utf8);
 
 // Sets the process's ANSI code page, the one GetACP answers and every "A" function converts
 // with: the host sets it from the user's language before it loads the module, as Windows fixes

@@ -148,17 +148,9 @@ UINT GetACP() {
   return 936;
 }
 
-std::string OvAnsiToUtf8(const std::string& ansi) {
-  std::string out;
-  if (!Convert(GetACP(), true, ansi, kReplacementUtf8, &out)) return ansi;
-  return out;
-}
+std::string OvAnsiToUtf8(const std::string& ansi) { return OvCodePageToUtf8(GetACP(), ansi); }
 
-std::string OvUtf8ToAnsi(const std::string& utf8) {
-  std::string out;
-  if (!Convert(GetACP(), false, utf8, "?", &out)) return utf8;
-  return out;
-}
+std::string OvUtf8ToAnsi(const std::string& utf8) { return OvUtf8ToCodePage(GetACP(), utf8); }
 
 bool OvTryAnsiToUtf8(const std::string& ansi, std::string* out) {
   return Convert(GetACP(), true, ansi, nullptr, out);
@@ -166,6 +158,18 @@ bool OvTryAnsiToUtf8(const std::string& ansi, std::string* out) {
 
 bool OvTryUtf8ToAnsi(const std::string& utf8, std::string* out) {
   return Convert(GetACP(), false, utf8, nullptr, out);
+}
+
+std::string OvCodePageToUtf8(UINT code_page, const std::string& text) {
+  std::string out;
+  if (!Convert(code_page, true, text, kReplacementUtf8, &out)) return text;
+  return out;
+}
+
+std::string OvUtf8ToCodePage(UINT code_page, const std::string& utf8) {
+  std::string out;
+  if (!Convert(code_page, false, utf8, "?", &out)) return utf8;
+  return out;
 }
 
 bool OvTryCodePageToUtf8(UINT code_page, const std::string& text, std::string* out) {

@@ -232,7 +232,7 @@ std::string BrowserDesktop::AnswerFile(Dialog& dialog, const json& request) {
     } else if (!fs::is_regular_file(path, error)) {
       return "no file " + name;
     }
-    chosen.push_back(ovhost::Typed(path.string()));
+    chosen.push_back(ovhost::PathFromUtf8(path.string()));
   }
   dialog.files = chosen;
   dialog.answered = true;
@@ -249,7 +249,7 @@ std::string BrowserDesktop::AnswerUpload(int id, const std::string& name,
   const fs::path path = files_.SaveUpload(name, content, &error);
   if (path.empty()) return error;
   Dialog& dialog = *dialogs_.back();
-  dialog.files = {ovhost::Typed(path.string())};
+  dialog.files = {ovhost::PathFromUtf8(path.string())};
   dialog.answered = true;
   return std::string();
 }

@@ -17,6 +17,7 @@ namespace ovdesk {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using ovhost::Printable;
+using ovhost::PathToUtf8;
 
 namespace {
 
@@ -225,14 +226,14 @@ json BrowserDesktop::View() {
       view["save"] = request.save;
       view["title"] = Printable(request.title);
       view["filters"] = Filters(request.filter);
-      view["name"] = Printable(fs::path(request.file_name).filename().string());
+      view["name"] = PathToUtf8(fs::path(request.file_name).filename().string());
       view["multi"] = request.multi_select;
       json folders = json::array();
       for (const ClientFolder& folder : files_.Folders()) folders.push_back(folder.name);
       view["folders"] = folders;
       // The dialog opens where the module asked, else beside the file name it gave.
-      fs::path start = Printable(request.initial_dir);
-      if (start.empty()) start = fs::path(Printable(request.file_name)).parent_path();
+      fs::path start = PathToUtf8(request.initial_dir);
+      if (start.empty()) start = fs::path(PathToUtf8(request.file_name)).parent_path();
       size_t folder = 0;
       std::string relative;
       if (!start.empty() && files_.Locate(start, &folder, &relative)) {
