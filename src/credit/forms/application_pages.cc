@@ -78,6 +78,12 @@ FieldCheck OwnCheck(const std::string& text, bool passes, const char* code) {
 
 }  // namespace
 
+int LabelTextWidth(const std::string& text) {
+  int width = 2;
+  for (unsigned char byte : text) width += byte >= 0x80 ? 6 : 7;
+  return width;
+}
+
 const std::vector<FieldMapping>& ApplicationFieldMappings() {
   static const std::vector<FieldMapping> mappings = [] {
     std::vector<FieldMapping> list;
@@ -99,9 +105,9 @@ ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel, Pag
     const TControlRow& row = control.row;
     if (*control.label != '\0') {
       label_names.push_back(std::string(row.name) + "Lb");
-      // As wide as its text (six pixels a byte at the form's font), at most 88, just left of
-      // its control, so that close rows of small fields keep their labels apart.
-      int width = std::min(88, static_cast<int>(std::strlen(control.label)) * 6 + 2);
+      // As wide as its text, at most 88, just left of its control, so that close rows of small
+      // fields keep their labels apart (FitLabels widens it for a longer translation).
+      int width = std::min(88, LabelTextWidth(control.label));
       rows.push_back({"TOvLabel", label_names.back().c_str(), row.parent, control.label,
                       row.left - width - 4, row.top + 3, width, 13});
     }
@@ -117,6 +123,29 @@ ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel, Pag
   }
   Wire();
   Clear();
+}
+
+void ApplicationPages::FitLabels() {
+  for (const ApplicationControl* held : rows_) {
+    if (*held->label == '\0') continue;
+    auto* label = Control<TOvLabel>(std::string(held->row.name) + "Lb");
+    const int right = label->Left() + label->Width();
+    const int wanted = LabelTextWidth(label->Caption());
+    if (wanted <= label->Width()) continue;
+    // The room reaches left to the nearest control beside it on the parent.
+    int room_left = 4;
+    for (const TControl* other : label->Parent()->Controls()) {
+      if (other == label) continue;
+      const bool beside = other->Top() < label->Top() + label->Height() &&
+                          label->Top() < other->Top() + other->Height();
+      const int other_right = other->Left() + other->Width();
+      if (beside && other_right <= label->Left()) room_left = std::max(room_left, other_right + 4);
+    }
+    const int left = std::max(room_left, right - wanted);
+    label->SetBounds(left, label->Top(), right - left, label->Height());
+    label->SetAlignment(TAlignment::kRightJustify);
+    label->SetRetainAlignment(true);
+  }
 }
 
 const ApplicationControl* ApplicationPages::RowOf(const std::string& name) const {

@@ -80,6 +80,10 @@ struct EnablingRule {
 };
 extern const std::vector<EnablingRule> kDocumentEnablingRules;
 
+// The width a field label's text takes at the forms' font: twelve pixels a Chinese character, seven
+// a Latin letter, two more for the edge.
+int LabelTextWidth(const std::string& text);
+
 class ApplicationPages {
  public:
   // Builds the controls of the table on `form` (which owns them) and wires the enabling rules
@@ -87,6 +91,11 @@ class ApplicationPages {
   // what BuildControls raises.
   ApplicationPages(TBaseTemplateFrm* form, TControl* cancel,
                    PagesOwner owner = PagesOwner::kApplication);
+
+  // Widens each field's label whose text, once translated, is longer than the box it was built
+  // with: leftwards into the free room beside it, its text then set against its field. A label
+  // that fits is left as built.
+  void FitLabels();
 
   PagesOwner Owner() const { return owner_; }
   // Whether the pages hold the control `name` of the table.

@@ -112,6 +112,7 @@ void TCreditApplyForm::WireEvents() {
 
 void TCreditApplyForm::FormCreate(TObject* sender) {
   TTemplateFrm::FormCreate(sender);
+  pages_->FitLabels();
   RunGuarded([&] {
     modes_ = AuthorisedModes(kLcBusCod);
     for (const Record& mode : modes_) ModAlsCbx->AddItem(Field(mode, "MODALS"));

@@ -105,6 +105,7 @@ void TCreditEditFrm::WireEvents() {
 
 void TCreditEditFrm::FormCreate(TObject* sender) {
   TTemplateFrm::FormCreate(sender);
+  pages_->FitLabels();
   RunGuarded([&] {
     digest_ = HostDigest();
     if (g_SysProperty != nullptr) {

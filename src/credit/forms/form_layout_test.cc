@@ -1,5 +1,6 @@
-// Every form of the module, as built: no control lies over another on the same parent, so
-// that nothing a person should read or click is hidden.
+// Every form of the module, as built in each language: no control lies over another on the same
+// parent, so that nothing a person should read or click is hidden, and a field label whose
+// translation is longer takes the room beside it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "beneficiary/forms/beneficiary_edit_form.h"
 #include "beneficiary/forms/check_benef_info_form.h"
 #include "credit/credit_test_env.h"
+#include "credit/forms/application_pages.h"
 #include "credit/forms/credit_apply_form.h"
 #include "credit/forms/credit_auth_condition_form.h"
 #include "credit/forms/credit_auth_form.h"
@@ -23,6 +25,7 @@
 #include "credit/forms/credit_prepare_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/credit_query_form.h"
+#include "resources/resource_service.h"
 #include "toolkit/desktop.h"
 #include "toolkit/page_control.h"
 
@@ -49,9 +52,19 @@ void CollectOverlaps(const TWinControl& parent, std::vector<std::string>* overla
   }
 }
 
-TEST(FormLayoutTest, NoFormLaysOneControlOverAnother) {
-  CreditTestEnv env;
-  TScriptedDesktop desktop;
+class FormLayoutTest : public ::testing::Test {
+ protected:
+  // Makes `name` the module's language ("" for the default, Simplified Chinese).
+  void UseLanguage(const std::string& name) {
+    env_.host().SetLanguage(name);
+    ResetResourceService();
+  }
+
+  CreditTestEnv env_;
+  TScriptedDesktop desktop_;
+};
+
+TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
   Records drafts;
   Records items;
   const std::function<TForm*()> creators[] = {
@@ -71,12 +84,31 @@ TEST(FormLayoutTest, NoFormLaysOneControlOverAnother) {
       [] { return NewForm<TBenefQueryFrm>(); },
       [] { return NewForm<TCheckBenefInfoFrm>(); },
   };
-  for (const auto& create : creators) {
-    std::unique_ptr<TForm> form(create());
-    std::vector<std::string> overlaps;
-    CollectOverlaps(*form, &overlaps);
-    EXPECT_EQ(overlaps, std::vector<std::string>()) << form->ClassName();
+  for (const char* language : {"", "English"}) {
+    UseLanguage(language);
+    for (const auto& create : creators) {
+      std::unique_ptr<TForm> form(create());
+      std::vector<std::string> overlaps;
+      CollectOverlaps(*form, &overlaps);
+      EXPECT_EQ(overlaps, std::vector<std::string>())
+          << form->ClassName() << " in '" << language << "'";
+    }
   }
+}
+
+TEST_F(FormLayoutTest, AFieldLabelGrowsTowardsFreeRoomForItsTranslation) {
+  UseLanguage("");
+  std::unique_ptr<TCreditApplyForm> chinese(NewForm<TCreditApplyForm>(""));
+  UseLanguage("English");
+  std::unique_ptr<TCreditApplyForm> english(NewForm<TCreditApplyForm>(""));
+  // "Expiry date" needs more than the Chinese text's box, and the page has room left of it.
+  const TOvLabel* before = ControlAs<TOvLabel>(*chinese, "ValidDateEdLb");
+  const TOvLabel* after = ControlAs<TOvLabel>(*english, "ValidDateEdLb");
+  EXPECT_EQ(after->Caption(), "Expiry date");
+  EXPECT_EQ(after->Left() + after->Width(), before->Left() + before->Width());
+  EXPECT_EQ(after->Width(), LabelTextWidth(after->Caption()));
+  EXPECT_EQ(after->Alignment(), TAlignment::kRightJustify);
+  EXPECT_EQ(before->Alignment(), TAlignment::kLeftJustify);
 }
 
 }  // namespace
