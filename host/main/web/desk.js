@@ -274,7 +274,12 @@ function renderControl(c, formId, parentKind) {
     elements.set(c.id, el);
   }
   el.classList.toggle('disabled', !!c.disabled);
-  if (c.hint) el.title = c.hint;
+  if (c.hint) {
+    el.title = c.hint;
+    el.dataset.hint = '1';
+  } else {
+    delete el.dataset.hint;
+  }
   if (c.menu) el.dataset.popup = JSON.stringify(c.menu); else delete el.dataset.popup;
   place(el, c, parentKind);
   (update[c.kind] || update.panel)(el, c, formId);
@@ -968,11 +973,21 @@ function apply(next) {
   renderForms();
   renderDialogs();
   renderDocuments();
+  showClippedLabels();
   document.getElementById('status').textContent = next.status;
   const seen = new Set();
   document.querySelectorAll('[data-id]').forEach((el) => seen.add(+el.dataset.id));
   [...elements.keys()].forEach((id) => { if (!seen.has(id)) elements.delete(id); });
   placeFocus();
+}
+
+// A label whose text does not fit its box (a translation longer than the box the form gives it)
+// shows the whole text when the pointer rests on it.
+function showClippedLabels() {
+  document.querySelectorAll('.form .label').forEach((el) => {
+    if (el.dataset.hint) return;
+    el.title = el.scrollWidth > el.clientWidth ? el.textContent : '';
+  });
 }
 
 // The focus the form holds is where the browser's focus goes.
