@@ -46,7 +46,7 @@ TBenefQueryFrm::TBenefQueryFrm(TComponent* owner) : TTemplateFrm(owner) {
   EditBtn = ControlAs<TOvButton>(*this, "EditBtn");
   BenefLv->SetRowSelect(true);
   BenefLv->SetGridLines(true);
-  for (const char* caption : kColumns) BenefLv->AddColumn(caption, 130);
+  for (const char* caption : kColumns) BenefLv->AddColumn(BookMessageText(caption), 130);
   OkBtn->SetDefault(true);
   CancelBtn->SetCancel(true);
 

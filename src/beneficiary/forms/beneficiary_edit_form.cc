@@ -122,7 +122,7 @@ void TBeneficiaryEditFrm::BuildControls() {
   RecvLv->SetMultiSelect(true);
   RecvLv->SetRowSelect(true);
   RecvLv->SetGridLines(true);
-  for (const auto& column : kListColumns) RecvLv->AddColumn(column[0], 130);
+  for (const auto& column : kListColumns) RecvLv->AddColumn(BookMessageText(column[0]), 130);
   HelpBtn->SetHelpKeyword("Services/Credit/Edit Offline Beneficiary Information");
   HelpBtn->SetVisible(false);
 }

@@ -69,7 +69,7 @@ void TCheckBenefInfoFrm::BuildControls() {
   CheckLv->SetRowSelect(true);
   CheckLv->SetGridLines(true);
   for (const auto& column : kColumns)
-    CheckLv->AddColumn(column[0], column[1][0] == 'E' ? 260 : 120);
+    CheckLv->AddColumn(BookMessageText(column[0]), column[1][0] == 'E' ? 260 : 120);
 }
 
 void TCheckBenefInfoFrm::WireEvents() {

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "beneficiary/forms/benef_query_form.h"
+#include "beneficiary/forms/beneficiary_edit_form.h"
 #include "beneficiary/forms/check_benef_info_form.h"
 #include "credit/credit_test_env.h"
 #include "credit/forms/credit_batch_result_form.h"
@@ -15,6 +17,7 @@
 #include "credit/forms/credit_qry_condition_form.h"
 #include "resources/resource_service.h"
 #include "toolkit/desktop.h"
+#include "toolkit/list_view.h"
 
 namespace {
 
@@ -61,6 +64,32 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
       EXPECT_EQ(form->Caption(), caption + " (" + c.digits + ")")
           << c.class_name << " in '" << language << "'";
     }
+  }
+}
+
+TEST_F(SubFormsTest, BeneficiaryListsNameTheirColumnsInTheUsersLanguage) {
+  struct Case {
+    std::function<TForm*()> create;
+    const char* list;
+    std::vector<std::string> english;
+  };
+  const Case cases[] = {
+      {[] { return NewForm<TBeneficiaryEditFrm>(); },
+       "RecvLv",
+       {"Number", "Name", "Account", "Bank"}},
+      {[] { return NewForm<TBenefQueryFrm>(); }, "BenefLv", {"Number", "Name", "Account", "Bank"}},
+      {[] { return NewForm<TCheckBenefInfoFrm>(); },
+       "CheckLv",
+       {"Number", "Name", "Account", "Bank", "Error"}},
+  };
+  UseLanguage("English");
+  for (const Case& c : cases) {
+    std::unique_ptr<TForm> form(c.create());
+    std::vector<std::string> captions;
+    for (const TListColumn& column : ControlAs<TOvListView>(*form, c.list)->Columns()) {
+      captions.push_back(column.caption);
+    }
+    EXPECT_EQ(captions, c.english) << c.list;
   }
 }
 
