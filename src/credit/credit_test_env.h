@@ -22,6 +22,10 @@ class CreditTestEnv {
   HostEnv& host() { return text_.host(); }
   ovbank::Bank& bank() { return *bank_; }
 
+  // Makes `name` the user's language ("" for the default, Simplified Chinese) and has the module
+  // read its texts again.
+  void UseLanguage(const std::string& name) { text_.UseLanguage(name); }
+
   // Seeds the bank with one mode "M1" (restricted when `restricted`) debiting two accounts, and a
   // permitted beneficiary.
   void SeedModes(bool restricted);

@@ -47,3 +47,8 @@ CreditTextEnv::~CreditTextEnv() {
   g_SysProperty = nullptr;
   ResetResourceService();
 }
+
+void CreditTextEnv::UseLanguage(const std::string& name) {
+  host_.SetLanguage(name);
+  ResetResourceService();
+}

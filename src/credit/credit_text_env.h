@@ -18,6 +18,9 @@ class CreditTextEnv {
   CreditTextEnv& operator=(const CreditTextEnv&) = delete;
 
   HostEnv& host() { return host_; }
+  // Makes `name` the user's language ("" for the default, Simplified Chinese) and has the module
+  // read its texts again.
+  void UseLanguage(const std::string& name);
 
  private:
   HostEnv host_;

@@ -20,7 +20,6 @@
 #include "credit/message_text.h"
 #include "credit/result_text.h"
 #include "refdata/field_rules.h"
-#include "resources/resource_service.h"
 #include "test_files.h"
 
 namespace {
@@ -189,8 +188,7 @@ TEST_F(ListRulesTest, BankNamesAreCheckedInTheUserLanguage) {
     bool accepted;
   } cases[] = {{"", false}, {"繁體中文", true}};
   for (const Case& c : cases) {
-    env_.host().SetLanguage(c.language);
-    ResetResourceService();
+    env_.UseLanguage(c.language);
     EXPECT_EQ(ValidateBankNameField(big5_bank, false, UserLanguageKeywords()).Accepted(),
               c.accepted)
         << "language '" << c.language << "'";

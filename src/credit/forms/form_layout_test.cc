@@ -25,7 +25,6 @@
 #include "credit/forms/credit_prepare_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/credit_query_form.h"
-#include "resources/resource_service.h"
 #include "toolkit/desktop.h"
 #include "toolkit/page_control.h"
 
@@ -54,12 +53,6 @@ void CollectOverlaps(const TWinControl& parent, std::vector<std::string>* overla
 
 class FormLayoutTest : public ::testing::Test {
  protected:
-  // Makes `name` the module's language ("" for the default, Simplified Chinese).
-  void UseLanguage(const std::string& name) {
-    env_.host().SetLanguage(name);
-    ResetResourceService();
-  }
-
   CreditTestEnv env_;
   TScriptedDesktop desktop_;
 };
@@ -85,7 +78,7 @@ TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
       [] { return NewForm<TCheckBenefInfoFrm>(); },
   };
   for (const char* language : {"", "English"}) {
-    UseLanguage(language);
+    env_.UseLanguage(language);
     for (const auto& create : creators) {
       std::unique_ptr<TForm> form(create());
       std::vector<std::string> overlaps;
@@ -97,9 +90,9 @@ TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
 }
 
 TEST_F(FormLayoutTest, AFieldLabelGrowsTowardsFreeRoomForItsTranslation) {
-  UseLanguage("");
+  env_.UseLanguage("");
   std::unique_ptr<TCreditApplyForm> chinese(NewForm<TCreditApplyForm>(""));
-  UseLanguage("English");
+  env_.UseLanguage("English");
   std::unique_ptr<TCreditApplyForm> english(NewForm<TCreditApplyForm>(""));
   // "Expiry date" needs more than the Chinese text's box, and the page has room left of it.
   const TOvLabel* before = ControlAs<TOvLabel>(*chinese, "ValidDateEdLb");

@@ -15,7 +15,6 @@
 #include "credit/forms/credit_batch_result_form.h"
 #include "credit/forms/credit_edit_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
-#include "resources/resource_service.h"
 #include "toolkit/desktop.h"
 #include "toolkit/list_view.h"
 
@@ -23,12 +22,6 @@ namespace {
 
 class SubFormsTest : public ::testing::Test {
  protected:
-  // Makes `name` the module's language ("" for the default, Simplified Chinese).
-  void UseLanguage(const std::string& name) {
-    env_.host().SetLanguage(name);
-    ResetResourceService();
-  }
-
   CreditTestEnv env_;
   TScriptedDesktop desktop_;
   Records drafts_;
@@ -55,7 +48,7 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
        "Check Beneficiary Records", "101409"},
   };
   for (const char* language : {"", "English"}) {
-    UseLanguage(language);
+    env_.UseLanguage(language);
     for (const Case& c : cases) {
       std::unique_ptr<TTemplateFrm> form(c.create());
       form->Show();
@@ -82,7 +75,7 @@ TEST_F(SubFormsTest, BeneficiaryListsNameTheirColumnsInTheUsersLanguage) {
        "CheckLv",
        {"Number", "Name", "Account", "Bank", "Error"}},
   };
-  UseLanguage("English");
+  env_.UseLanguage("English");
   for (const Case& c : cases) {
     std::unique_ptr<TForm> form(c.create());
     std::vector<std::string> captions;
