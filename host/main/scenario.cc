@@ -12,6 +12,7 @@
 #include "toolkit/describe.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/timer.h"
@@ -50,6 +51,7 @@ void RequireUsable(TControl* control) {
 const char* const kHelp =
     "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
     "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
+    "  popup NAME INDEX|TEXT | dblclick NAME [ROW] |\n"
     "  answer yes|no|ok|cancel | answer-file PATH | answer-date YYYYMMDD |\n"
     "  modal begin ... modal end | wait MS | expect TEXT | expect-file PATH | close | quit";
 
@@ -135,6 +137,13 @@ bool Scenario::Dispatch(const Command& command) {
   } else if (verb == "pick") {
     Require(arguments >= 2, "pick takes a control and an item");
     Pick(command);
+  } else if (verb == "popup") {
+    Require(arguments >= 2, "popup takes a control and an entry of its menu");
+    Popup(command);
+  } else if (verb == "dblclick") {
+    Require(arguments == 1 || (arguments == 2 && IsNumber(command.words[2])),
+            "dblclick takes a control and, on a list, a row");
+    DoubleClick(command);
   } else if (verb == "select" || verb == "select-all") {
     Select(command, verb == "select-all");
   } else if (verb == "show") {
@@ -306,6 +315,47 @@ void Scenario::Click(const Command& command) {
   auto* window = dynamic_cast<TWinControl*>(control);
   if (window && window->TabStop() && window->CanFocus()) requested_focus_ = window;
   PressControl(*control);
+}
+
+// The person right-clicks the control and picks an entry of its pop-up menu, by caption or by
+// place.
+void Scenario::Popup(const Command& command) {
+  TControl* control = Control(command, 1);
+  RequireUsable(control);
+  TOvPopupMenu* menu = control->PopupMenu();
+  Require(menu != nullptr, Name(control) + " has no pop-up menu");
+  const std::vector<TMenuItem*>& items = menu->Items()->Items();
+  const std::string wanted = command.After(2);
+  size_t index = 0;
+  while (index < items.size() && Printable(items[index]->Caption()) != wanted) ++index;
+  if (index == items.size()) {
+    Require(IsNumber(wanted), Name(control) + "'s menu has no entry \"" + wanted + "\"");
+    index = std::strtoul(wanted.c_str(), nullptr, 10);
+    Require(index < items.size(), Name(control) + "'s menu has " + std::to_string(items.size()) +
+                                      " entries");
+  }
+  Require(menu->PickItem(index), items[index]->Name() + " is not usable now");
+}
+
+// The person double-clicks into an edit, or on a row of a list.
+void Scenario::DoubleClick(const Command& command) {
+  TControl* control = Control(command, 1);
+  RequireUsable(control);
+  if (auto* list = dynamic_cast<TOvListView*>(control)) {
+    Require(command.words.size() == 3, "dblclick on a list takes a row");
+    const int row = std::atoi(command.words[2].c_str());
+    Require(row < list->ItemCount(),
+            Name(control) + " has " + std::to_string(list->ItemCount()) + " rows");
+    list->DblClickItem(row);
+  } else if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
+    Require(command.words.size() == 2, "dblclick on an edit takes no row");
+    Require(edit->CanFocus(), Name(control) + " takes no focus");
+    requested_focus_ = edit;
+    edit->SetFocus();
+    edit->DblClick();
+  } else {
+    Require(false, Name(control) + " takes no double click");
+  }
 }
 
 void Scenario::Pick(const Command& command) {

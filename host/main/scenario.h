@@ -85,6 +85,8 @@ class Scenario {
   void FocusCommand(const Command& command);
   void Click(const Command& command);
   void Pick(const Command& command);
+  void Popup(const Command& command);
+  void DoubleClick(const Command& command);
   void Select(const Command& command, bool all);
   void Answer(const Command& command);
   void Close();
