@@ -331,8 +331,8 @@ void Scenario::Popup(const Command& command) {
   if (index == items.size()) {
     Require(IsNumber(wanted), Name(control) + "'s menu has no entry \"" + wanted + "\"");
     index = std::strtoul(wanted.c_str(), nullptr, 10);
-    Require(index < items.size(), Name(control) + "'s menu has " + std::to_string(items.size()) +
-                                      " entries");
+    Require(index < items.size(),
+            Name(control) + "'s menu has " + std::to_string(items.size()) + " entries");
   }
   Require(menu->PickItem(index), items[index]->Name() + " is not usable now");
 }
@@ -465,8 +465,7 @@ void Scenario::Close() {
   if (IsWindow(window) && form->Showing()) transcript_.Line("close: the form stays open");
 }
 
-bool Scenario::TakeCommand(const std::string& verb, const std::string& argument,
-                           Command* command) {
+bool Scenario::TakeCommand(const std::string& verb, const std::string& argument, Command* command) {
   if (!source_) return false;
   std::string prompt = "ovhost " + verb + (argument.empty() ? "" : " " + argument) + "? ";
   if (!source_->Next(command, prompt)) return false;
