@@ -64,8 +64,10 @@ test('the beneficiary list opens its pop-up menu on the row clicked', async () =
   // The right click selects the row first, and the menu offers what applies to it.
   await rows.nth(0).click({ button: 'right' });
   await popup().waitFor();
-  assert.deepEqual(await popup().locator('.menu-item.disabled').count(), 0);
-  assert.equal(await control('RecvLv').locator('tr.selected').count(), 1);
+  await until(async () => (await popup().locator('.menu-item.disabled').count()) === 0,
+    'the entries usable for the selected row');
+  await until(async () => (await control('RecvLv').locator('tr.selected').count()) === 1,
+    'the row under the pointer selected');
   await page.screenshot({ path: screenshotPath('beneficiary-popup-menu.png') });
 
   // Escape closes the menu and leaves the form open.

@@ -600,31 +600,22 @@ document.addEventListener('dblclick', (e) => {
 
 // ---- A control's pop-up menu, opened by a right click ----
 
+// The menu open now: { menu, formId, id }. Its entries follow every snapshot, so that an entry
+// the form enables for the row just selected shows enabled.
+let openPopup = null;
+
 function closePopup() {
   document.querySelectorAll('.popup-menu').forEach((menu) => menu.remove());
+  openPopup = null;
 }
 
-document.addEventListener('contextmenu', async (e) => {
-  closePopup();
-  const el = controlOf(e.target);
-  if (!el || !el.closest('.form') || !el.dataset.popup) return;
-  e.preventDefault();
-  const formId = +el.dataset.form;
-  const id = +el.dataset.id;
-  const at = { x: e.clientX, y: e.clientY };
-  flushDirty();
-  // As on the desktop, a right click on a row that is not selected selects it first; the menu
-  // then shows what the form made usable for that row.
-  const tr = el.dataset.kind === 'list' ? e.target.closest('tr[data-row]') : null;
-  if (tr && !tr.classList.contains('selected')) {
-    await act(formId, id, 'pick', { index: +tr.dataset.row });
-    await fetch('/api/state').then((r) => r.json()).then(apply).catch(() => {});
-  }
-  const current = elements.get(id);
-  if (!current || !current.dataset.popup) return;
-  const menu = div('menu-list popup-menu');
-  menu.setAttribute('role', 'menu');
-  JSON.parse(current.dataset.popup).forEach((entry) => {
+function fillPopup() {
+  const current = elements.get(openPopup.id);
+  if (!current || !current.dataset.popup || !current.isConnected) { closePopup(); return; }
+  const { menu, formId, id } = openPopup;
+  if (menu.dataset.entries === current.dataset.popup) return;
+  menu.dataset.entries = current.dataset.popup;
+  menu.replaceChildren(...JSON.parse(current.dataset.popup).map((entry) => {
     const item = div('menu-item' + (entry.disabled ? ' disabled' : ''));
     item.setAttribute('role', 'menuitem');
     item.append(...captionNodes(entry.caption));
@@ -635,11 +626,28 @@ document.addEventListener('contextmenu', async (e) => {
         act(formId, id, 'menu', { index: entry.index });
       });
     }
-    menu.append(item);
-  });
-  menu.style.left = at.x + 'px';
-  menu.style.top = at.y + 'px';
+    return item;
+  }));
+}
+
+document.addEventListener('contextmenu', async (e) => {
+  closePopup();
+  const el = controlOf(e.target);
+  if (!el || !el.closest('.form') || !el.dataset.popup) return;
+  e.preventDefault();
+  const formId = +el.dataset.form;
+  const id = +el.dataset.id;
+  flushDirty();
+  // As on the desktop, a right click on a row that is not selected selects it first.
+  const tr = el.dataset.kind === 'list' ? e.target.closest('tr[data-row]') : null;
+  if (tr && !tr.classList.contains('selected')) act(formId, id, 'pick', { index: +tr.dataset.row });
+  const menu = div('menu-list popup-menu');
+  menu.setAttribute('role', 'menu');
+  menu.style.left = e.clientX + 'px';
+  menu.style.top = e.clientY + 'px';
   document.body.append(menu);
+  openPopup = { menu, formId, id };
+  fillPopup();
 });
 
 document.addEventListener('click', (e) => { if (!e.target.closest('.popup-menu')) closePopup(); });
@@ -974,6 +982,7 @@ function apply(next) {
   renderDialogs();
   renderDocuments();
   showClippedLabels();
+  if (openPopup) fillPopup();
   document.getElementById('status').textContent = next.status;
   const seen = new Set();
   document.querySelectorAll('[data-id]').forEach((el) => seen.add(+el.dataset.id));
