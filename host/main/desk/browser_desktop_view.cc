@@ -16,8 +16,8 @@ namespace ovdesk {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using ovhost::Printable;
 using ovhost::PathToUtf8;
+using ovhost::Printable;
 
 namespace {
 
@@ -254,8 +254,11 @@ json BrowserDesktop::View() {
                            {"name", document.path.filename().string()}});
     }
   }
+  // The language of what the system draws itself (message box buttons, file dialogs).
+  const char* system = GetACP() == 437 ? "en" : "zh";
   return {{"menu", menu_},    {"status", Printable(status_)}, {"forms", forms},
-          {"active", active}, {"dialogs", dialogs},           {"documents", documents}};
+          {"active", active}, {"dialogs", dialogs},           {"documents", documents},
+          {"system", system}};
 }
 
 std::string BrowserDesktop::Snapshot(uint64_t* version) const {

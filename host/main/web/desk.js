@@ -724,7 +724,22 @@ function renderForms() {
 
 // ---- Dialogs ----
 
-const icons = { error: '⛔', warning: '⚠️', question: '❓', information: 'ℹ️' };
+// The mark of a message box, drawn by the style sheet (no emoji font is needed).
+const icons = { error: '✕', warning: '!', question: '?', information: 'i' };
+
+// What the system draws itself (message box buttons, file dialogs, the calendar) speaks the
+// system's language: English on an English system (code page 437), else Chinese.
+const systemTexts = {
+  zh: {
+    ok: '确定', cancel: '取消', yes: '是(Y)', no: '否(N)', date: '日期', open: '打开', save: '保存',
+    saveAs: '另存为', upload: '本机文件:',
+  },
+  en: {
+    ok: 'OK', cancel: 'Cancel', yes: 'Yes', no: 'No', date: 'Date', open: 'Open', save: 'Save',
+    saveAs: 'Save As', upload: 'From this computer:',
+  },
+};
+const systemText = (key) => systemTexts[snapshot && snapshot.system === 'en' ? 'en' : 'zh'][key];
 
 function windowFrame(title, onClose) {
   const backdrop = div('backdrop');
@@ -778,17 +793,16 @@ function buildDialog(dialog) {
     const { backdrop, win } = windowFrame(dialog.caption || 'OvCredit', cancel);
     win.classList.add('box');
     const body = div('body');
-    const icon = div('icon');
+    const icon = div('icon' + (dialog.icon ? ' ' + dialog.icon : ''));
     icon.textContent = icons[dialog.icon] || '';
     const text = div('text');
     text.textContent = dialog.text;
     body.append(icon, text);
     const buttons = div('buttons');
-    const names = { ok: '确定', cancel: '取消', yes: '是(Y)', no: '否(N)' };
     dialog.buttons.forEach((answer) => {
       const b = document.createElement('button');
       b.type = 'button';
-      b.textContent = names[answer];
+      b.textContent = systemText(answer);
       b.dataset.answer = answer;
       b.addEventListener('click', () => post('/api/answer', { dialog: dialog.id, answer }));
       buttons.append(b);
@@ -806,7 +820,7 @@ function buildDialog(dialog) {
   }
   if (dialog.kind === 'date') {
     const cancel = () => post('/api/answer', { dialog: dialog.id, cancel: true });
-    const { backdrop, win } = windowFrame('日期', cancel);
+    const { backdrop, win } = windowFrame(systemText('date'), cancel);
     const body = div('body');
     const input = document.createElement('input');
     input.type = 'date';
@@ -814,10 +828,10 @@ function buildDialog(dialog) {
     body.append(input);
     const buttons = div('buttons');
     const ok = document.createElement('button');
-    ok.textContent = '确定';
+    ok.textContent = systemText('ok');
     ok.addEventListener('click', () => post('/api/answer', { dialog: dialog.id, date: input.value.replaceAll('-', '') }));
     const no = document.createElement('button');
-    no.textContent = '取消';
+    no.textContent = systemText('cancel');
     no.addEventListener('click', cancel);
     buttons.append(ok, no);
     win.append(body, buttons);
@@ -830,7 +844,7 @@ function buildDialog(dialog) {
 // dialog also takes a file from the person's own machine.
 function buildFileDialog(dialog) {
   const cancel = () => post('/api/answer', { dialog: dialog.id, cancel: true });
-  const { backdrop, win } = windowFrame(dialog.title || (dialog.save ? '另存为' : '打开'), cancel);
+  const { backdrop, win } = windowFrame(dialog.title || systemText(dialog.save ? 'saveAs' : 'open'), cancel);
   win.classList.add('files');
   const body = div('body');
   // Opens where the module asked when that is inside a client folder.
@@ -858,7 +872,7 @@ function buildFileDialog(dialog) {
   if (!dialog.save) {
     const uploadRow = div('row');
     const label = document.createElement('span');
-    label.textContent = '本机文件:';
+    label.textContent = systemText('upload');
     const file = document.createElement('input');
     file.type = 'file';
     file.name = 'upload';
@@ -874,13 +888,13 @@ function buildFileDialog(dialog) {
   }
   const buttons = div('buttons');
   const ok = document.createElement('button');
-  ok.textContent = dialog.save ? '保存' : '打开';
+  ok.textContent = systemText(dialog.save ? 'save' : 'open');
   ok.addEventListener('click', () => {
     const names = nameInput.value.split(';').map((n) => n.trim()).filter(Boolean);
     post('/api/answer', { dialog: dialog.id, folder: where.folder, path: where.path, names });
   });
   const no = document.createElement('button');
-  no.textContent = '取消';
+  no.textContent = systemText('cancel');
   no.addEventListener('click', cancel);
   buttons.append(ok, no);
   win.append(body, buttons);
