@@ -4,14 +4,11 @@
 
 namespace ovhost {
 
-UINT DisplayCodePage() {
-  const UINT code_page = GetACP();
-  return code_page == 437 ? 936 : code_page;
+std::string Printable(const std::string& ansi) {
+  return OvCodePageToUtf8(OvDisplayCodePage(), ansi);
 }
 
-std::string Printable(const std::string& ansi) { return OvCodePageToUtf8(DisplayCodePage(), ansi); }
-
-std::string Typed(const std::string& utf8) { return OvUtf8ToCodePage(DisplayCodePage(), utf8); }
+std::string Typed(const std::string& utf8) { return OvUtf8ToCodePage(OvDisplayCodePage(), utf8); }
 
 std::string PathToUtf8(const std::string& ansi_path) { return OvAnsiToUtf8(ansi_path); }
 

@@ -2,8 +2,6 @@
 #ifndef OV_HOST_MAIN_TRANSCRIPT_H_
 #define OV_HOST_MAIN_TRANSCRIPT_H_
 
-#include <windows.h>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -11,13 +9,9 @@
 
 namespace ovhost {
 
-// The code page texts show in: the session's ANSI code page (GetACP, decided by the user's
-// language), except that code page 437 shows as GBK (936). The module gives its controls the
-// GB2312 font character set under 437 as under 936, so the bank's Chinese names and the module's
-// Chinese texts read as Chinese in an English session; the English texts are plain ASCII.
-UINT DisplayCodePage();
-// What the host prints of a text the module or the host holds, UTF-8 from the display code
-// page. Bytes outside it print as U+FFFD.
+// What the host prints of a text the module or the host holds, UTF-8 from the display code page
+// (OvDisplayCodePage: the session's ANSI code page, GBK in an English session, so that the bank's
+// Chinese names read as Chinese there). Bytes outside it print as U+FFFD.
 std::string Printable(const std::string& ansi);
 // What the host passes on of a text given to it (a scenario's typing, a command line argument):
 // UTF-8 in, the display code page out; characters it lacks become "?".

@@ -17,7 +17,7 @@ std::string Get(const Record& record, const char* key) {
 
 std::string Escaped(const std::string& ansi) {
   std::string out;
-  for (char c : OvAnsiToUtf8(ansi)) {
+  for (char c : OvCodePageToUtf8(OvDisplayCodePage(), ansi)) {
     switch (c) {
       case '<':
         out += "&lt;";

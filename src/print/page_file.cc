@@ -69,8 +69,11 @@ std::string WriteRecordPage(const Record& record) {
   const unsigned code_page = GetACP();
   std::string page =
       BuildRecordPage(record, ReadPageTemplate, Localize("OVFR013", 0, true), code_page);
-  // The page declares UTF-8 for any code page but the two Chinese ones, so it must be UTF-8.
-  if (code_page != 936 && code_page != 950) page = OvAnsiToUtf8(page);
+  // The page declares UTF-8 for any code page but the two Chinese ones, so it must be UTF-8; its
+  // text is read as the screen reads it (GBK under code page 437: the bank's data, the templates).
+  if (code_page != 936 && code_page != 950) {
+    page = OvCodePageToUtf8(OvDisplayCodePage(), page);
+  }
   char temp[MAX_PATH + 1] = {};
   if (GetTempPathA(sizeof temp, temp) == 0) throw EOvException("OVMF055");
   return WriteTempPage(temp, page);

@@ -206,4 +206,16 @@ TEST_F(PageFileTest, ApplicationPageFromTheStagedTemplate) {
   EXPECT_EQ(page.find("<@"), std::string::npos) << "every placeholder is filled";
 }
 
+TEST_F(PageFileTest, AnEnglishSessionsPageIsUtf8WithItsChineseData) {
+  Record record = {{"YURREF", "REF-2024-002"}, {"GDS", "钢材"}};
+  PrepareAppRecord(record);
+  OvSetAnsiCodePage(437);
+  const std::string page = ReadNative(WriteRecordPage(record));
+  OvSetAnsiCodePage(0);
+  EXPECT_NE(page.find("charset=UTF-8"), std::string::npos);
+  for (const char* part : {u8"钢材", u8"国内信用证开证申请书"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << "the page holds the text in UTF-8";
+  }
+}
+
 }  // namespace

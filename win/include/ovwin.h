@@ -30,6 +30,10 @@ OV_WINAPI_EXPORT bool OvTryCodePageToUtf8(UINT code_page, const std::string& tex
                                           std::string* out);
 OV_WINAPI_EXPORT bool OvTryUtf8ToCodePage(UINT code_page, const std::string& utf8,
                                           std::string* out);
+// The code page the screen reads ANSI text in: GetACP(), except that code page 437 reads as GBK
+// (936). The module gives its controls the GB2312 character set under 437 as under 936, and its
+// pages and the bank's data are GBK there, while its English texts are plain ASCII.
+OV_WINAPI_EXPORT UINT OvDisplayCodePage();
 // The same lenient conversions with a code page named by the caller: U+FFFD for bytes that do not
 // form a character, "?" for characters the code page lacks.
 OV_WINAPI_EXPORT std::string OvCodePageToUtf8(UINT code_page, const std::string& text);

@@ -160,6 +160,11 @@ bool OvTryUtf8ToAnsi(const std::string& utf8, std::string* out) {
   return Convert(GetACP(), false, utf8, nullptr, out);
 }
 
+UINT OvDisplayCodePage() {
+  const UINT code_page = GetACP();
+  return code_page == 437 ? 936 : code_page;
+}
+
 std::string OvCodePageToUtf8(UINT code_page, const std::string& text) {
   std::string out;
   if (!Convert(code_page, true, text, kReplacementUtf8, &out)) return text;
