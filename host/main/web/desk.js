@@ -630,7 +630,7 @@ function fillPopup() {
   }));
 }
 
-document.addEventListener('contextmenu', async (e) => {
+document.addEventListener('contextmenu', (e) => {
   closePopup();
   const el = controlOf(e.target);
   if (!el || !el.closest('.form') || !el.dataset.popup) return;
