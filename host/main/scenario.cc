@@ -48,6 +48,19 @@ void RequireUsable(TControl* control) {
   Require(control->EnabledInTree(), Name(control) + " is disabled");
 }
 
+// The item of `items` a scenario names: by its text (as printed), else by its number from 0.
+// `owner`, `noun` and `nouns` ("item", "items") word the error when there is none.
+size_t ItemIndex(const std::vector<std::string>& items, const std::string& wanted,
+                 const std::string& owner, const char* noun, const char* nouns) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (Printable(items[i]) == wanted) return i;
+  }
+  Require(IsNumber(wanted), owner + " has no " + noun + " \"" + wanted + "\"");
+  const size_t index = std::strtoul(wanted.c_str(), nullptr, 10);
+  Require(index < items.size(), owner + " has " + std::to_string(items.size()) + " " + nouns);
+  return index;
+}
+
 const char* const kHelp =
     "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
     "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
@@ -325,15 +338,10 @@ void Scenario::Popup(const Command& command) {
   TOvPopupMenu* menu = control->PopupMenu();
   Require(menu != nullptr, Name(control) + " has no pop-up menu");
   const std::vector<TMenuItem*>& items = menu->Items()->Items();
-  const std::string wanted = command.After(2);
-  size_t index = 0;
-  while (index < items.size() && Printable(items[index]->Caption()) != wanted) ++index;
-  if (index == items.size()) {
-    Require(IsNumber(wanted), Name(control) + "'s menu has no entry \"" + wanted + "\"");
-    index = std::strtoul(wanted.c_str(), nullptr, 10);
-    Require(index < items.size(),
-            Name(control) + "'s menu has " + std::to_string(items.size()) + " entries");
-  }
+  std::vector<std::string> captions;
+  for (const TMenuItem* item : items) captions.push_back(item->Caption());
+  const size_t index =
+      ItemIndex(captions, command.After(2), Name(control) + "'s menu", "entry", "entries");
   Require(menu->PickItem(index), items[index]->Name() + " is not usable now");
 }
 
@@ -361,16 +369,8 @@ void Scenario::DoubleClick(const Command& command) {
 void Scenario::Pick(const Command& command) {
   TControl* control = Control(command, 1);
   RequireUsable(control);
-  const std::string wanted = command.After(2);
   auto index_of = [&](const std::vector<std::string>& items) {
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (Printable(items[i]) == wanted) return static_cast<int>(i);
-    }
-    Require(IsNumber(wanted), Name(control) + " has no item \"" + wanted + "\"");
-    int index = std::atoi(wanted.c_str());
-    Require(static_cast<size_t>(index) < items.size(),
-            Name(control) + " has " + std::to_string(items.size()) + " items");
-    return index;
+    return static_cast<int>(ItemIndex(items, command.After(2), Name(control), "item", "items"));
   };
   if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
     combo->SelectItem(index_of(combo->Items()));
