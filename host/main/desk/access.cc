@@ -47,12 +47,14 @@ bool SameSecret(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
+std::string TokenCookieName(int port) { return "ov_token_" + std::to_string(port); }
+
 std::string Refusal(const RequestFacts& facts, const std::string& token, int port) {
   const std::string suffix = ":" + std::to_string(port);
   if (facts.host != "127.0.0.1" + suffix && facts.host != "localhost" + suffix) {
     return "this desktop answers only at 127.0.0.1" + suffix;
   }
-  const std::string cookie = CookieValue(facts.cookie, "ov_token");
+  const std::string cookie = CookieValue(facts.cookie, TokenCookieName(port));
   bool carried = (!facts.token_header.empty() && SameSecret(facts.token_header, token)) ||
                  (!facts.token_query.empty() && SameSecret(facts.token_query, token)) ||
                  (!cookie.empty() && SameSecret(cookie, token));

@@ -22,10 +22,14 @@ struct RequestFacts {
   bool changes_state = false;
 };
 
+// The name of the cookie that carries the token of the desktop on `port`. Browsers share
+// cookies across the ports of one host: two desktops on one machine each keep their own.
+std::string TokenCookieName(int port);
+
 // Why a request is refused ("" when it may go on): a Host other than 127.0.0.1:PORT or
 // localhost:PORT (a name rebound to the loopback address), no token or a wrong one (header,
-// query or the "ov_token" cookie), or, for a request that changes state, an Origin other than
-// the page's own.
+// query or the cookie TokenCookieName(port)), or, for a request that changes state, an Origin
+// other than the page's own.
 std::string Refusal(const RequestFacts& facts, const std::string& token, int port);
 
 // Compares two texts in a time that does not depend on where they differ.

@@ -2,17 +2,16 @@
 // modal forms, file dialogs, calendars, printing) becomes a dialog of the page; the task that
 // asked waits in a nested loop of the user-interface thread until the page answers. It also keeps
 // what the page draws: the menu, the docked forms, the status line, the dialogs and the files
-// offered to the browser (print previews, files the module opened or saved), as one JSON
-// snapshot that changes version whenever anything the page shows changed.
+// offered to the browser (print previews, files the module opened or saved), as one JSON view
+// handed to a sink after every refresh.
 //
-// Everything but Snapshot, WaitForChange, DocumentFile and Shutdown runs on the loop's thread.
+// Everything but DocumentFile runs on the loop's thread.
 #ifndef OV_HOST_MAIN_DESK_BROWSER_DESKTOP_H_
 #define OV_HOST_MAIN_DESK_BROWSER_DESKTOP_H_
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -61,19 +60,14 @@ class BrowserDesktop : public TDesktop {
   nlohmann::json ListFolder(int dialog, size_t folder, const std::string& path, std::string* error);
   // The page of web view `control` on form `form`; false when there is none.
   bool WebPage(int form, int control, std::string* html);
-  // Reads what changed (docked forms, status line, saved files) and renews the snapshot.
+  // Reads what changed (docked forms, status line, saved files) and hands the view to the sink.
   void Refresh();
+  // Where Refresh hands the view the page draws.
+  void SetViewSink(std::function<void(nlohmann::json)> sink) { view_sink_ = std::move(sink); }
 
   // --- Any thread ---
-  // The newest snapshot and its version.
-  std::string Snapshot(uint64_t* version) const;
-  // Waits until the version differs from `seen` (or `timeout`, or Shutdown); the snapshot then.
-  std::string WaitForChange(uint64_t seen, std::chrono::milliseconds timeout,
-                            uint64_t* version) const;
   // The file offered as document `id`, if it may still be served.
   bool DocumentFile(int id, std::filesystem::path* path, std::string* name) const;
-  // Wakes every waiter for good (the server is going down).
-  void Shutdown();
 
  private:
   struct Dialog {
@@ -127,12 +121,9 @@ class BrowserDesktop : public TDesktop {
   std::string status_;
   std::vector<PendingSave> pending_saves_;
   int next_dialog_ = 1;
+  std::function<void(nlohmann::json)> view_sink_;
 
   mutable std::mutex mutex_;  // guards what other threads read: below
-  mutable std::condition_variable changed_;
-  std::string snapshot_;
-  uint64_t version_ = 0;
-  bool shut_down_ = false;
   std::vector<Document> documents_;
   int next_document_ = 1;
 };

@@ -66,10 +66,6 @@ json ButtonsOf(UINT flags) {
   }
 }
 
-std::string Dump(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 }  // namespace
 
 std::string BrowserDesktop::OpenCommand(const std::string& command) {
@@ -184,13 +180,9 @@ void BrowserDesktop::Refresh() {
       ++it;
     }
   }
-  const std::string snapshot = Dump(View());
+  json view = View();
   ids_.ForgetUnseen();
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (snapshot == snapshot_) return;
-  snapshot_ = snapshot;
-  ++version_;
-  changed_.notify_all();
+  if (view_sink_) view_sink_(std::move(view));
 }
 
 json BrowserDesktop::View() {
@@ -259,26 +251,6 @@ json BrowserDesktop::View() {
   return {{"menu", menu_},    {"status", Printable(status_)}, {"forms", forms},
           {"active", active}, {"dialogs", dialogs},           {"documents", documents},
           {"system", system}};
-}
-
-std::string BrowserDesktop::Snapshot(uint64_t* version) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  *version = version_;
-  return snapshot_;
-}
-
-std::string BrowserDesktop::WaitForChange(uint64_t seen, std::chrono::milliseconds timeout,
-                                          uint64_t* version) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, timeout, [&] { return version_ != seen || shut_down_; });
-  *version = version_;
-  return snapshot_;
-}
-
-void BrowserDesktop::Shutdown() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  shut_down_ = true;
-  changed_.notify_all();
 }
 
 }  // namespace ovdesk

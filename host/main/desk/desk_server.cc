@@ -1,19 +1,18 @@
 #include "desk/desk_server.h"
 
-#include <httplib.h>
 #include <ovwin.h>
 
-#include <atomic>
 #include <cctype>
-#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "desk/access.h"
 #include "desk/browser_desktop.h"
+#include "desk/http_server.h"
+#include "desk/snapshot_feed.h"
 #include "html_pdf.h"
 #include "transcript.h"
 
@@ -21,34 +20,27 @@ namespace ovdesk {
 
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::atomic<bool> g_interrupted{false};
 BrowserDesktop* g_message_target = nullptr;
 
-extern "C" void OnSignal(int) { g_interrupted = true; }
+// The longest silence on an event stream: a comment keeps proxies and dead peers in check.
+constexpr int kEventsPingSeconds = 15;
+// The pages whose last input number is kept (the newest ones).
+constexpr size_t kPagesKept = 64;
 
-// How long a request waits for its task before it answers "pending" (the page then learns the
-// outcome from the events).
-constexpr std::chrono::milliseconds kTaskWait(30000);
-// The longest silence on the events stream: a comment keeps proxies and dead peers in check.
-constexpr std::chrono::milliseconds kEventsPing(15000);
+const char* TypeOf(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext == ".html") return "text/html; charset=utf-8";
+  if (ext == ".js") return "text/javascript; charset=utf-8";
+  if (ext == ".css") return "text/css; charset=utf-8";
+  return nullptr;
+}
 
-// The page's own files, read once from the staged folder: the only files served by name.
-struct PageFile {
-  const char* route;
-  const char* file;
-  const char* type;
-};
-constexpr PageFile kPageFiles[] = {
-    {"/", "index.html", "text/html; charset=utf-8"},
-    {"/desk.js", "desk.js", "text/javascript; charset=utf-8"},
-    {"/desk.css", "desk.css", "text/css; charset=utf-8"},
-};
-
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the page file " + path);
+  if (!in) throw std::runtime_error("cannot read the page file " + path.string());
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -69,198 +61,284 @@ std::string PercentEncoded(const std::string& text) {
   return out;
 }
 
-void Reply(httplib::Response& res, int status, const std::string& error) {
-  res.status = status;
-  json body = error.empty() ? json{{"ok", true}} : json{{"ok", false}, {"error", error}};
-  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
-                  "application/json; charset=utf-8");
+std::string Dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+HttpResponse Answer(int status, const std::string& error) {
+  HttpResponse response;
+  response.status = status;
+  response.body = Dump(error.empty() ? json{{"ok", true}} : json{{"ok", false}, {"error", error}});
+  return response;
+}
+
+HttpResponse JsonAnswer(const std::string& body) {
+  HttpResponse response;
+  response.body = body;
+  return response;
+}
+
+json Body(const HttpRequest& request) { return json::parse(request.body, nullptr, false); }
 
 class Server {
  public:
-  Server(ovhost::HostSession& host, const ServeOptions& options)
-      : token_(NewToken()),
-        desktop_(loop_, host,
-                 ClientFiles(options.client_dirs, OvPlatformRoot(), options.upload_dir,
-                             ovpdf::PrintFolder())) {
-    for (const PageFile& page : kPageFiles)
-      pages_[page.route] = ReadFile(options.web_dir + "/" + page.file);
-    loop_.SetAfterRound([this] {
-      if (g_interrupted) loop_.Stop();
-      desktop_.Refresh();
-    });
-    Routes();
-  }
-
+  Server(ovhost::HostSession& host, const ServeOptions& options);
   BrowserDesktop& Desktop() { return desktop_; }
-
-  int Run(int port, std::ostream& out) {
-    port_ = port == 0 ? http_.bind_to_any_port("127.0.0.1") : port;
-    if (port_ <= 0 || (port != 0 && !http_.bind_to_port("127.0.0.1", port))) {
-      throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
-    }
-    std::thread listener([this] { http_.listen_after_bind(); });
-    desktop_.Refresh();
-    out << "desktop: http://127.0.0.1:" << port_ << "/?token=" << token_ << "\n"
-        << "Open the address in a browser on this machine; Ctrl+C ends the desktop.\n";
-    out.flush();
-    loop_.RunUntil([] { return false; });
-    desktop_.Shutdown();
-    http_.stop();
-    listener.join();
-    return 0;
-  }
+  int Run(int port, std::ostream& out);
 
  private:
-  void Routes();
-  // Runs `task` on the user-interface thread and answers the request from its outcome.
-  void OnUi(httplib::Response& res, const std::function<std::string()>& task);
+  using Route = void (Server::*)(const HttpRequest&, const HttpReply&);
+
+  bool Guard(const HttpRequest& request, HttpResponse* response) const;
+  void PageFile(const HttpRequest& request, const HttpReply& reply);
+  void State(const HttpRequest& request, const HttpReply& reply);
+  void Events(const HttpRequest& request, const HttpReply& reply);
+  void Menu(const HttpRequest& request, const HttpReply& reply);
+  void Act(const HttpRequest& request, const HttpReply& reply);
+  void AnswerDialog(const HttpRequest& request, const HttpReply& reply);
+  void Upload(const HttpRequest& request, const HttpReply& reply);
+  void Folder(const HttpRequest& request, const HttpReply& reply);
+  void WebPage(const HttpRequest& request, const HttpReply& reply);
+  void Document(const HttpRequest& request, const HttpReply& reply);
+
+  // Runs `task` on the user-interface thread; answers from its outcome ("" done, else why not).
+  void OnUi(const HttpReply& reply, std::function<std::string()> task);
+  // Event thread: sends every open stream what it has not seen.
+  void Publish();
+  void Ping();
 
   UiLoop loop_;
   std::string token_;
   BrowserDesktop desktop_;
-  httplib::Server http_;
-  std::map<std::string, std::string> pages_;
+  SnapshotFeed feed_;
+  HttpServer http_;
+  std::map<std::string, std::string> files_;  // route -> content of the page's own files
   int port_ = 0;
+  std::map<std::string, uint64_t> inputs_;  // loop thread: the last input taken from each page
+  std::map<uint64_t, uint64_t> streams_;    // event thread: open stream -> version it has
 };
 
-void Server::OnUi(httplib::Response& res, const std::function<std::string()>& task) {
-  auto error = std::make_shared<std::string>();
-  UiLoop::Outcome outcome = loop_.Run([task, error] { *error = task(); }, kTaskWait);
-  switch (outcome) {
-    case UiLoop::Outcome::kDone:
-      return Reply(res, error->empty() ? 200 : 409, *error);
-    case UiLoop::Outcome::kWaitingForPerson:
-    case UiLoop::Outcome::kTimedOut:
-      return Reply(res, 202, "");
-    case UiLoop::Outcome::kStopped:
-      return Reply(res, 503, "the desktop is closing");
+Server::Server(ovhost::HostSession& host, const ServeOptions& options)
+    : token_(NewToken()),
+      desktop_(loop_, host,
+               ClientFiles(options.client_dirs, OvPlatformRoot(), options.upload_dir,
+                           ovpdf::PrintFolder())) {
+  // The page's own files, read once from the staged folder: the only files served by name.
+  for (const fs::directory_entry& entry : fs::directory_iterator(options.web_dir)) {
+    if (!entry.is_regular_file() || !TypeOf(entry.path())) continue;
+    const std::string name = entry.path().filename().string();
+    files_[name == "index.html" ? "/" : "/" + name] = ReadFile(entry.path());
+  }
+  if (!files_.count("/")) throw std::runtime_error("no index.html in " + options.web_dir);
+  loop_.SetAfterRound([this] { desktop_.Refresh(); });
+  desktop_.SetViewSink([this](json view) {
+    if (feed_.Offer(std::move(view), inputs_)) http_.Post([this] { Publish(); });
+  });
+  static const std::pair<const char*, Route> kGets[] = {
+      {"/api/state", &Server::State},   {"/api/events", &Server::Events},
+      {"/api/folder", &Server::Folder}, {"/api/web", &Server::WebPage},
+      {"/api/doc", &Server::Document},
+  };
+  static const std::pair<const char*, Route> kPosts[] = {
+      {"/api/menu", &Server::Menu},
+      {"/api/act", &Server::Act},
+      {"/api/answer", &Server::AnswerDialog},
+      {"/api/upload", &Server::Upload},
+  };
+  auto bind = [this](Route route) {
+    return [this, route](const HttpRequest& request, const HttpReply& reply) {
+      (this->*route)(request, reply);
+    };
+  };
+  for (const auto& [path, route] : kGets) http_.Route("GET", path, bind(route));
+  for (const auto& [path, route] : kPosts) http_.Route("POST", path, bind(route));
+  for (const auto& file : files_) http_.Route("GET", file.first, bind(&Server::PageFile));
+  http_.SetGuard([this](const HttpRequest& request, HttpResponse* response) {
+    return Guard(request, response);
+  });
+  http_.SetStreamClosed([this](uint64_t id) { streams_.erase(id); });
+  http_.SetTick(kEventsPingSeconds, [this] { Ping(); });
+  http_.SetInterrupted([this] { loop_.Stop(); });
+}
+
+int Server::Run(int port, std::ostream& out) {
+  port_ = http_.Listen(port);
+  http_.Start();
+  desktop_.Refresh();
+  out << "desktop: http://127.0.0.1:" << port_ << "/?token=" << token_ << "\n"
+      << "Open the address in a browser on this machine; Ctrl+C ends the desktop.\n";
+  out.flush();
+  loop_.RunUntil([] { return false; });
+  http_.Stop();
+  return 0;
+}
+
+bool Server::Guard(const HttpRequest& request, HttpResponse* response) const {
+  RequestFacts facts;
+  facts.host = request.Header("host");
+  facts.origin = request.Header("origin");
+  facts.token_header = request.Header("x-ov-token");
+  facts.token_query = request.Param("token");
+  facts.cookie = request.Header("cookie");
+  facts.changes_state = request.method != "GET" && request.method != "HEAD";
+  const std::string refusal = Refusal(facts, token_, port_);
+  if (!refusal.empty()) *response = Answer(403, refusal);
+  response->headers = {{"Cache-Control", "no-store"},
+                       {"Referrer-Policy", "no-referrer"},
+                       {"X-Content-Type-Options", "nosniff"}};
+  return refusal.empty();
+}
+
+void Server::PageFile(const HttpRequest& request, const HttpReply& reply) {
+  HttpResponse response;
+  if (request.path == "/" && !request.Param("token").empty()) {
+    // The token moves into a cookie only this page's own requests carry, and leaves the address
+    // bar: a reload works, a link elsewhere does not hold it. The cookie is named after the port,
+    // as browsers share cookies across ports.
+    response.status = 303;
+    response.type.clear();
+    response.headers = {
+        {"Set-Cookie",
+         TokenCookieName(port_) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict"},
+        {"Location", "/"}};
+    return reply.Send(response);
+  }
+  const std::string& path = request.path;
+  response.type = TypeOf(path == "/" ? fs::path("index.html") : fs::path(path));
+  response.body = files_.at(path);
+  response.headers = {{"Content-Security-Policy",
+                       "default-src 'self'; frame-src 'self'; object-src 'self'; "
+                       "img-src 'self' data:; frame-ancestors 'none'"}};
+  reply.Send(response);
+}
+
+void Server::State(const HttpRequest&, const HttpReply& reply) {
+  reply.Send(JsonAnswer(SnapshotFeed::FullText(feed_.Latest())));
+}
+
+void Server::Events(const HttpRequest&, const HttpReply& reply) {
+  const uint64_t id = reply.OpenStream("text/event-stream", {});
+  if (id == 0) return;
+  streams_[id] = 0;
+  Publish();
+}
+
+void Server::Publish() {
+  const SnapshotFeed::Version latest = feed_.Latest();
+  if (latest.number == 0) return;
+  std::string full;
+  for (auto& [id, seen] : streams_) {
+    if (seen == latest.number) continue;
+    if (full.empty()) full = "data: " + SnapshotFeed::FullText(latest) + "\n\n";
+    http_.Write(id, full);
+    seen = latest.number;
   }
 }
 
-void Server::Routes() {
-  http_.new_task_queue = [] { return new httplib::ThreadPool(16); };
-  http_.set_payload_max_length(32u << 20);
-  http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    RequestFacts facts;
-    facts.host = req.get_header_value("Host");
-    facts.origin = req.get_header_value("Origin");
-    facts.token_header = req.get_header_value("X-Ov-Token");
-    facts.token_query = req.get_param_value("token");
-    facts.cookie = req.get_header_value("Cookie");
-    facts.changes_state = req.method != "GET" && req.method != "HEAD";
-    const std::string refusal = Refusal(facts, token_, port_);
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    if (refusal.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    Reply(res, 403, refusal);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  for (const PageFile& page : kPageFiles) {
-    const std::string route = page.route;
-    const std::string type = page.type;
-    http_.Get(route, [this, route, type](const httplib::Request& req, httplib::Response& res) {
-      if (route == "/" && req.has_param("token")) {
-        // The token moves into a cookie only this page's own requests carry, and leaves the
-        // address bar: a reload works, a link elsewhere does not hold it.
-        res.set_header("Set-Cookie", "ov_token=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
-        res.set_redirect("/", 303);
-        return;
-      }
-      res.set_header(
-          "Content-Security-Policy",
-          "default-src 'self'; frame-src 'self'; object-src 'self'; img-src 'self' data:; "
-          "frame-ancestors 'none'");
-      res.set_content(pages_[route], type.c_str());
-    });
+void Server::Ping() {
+  for (const auto& stream : streams_) http_.Write(stream.first, ": ping\n\n");
+}
+
+void Server::OnUi(const HttpReply& reply, std::function<std::string()> task) {
+  auto error = std::make_shared<std::string>();
+  loop_.Post([task, error] { *error = task(); },
+             [reply, error](UiLoop::Outcome outcome) {
+               switch (outcome) {
+                 case UiLoop::Outcome::kDone:
+                   return reply.Send(Answer(error->empty() ? 200 : 409, *error));
+                 case UiLoop::Outcome::kWaitingForPerson:
+                   return reply.Send(Answer(202, ""));
+                 case UiLoop::Outcome::kStopped:
+                   return reply.Send(Answer(503, "the desktop is closing"));
+               }
+             });
+}
+
+void Server::Menu(const HttpRequest& request, const HttpReply& reply) {
+  const json body = Body(request);
+  if (!body.is_object() || !body.contains("command") || !body["command"].is_string()) {
+    return reply.Send(Answer(400, "no command"));
   }
-  http_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
-    uint64_t version = 0;
-    std::string snapshot = desktop_.Snapshot(&version);
-    res.set_content(snapshot, "application/json; charset=utf-8");
+  const std::string command = body["command"];
+  OnUi(reply, [this, command] { return desktop_.OpenCommand(command); });
+}
+
+void Server::Act(const HttpRequest& request, const HttpReply& reply) {
+  const json body = Body(request);
+  if (!body.is_object()) return reply.Send(Answer(400, "not a JSON object"));
+  OnUi(reply, [this, body] { return desktop_.Act(body); });
+}
+
+void Server::AnswerDialog(const HttpRequest& request, const HttpReply& reply) {
+  const json body = Body(request);
+  if (!body.is_object()) return reply.Send(Answer(400, "not a JSON object"));
+  OnUi(reply, [this, body] { return desktop_.Answer(body); });
+}
+
+// The file is the request's body; its name comes in the query.
+void Server::Upload(const HttpRequest& request, const HttpReply& reply) {
+  const std::string name = request.Param("name");
+  if (name.empty() || request.Param("dialog").empty()) return reply.Send(Answer(400, "no file"));
+  const int dialog = std::atoi(request.Param("dialog").c_str());
+  auto content = std::make_shared<std::string>(request.body);
+  OnUi(reply, [this, dialog, name, content] {
+    return desktop_.AnswerUpload(dialog, name, *content);
   });
-  http_.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider(
-        "text/event-stream", [this, seen = uint64_t(-1)](size_t, httplib::DataSink& sink) mutable {
-          uint64_t version = 0;
-          std::string snapshot = desktop_.WaitForChange(seen, kEventsPing, &version);
-          if (loop_.Stopped()) return false;
-          std::string event =
-              version == seen ? std::string(": ping\n\n") : "data: " + snapshot + "\n\n";
-          seen = version;
-          return sink.write(event.data(), event.size());
-        });
-  });
-  http_.Post("/api/menu", [this](const httplib::Request& req, httplib::Response& res) {
-    json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object() || !body.contains("command") || !body["command"].is_string()) {
-      return Reply(res, 400, "no command");
-    }
-    const std::string command = body["command"];
-    OnUi(res, [this, command] { return desktop_.OpenCommand(command); });
-  });
-  http_.Post("/api/act", [this](const httplib::Request& req, httplib::Response& res) {
-    json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object()) return Reply(res, 400, "not a JSON object");
-    OnUi(res, [this, body] { return desktop_.Act(body); });
-  });
-  http_.Post("/api/answer", [this](const httplib::Request& req, httplib::Response& res) {
-    json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object()) return Reply(res, 400, "not a JSON object");
-    OnUi(res, [this, body] { return desktop_.Answer(body); });
-  });
-  http_.Post("/api/upload", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!req.has_file("file") || !req.has_param("dialog")) return Reply(res, 400, "no file");
-    const httplib::MultipartFormData file = req.get_file_value("file");
-    const int dialog = std::atoi(req.get_param_value("dialog").c_str());
-    OnUi(res, [this, dialog, file] {
-      return desktop_.AnswerUpload(dialog, file.filename, file.content);
-    });
-  });
-  http_.Get("/api/folder", [this](const httplib::Request& req, httplib::Response& res) {
-    const int dialog = std::atoi(req.get_param_value("dialog").c_str());
-    const size_t folder = std::strtoul(req.get_param_value("folder").c_str(), nullptr, 10);
-    const std::string path = req.get_param_value("path");
-    auto listing = std::make_shared<json>();
-    auto error = std::make_shared<std::string>();
-    UiLoop::Outcome outcome = loop_.Run(
-        [=] { *listing = desktop_.ListFolder(dialog, folder, path, error.get()); }, kTaskWait);
-    if (outcome != UiLoop::Outcome::kDone || listing->is_null()) {
-      return Reply(res, 409, error->empty() ? "no listing" : *error);
-    }
-    res.set_content(listing->dump(-1, ' ', false, json::error_handler_t::replace),
-                    "application/json; charset=utf-8");
-  });
-  http_.Get("/api/web", [this](const httplib::Request& req, httplib::Response& res) {
-    const int form = std::atoi(req.get_param_value("form").c_str());
-    const int control = std::atoi(req.get_param_value("control").c_str());
-    auto html = std::make_shared<std::string>();
-    auto found = std::make_shared<bool>(false);
-    UiLoop::Outcome outcome =
-        loop_.Run([=] { *found = desktop_.WebPage(form, control, html.get()); }, kTaskWait);
-    if (outcome != UiLoop::Outcome::kDone || !*found) return Reply(res, 404, "no such page");
-    // The module's pages are shown, never run: no script, nothing fetched from elsewhere.
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; img-src data:");
-    res.set_content(*html, "text/html");
-  });
-  http_.Get("/api/doc", [this](const httplib::Request& req, httplib::Response& res) {
-    std::filesystem::path path;
-    std::string name;
-    if (!desktop_.DocumentFile(std::atoi(req.get_param_value("id").c_str()), &path, &name)) {
-      return Reply(res, 404, "no such file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    const bool pdf = path.extension() == ".pdf";
-    const bool download = req.has_param("download") || !pdf;
-    res.set_header("Content-Disposition", std::string(download ? "attachment" : "inline") +
-                                              "; filename*=UTF-8''" + PercentEncoded(name));
-    if (!pdf) res.set_header("Content-Security-Policy", "sandbox");
-    res.set_content(content.str(), pdf ? "application/pdf" : "application/octet-stream");
-  });
+}
+
+void Server::Folder(const HttpRequest& request, const HttpReply& reply) {
+  const int dialog = std::atoi(request.Param("dialog").c_str());
+  const size_t folder = std::strtoul(request.Param("folder").c_str(), nullptr, 10);
+  const std::string path = request.Param("path");
+  auto listing = std::make_shared<json>();
+  auto error = std::make_shared<std::string>();
+  loop_.Post([=] { *listing = desktop_.ListFolder(dialog, folder, path, error.get()); },
+             [=](UiLoop::Outcome outcome) {
+               if (outcome != UiLoop::Outcome::kDone || listing->is_null()) {
+                 return reply.Send(Answer(409, error->empty() ? "no listing" : *error));
+               }
+               reply.Send(JsonAnswer(Dump(*listing)));
+             });
+}
+
+void Server::WebPage(const HttpRequest& request, const HttpReply& reply) {
+  const int form = std::atoi(request.Param("form").c_str());
+  const int control = std::atoi(request.Param("control").c_str());
+  auto html = std::make_shared<std::string>();
+  auto found = std::make_shared<bool>(false);
+  loop_.Post([=] { *found = desktop_.WebPage(form, control, html.get()); },
+             [=](UiLoop::Outcome outcome) {
+               if (outcome != UiLoop::Outcome::kDone || !*found) {
+                 return reply.Send(Answer(404, "no such page"));
+               }
+               HttpResponse response;
+               response.type = "text/html";
+               response.body = *html;
+               // The module's pages are shown, never run: no script, nothing from elsewhere.
+               response.headers = {{"Content-Security-Policy",
+                                    "default-src 'none'; style-src 'unsafe-inline'; img-src data:"}};
+               reply.Send(response);
+             });
+}
+
+void Server::Document(const HttpRequest& request, const HttpReply& reply) {
+  fs::path path;
+  std::string name;
+  if (!desktop_.DocumentFile(std::atoi(request.Param("id").c_str()), &path, &name)) {
+    return reply.Send(Answer(404, "no such file"));
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  const bool pdf = path.extension() == ".pdf";
+  const bool download = !request.Param("download").empty() || !pdf;
+  HttpResponse response;
+  response.type = pdf ? "application/pdf" : "application/octet-stream";
+  response.body = content.str();
+  response.headers = {{"Content-Disposition", std::string(download ? "attachment" : "inline") +
+                                                  "; filename*=UTF-8''" + PercentEncoded(name)}};
+  if (!pdf) response.headers.emplace_back("Content-Security-Policy", "sandbox");
+  reply.Send(response);
 }
 
 }  // namespace
@@ -278,11 +356,6 @@ void ServeMessageSink(const char* command, const char* text, const char* title, 
 void SetServeMessageTarget(BrowserDesktop* desktop) { g_message_target = desktop; }
 
 int Serve(ovhost::HostSession& host, const ServeOptions& options, std::ostream& out) {
-  struct sigaction action {};
-  action.sa_handler = &OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
   Server server(host, options);
   SetServeMessageTarget(&server.Desktop());
   int status = server.Run(options.port, out);

@@ -8,8 +8,8 @@ namespace ovdesk {
 
 namespace {
 
-// How long the loop sleeps without work: the clock's step when nothing else happens.
-constexpr std::chrono::milliseconds kRoundWait(40);
+// How often the clock moves while a timer is armed.
+constexpr std::chrono::milliseconds kClockStep(40);
 // The most virtual time one round gives the timers. After the thread was busy (a bank exchange,
 // a slow print) a repeating timer fires once, not once per interval missed, as the platform
 // coalesces timer messages that were not taken.
@@ -19,42 +19,51 @@ constexpr int64_t kMostPerRound = 250;
 
 UiLoop::UiLoop() : clock_mark_(std::chrono::steady_clock::now()) {}
 
-UiLoop::Outcome UiLoop::Run(std::function<void()> task, std::chrono::milliseconds timeout) {
+void UiLoop::Post(std::function<void()> task, Settled settled) {
   auto job = std::make_shared<Job>();
   job->task = std::move(task);
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (stopped_) return Outcome::kStopped;
-  queue_.push_back(job);
-  wake_.notify_one();
-  bool ended =
-      job_state_.wait_for(lock, timeout, [&] { return job->finished || job->waiting || stopped_; });
-  if (job->finished) return Outcome::kDone;
-  if (job->waiting) return Outcome::kWaitingForPerson;
-  return ended ? Outcome::kStopped : Outcome::kTimedOut;
+  job->settled = std::move(settled);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!stopped_) {
+      queue_.push_back(job);
+      wake_.notify_one();
+      return;
+    }
+  }
+  Settle(job, Outcome::kStopped);
 }
 
-void UiLoop::Post(std::function<void()> task) {
-  auto job = std::make_shared<Job>();
-  job->task = std::move(task);
-  std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(job);
-  wake_.notify_one();
+void UiLoop::Settle(const std::shared_ptr<Job>& job, Outcome outcome) {
+  if (job->has_settled) return;
+  job->has_settled = true;
+  if (job->settled) job->settled(outcome);
 }
 
 void UiLoop::RunUntil(const std::function<bool()>& done) {
-  bool marked = false;
+  {
+    // The tasks below this loop on the stack now wait for the person: their callers may go.
+    std::vector<std::shared_ptr<Job>> waiting;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      waiting = running_;
+    }
+    for (const auto& job : waiting) Settle(job, Outcome::kWaitingForPerson);
+  }
   while (!done()) {
     std::shared_ptr<Job> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!marked) {
-        // The tasks below this loop on the stack now wait for the person: their callers may go.
-        for (const auto& running : running_) running->waiting = true;
-        marked = true;
-        job_state_.notify_all();
-      }
       if (stopped_) return;
-      if (queue_.empty()) wake_.wait_for(lock, kRoundWait);
+      if (queue_.empty()) {
+        // With no timer armed nothing happens until a task comes: the thread sleeps.
+        if (VirtualClock::ArmedTimerCount() > 0) {
+          wake_.wait_for(lock, kClockStep);
+        } else {
+          wake_.wait(lock, [&] { return stopped_ || !queue_.empty(); });
+          clock_mark_ = std::chrono::steady_clock::now();
+        }
+      }
       if (stopped_) return;
       if (!queue_.empty()) {
         job = queue_.front();
@@ -68,10 +77,14 @@ void UiLoop::RunUntil(const std::function<bool()>& done) {
 }
 
 void UiLoop::Stop() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  stopped_ = true;
-  wake_.notify_all();
-  job_state_.notify_all();
+  std::deque<std::shared_ptr<Job>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    dropped.swap(queue_);
+    wake_.notify_all();
+  }
+  for (const auto& job : dropped) Settle(job, Outcome::kStopped);
 }
 
 bool UiLoop::Stopped() const {
@@ -89,10 +102,11 @@ void UiLoop::RunJob(const std::shared_ptr<Job>& job) {
   } catch (...) {
     // The module's handlers show their own failures; whatever else escapes ends the task only.
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  running_.erase(std::find(running_.begin(), running_.end(), job));
-  job->finished = true;
-  job_state_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_.erase(std::find(running_.begin(), running_.end(), job));
+  }
+  Settle(job, Outcome::kDone);
 }
 
 void UiLoop::AdvanceClock() {

@@ -878,9 +878,8 @@ function buildFileDialog(dialog) {
     file.name = 'upload';
     file.addEventListener('change', () => {
       if (!file.files.length) return;
-      const data = new FormData();
-      data.append('file', file.files[0]);
-      chain = chain.then(() => fetch(`/api/upload?dialog=${dialog.id}`, { method: 'POST', body: data })
+      const q = new URLSearchParams({ dialog: dialog.id, name: file.files[0].name });
+      chain = chain.then(() => fetch(`/api/upload?${q}`, { method: 'POST', body: file.files[0] })
         .then((r) => r.json()).then((a) => { if (a.error) note(a.error); }));
     });
     uploadRow.append(label, file);
