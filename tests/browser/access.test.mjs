@@ -24,17 +24,17 @@ function request(method, path, headers, body) {
 
 test('requests without the token, from another page or another host name are refused', async () => {
   const host = `127.0.0.1:${desktop.port}`;
-  const open = JSON.stringify({ command: '5' });
+  const open = JSON.stringify({ page: 'p1', inputs: [{ n: 1, to: 'menu', command: '5' }] });
   const cases = [
     { name: 'page without token', method: 'GET', path: '/', headers: { Host: host }, status: 403 },
     { name: 'state without token', method: 'GET', path: '/api/state', headers: { Host: host }, status: 403 },
     { name: 'state with a wrong token', method: 'GET', path: '/api/state',
       headers: { Host: host, 'X-Ov-Token': '0'.repeat(64) }, status: 403 },
-    { name: 'menu without token', method: 'POST', path: '/api/menu',
+    { name: 'menu without token', method: 'POST', path: '/api/input',
       headers: { Host: host, Origin: desktop.origin }, body: open, status: 403 },
-    { name: 'menu from another origin', method: 'POST', path: '/api/menu',
+    { name: 'menu from another origin', method: 'POST', path: '/api/input',
       headers: { Host: host, Origin: 'http://evil.example', 'X-Ov-Token': desktop.token }, body: open, status: 403 },
-    { name: 'menu without origin', method: 'POST', path: '/api/menu',
+    { name: 'menu without origin', method: 'POST', path: '/api/input',
       headers: { Host: host, 'X-Ov-Token': desktop.token }, body: open, status: 403 },
     { name: 'a name rebound to the loopback address', method: 'GET', path: '/api/state',
       headers: { Host: `evil.example:${desktop.port}`, 'X-Ov-Token': desktop.token }, status: 403 },

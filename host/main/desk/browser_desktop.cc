@@ -138,14 +138,21 @@ bool BrowserDesktop::PickDate(std::string* date) {
 
 bool BrowserDesktop::Print(const std::string& title, const std::string& html, bool preview) {
   std::string error;
+  SetBusy("print");
   // The page names its own character set; it is printed as it was shown.
   const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page", &error);
+  SetBusy("");
   if (pdf.empty()) {
     MessageBox(error, ovhost::Typed("Print"), MB_OK | MB_ICONERROR);
     return false;
   }
   Offer(ovhost::Printable(title), preview ? "preview" : "pdf", pdf);
   return true;
+}
+
+void BrowserDesktop::SetBusy(const std::string& what) {
+  busy_ = what;
+  Refresh();
 }
 
 void BrowserDesktop::OnPrinted(const char* pdf_path, void* self) {

@@ -62,6 +62,9 @@ class BrowserDesktop : public TDesktop {
   bool WebPage(int form, int control, std::string* html);
   // Reads what changed (docked forms, status line, saved files) and hands the view to the sink.
   void Refresh();
+  // Marks what the desktop is busy with for the page ("print"; "" for nothing) and refreshes,
+  // so that the page shows it while the thread is held.
+  void SetBusy(const std::string& what);
   // Where Refresh hands the view the page draws.
   void SetViewSink(std::function<void(nlohmann::json)> sink) { view_sink_ = std::move(sink); }
 
@@ -122,6 +125,7 @@ class BrowserDesktop : public TDesktop {
   std::vector<PendingSave> pending_saves_;
   int next_dialog_ = 1;
   std::function<void(nlohmann::json)> view_sink_;
+  std::string busy_;
 
   mutable std::mutex mutex_;  // guards what other threads read: below
   std::vector<Document> documents_;

@@ -196,13 +196,15 @@ json BrowserDesktop::View() {
                        {"enabled", entry.enabled}});
     }
   }
+  // Every shown control is a record of its own, so that the page is sent the ones that changed.
+  json controls = json::object();
   json forms = json::array();
   int active = 0;
   for (const Docked& docked : docked_) {
-    forms.push_back(FormView(*docked.form, ids_));
-    if (docked.form == active_) active = forms.back()["id"];
+    forms.push_back(FormView(*docked.form, ids_, &controls));
+    if (docked.form == active_) active = forms.back();
   }
-  if (active == 0 && !forms.empty()) active = forms.back()["id"];
+  if (active == 0 && !forms.empty()) active = forms.back();
   json dialogs = json::array();
   for (const auto& dialog : dialogs_) {
     json view = {{"id", dialog->id}, {"kind", dialog->kind}};
@@ -212,7 +214,7 @@ json BrowserDesktop::View() {
       view["buttons"] = ButtonsOf(dialog->flags);
       view["icon"] = IconOf(dialog->flags);
     } else if (dialog->kind == "form") {
-      view["form"] = FormView(*dialog->form, ids_);
+      view["form"] = FormView(*dialog->form, ids_, &controls);
     } else if (dialog->kind == "file") {
       const TFileDialogRequest& request = dialog->request;
       view["save"] = request.save;
@@ -246,11 +248,14 @@ json BrowserDesktop::View() {
                            {"name", document.path.filename().string()}});
     }
   }
-  // The language of what the system draws itself (message box buttons, file dialogs).
-  const char* system = GetACP() == 437 ? "en" : "zh";
-  return {{"menu", menu_},    {"status", Printable(status_)}, {"forms", forms},
-          {"active", active}, {"dialogs", dialogs},           {"documents", documents},
-          {"system", system}};
+  // The language of what the host draws itself (box buttons, file dialogs, the calendar).
+  const UINT code_page = GetACP();
+  const char* lang = code_page == 437 ? "en" : code_page == 950 ? "zh-TW" : "zh-CN";
+  json view = {{"menu", menu_},         {"status", Printable(status_)}, {"forms", forms},
+               {"active", active},      {"dialogs", dialogs},           {"documents", documents},
+               {"lang", lang},          {"c", controls}};
+  if (!busy_.empty()) view["busy"] = busy_;
+  return view;
 }
 
 }  // namespace ovdesk

@@ -2,7 +2,9 @@
 
 #include <ovwin.h>
 
+#include <atomic>
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -93,9 +95,7 @@ class Server {
   void PageFile(const HttpRequest& request, const HttpReply& reply);
   void State(const HttpRequest& request, const HttpReply& reply);
   void Events(const HttpRequest& request, const HttpReply& reply);
-  void Menu(const HttpRequest& request, const HttpReply& reply);
-  void Act(const HttpRequest& request, const HttpReply& reply);
-  void AnswerDialog(const HttpRequest& request, const HttpReply& reply);
+  void Input(const HttpRequest& request, const HttpReply& reply);
   void Upload(const HttpRequest& request, const HttpReply& reply);
   void Folder(const HttpRequest& request, const HttpReply& reply);
   void WebPage(const HttpRequest& request, const HttpReply& reply);
@@ -103,6 +103,10 @@ class Server {
 
   // Runs `task` on the user-interface thread; answers from its outcome ("" done, else why not).
   void OnUi(const HttpReply& reply, std::function<std::string()> task);
+  // Loop thread: does one input of the page; "" when done, else why not.
+  std::string RunInput(const json& input);
+  // Loop thread: notes input `number` of `page` as taken.
+  void Took(const std::string& page, uint64_t number);
   // Event thread: sends every open stream what it has not seen.
   void Publish();
   void Ping();
@@ -114,8 +118,14 @@ class Server {
   HttpServer http_;
   std::map<std::string, std::string> files_;  // route -> content of the page's own files
   int port_ = 0;
-  std::map<std::string, uint64_t> inputs_;  // loop thread: the last input taken from each page
-  std::map<uint64_t, uint64_t> streams_;    // event thread: open stream -> version it has
+  struct Stream {
+    std::string page;
+    uint64_t seen = 0;  // the version it has
+  };
+  std::map<std::string, uint64_t> inputs_;    // loop thread: the last input taken from each page
+  std::deque<std::string> input_pages_;       // loop thread: the pages in inputs_, oldest first
+  std::map<std::string, uint64_t> received_;  // event thread: the last input received, by page
+  std::map<uint64_t, Stream> streams_;        // event thread: open streams
 };
 
 Server::Server(ovhost::HostSession& host, const ServeOptions& options)
@@ -140,9 +150,7 @@ Server::Server(ovhost::HostSession& host, const ServeOptions& options)
       {"/api/doc", &Server::Document},
   };
   static const std::pair<const char*, Route> kPosts[] = {
-      {"/api/menu", &Server::Menu},
-      {"/api/act", &Server::Act},
-      {"/api/answer", &Server::AnswerDialog},
+      {"/api/input", &Server::Input},
       {"/api/upload", &Server::Upload},
   };
   auto bind = [this](Route route) {
@@ -216,22 +224,38 @@ void Server::State(const HttpRequest&, const HttpReply& reply) {
   reply.Send(JsonAnswer(SnapshotFeed::FullText(feed_.Latest())));
 }
 
-void Server::Events(const HttpRequest&, const HttpReply& reply) {
+void Server::Events(const HttpRequest& request, const HttpReply& reply) {
   const uint64_t id = reply.OpenStream("text/event-stream", {});
   if (id == 0) return;
-  streams_[id] = 0;
+  streams_[id] = Stream{request.Param("page"), 0};
   Publish();
 }
 
+// Each event names its version and the last input taken from the stream's page, and holds the
+// whole view (a stream's first event, or one too far behind) or the change from the version
+// before.
 void Server::Publish() {
   const SnapshotFeed::Version latest = feed_.Latest();
   if (latest.number == 0) return;
   std::string full;
-  for (auto& [id, seen] : streams_) {
-    if (seen == latest.number) continue;
-    if (full.empty()) full = "data: " + SnapshotFeed::FullText(latest) + "\n\n";
-    http_.Write(id, full);
-    seen = latest.number;
+  for (auto& [id, stream] : streams_) {
+    if (stream.seen == latest.number) continue;
+    std::vector<SnapshotFeed::Version> versions;
+    if (stream.seen != 0) versions = feed_.Since(stream.seen);
+    auto taken = [&](const SnapshotFeed::Version& version) {
+      auto found = version.inputs.find(stream.page);
+      return std::to_string(found == version.inputs.end() ? 0 : found->second);
+    };
+    if (versions.empty()) {
+      if (full.empty()) full = SnapshotFeed::FullText(latest);
+      http_.Write(id, "data: {\"v\":" + std::to_string(latest.number) + ",\"n\":" +
+                          taken(latest) + ",\"full\":" + full + "}\n\n");
+    }
+    for (const SnapshotFeed::Version& version : versions) {
+      http_.Write(id, "data: {\"v\":" + std::to_string(version.number) + ",\"n\":" +
+                          taken(version) + ",\"patch\":" + *version.patch + "}\n\n");
+    }
+    stream.seen = latest.number;
   }
 }
 
@@ -254,25 +278,70 @@ void Server::OnUi(const HttpReply& reply, std::function<std::string()> task) {
              });
 }
 
-void Server::Menu(const HttpRequest& request, const HttpReply& reply) {
+// {page, inputs: [{n, to: "menu" | "act" | "answer", ...}]}: the inputs of one page, numbered
+// in the order the person made them, done in that order on the loop's thread; an input already
+// received is not done again. Answered once each settled, with the refusals by number.
+void Server::Input(const HttpRequest& request, const HttpReply& reply) {
   const json body = Body(request);
-  if (!body.is_object() || !body.contains("command") || !body["command"].is_string()) {
-    return reply.Send(Answer(400, "no command"));
+  if (!body.is_object() || !body.contains("page") || !body["page"].is_string() ||
+      !body.contains("inputs") || !body["inputs"].is_array()) {
+    return reply.Send(Answer(400, "not a page's list of inputs"));
   }
-  const std::string command = body["command"];
-  OnUi(reply, [this, command] { return desktop_.OpenCommand(command); });
+  const std::string page = body["page"];
+  if (page.empty() || page.size() > 64) return reply.Send(Answer(400, "no page"));
+  struct Batch {
+    std::atomic<int> open{1};
+    json errors = json::array();
+  };
+  auto batch = std::make_shared<Batch>();
+  auto settle = [batch, reply](UiLoop::Outcome outcome) {
+    if (--batch->open > 0) return;
+    json answer = {{"ok", batch->errors.empty()}, {"errors", batch->errors}};
+    if (outcome == UiLoop::Outcome::kStopped) answer["error"] = "the desktop is closing";
+    reply.Send(JsonAnswer(Dump(answer)));
+  };
+  if (!received_.count(page) && received_.size() >= kPagesKept) received_.erase(received_.begin());
+  uint64_t& received = received_[page];
+  for (const json& input : body["inputs"]) {
+    if (!input.is_object() || !input.contains("n") || !input["n"].is_number_unsigned()) {
+      batch->errors.push_back({{"n", 0}, {"error", "an input without its number"}});
+      continue;
+    }
+    const uint64_t number = input["n"];
+    if (number <= received) continue;
+    received = number;
+    ++batch->open;
+    loop_.Post(
+        [this, page, number, input, batch] {
+          Took(page, number);
+          const std::string error = RunInput(input);
+          if (!error.empty()) batch->errors.push_back({{"n", number}, {"error", error}});
+        },
+        settle);
+  }
+  settle(UiLoop::Outcome::kDone);
 }
 
-void Server::Act(const HttpRequest& request, const HttpReply& reply) {
-  const json body = Body(request);
-  if (!body.is_object()) return reply.Send(Answer(400, "not a JSON object"));
-  OnUi(reply, [this, body] { return desktop_.Act(body); });
+void Server::Took(const std::string& page, uint64_t number) {
+  if (!inputs_.count(page)) {
+    input_pages_.push_back(page);
+    if (input_pages_.size() > kPagesKept) {
+      inputs_.erase(input_pages_.front());
+      input_pages_.pop_front();
+    }
+  }
+  inputs_[page] = number;
 }
 
-void Server::AnswerDialog(const HttpRequest& request, const HttpReply& reply) {
-  const json body = Body(request);
-  if (!body.is_object()) return reply.Send(Answer(400, "not a JSON object"));
-  OnUi(reply, [this, body] { return desktop_.Answer(body); });
+std::string Server::RunInput(const json& input) {
+  const std::string to = input.contains("to") && input["to"].is_string() ? input["to"] : "";
+  if (to == "menu") {
+    if (!input.contains("command") || !input["command"].is_string()) return "no command";
+    return desktop_.OpenCommand(input["command"]);
+  }
+  if (to == "act") return desktop_.Act(input);
+  if (to == "answer") return desktop_.Answer(input);
+  return "unknown input " + to;
 }
 
 // The file is the request's body; its name comes in the query.

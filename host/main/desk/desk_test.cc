@@ -118,8 +118,9 @@ class DeskFormTest : public ::testing::Test {
 
   // The view's entry of the control named `name`.
   nlohmann::json ViewOf(const std::string& name) {
-    const nlohmann::json view = FormView(form_, ids_);
-    for (const nlohmann::json& control : view["controls"]) {
+    nlohmann::json records = nlohmann::json::object();
+    FormView(form_, ids_, &records);
+    for (const nlohmann::json& control : records) {
       if (control["name"] == name) return control;
     }
     return nullptr;

@@ -74,109 +74,160 @@ json TreeNodes(const TOvTreeView& tree, TTreeNode* node, const std::string& path
   return entry;
 }
 
-// The kind the page draws and the state it needs, by the most specific class first.
-void DescribeKind(TControl* control, json* view) {
-  json& v = *view;
-  if (auto* web = dynamic_cast<TOvWebBrowser*>(control)) {
-    v["kind"] = "web";
-    v["page"] = std::to_string(WebPageVersion(*web));
-  } else if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
-    v["kind"] = dynamic_cast<TCustomMemo*>(control) ? "memo" : "edit";
-    v["text"] = Printable(edit->Text());
-    if (edit->MaxLength() > 0) v["max"] = edit->MaxLength();
-    if (edit->ReadOnly()) v["readonly"] = true;
-  } else if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
-    v["kind"] = "combo";
-    v["text"] = Printable(combo->Text());
-    v["items"] = Texts(combo->Items());
-    v["index"] = combo->ItemIndex();
-    if (combo->DropDownList()) v["list"] = true;
-    if (combo->MaxLength() > 0) v["max"] = combo->MaxLength();
-  } else if (auto* button = dynamic_cast<TButton*>(control)) {
-    v["kind"] = "button";
-    if (button->Default()) v["default"] = true;
-    if (button->Cancel()) v["cancel"] = true;
-  } else if (dynamic_cast<TOvSpeedButton*>(control)) {
-    v["kind"] = "button";
-    v["flat"] = true;
-  } else if (auto* check = dynamic_cast<TButtonControl*>(control)) {
-    v["kind"] = dynamic_cast<TOvRadioButton*>(control) ? "radio" : "check";
-    v["checked"] = check->Checked();
-  } else if (auto* group = dynamic_cast<TOvRadioGroup*>(control)) {
-    v["kind"] = "radiogroup";
-    v["items"] = Texts(group->Items());
-    v["index"] = group->ItemIndex();
-    v["columns"] = group->Columns();
-  } else if (auto* list = dynamic_cast<TOvListView*>(control)) {
-    v["kind"] = "list";
-    json columns = json::array();
-    for (const TListColumn& column : list->Columns()) {
-      columns.push_back({{"caption", Printable(column.caption)}, {"width", column.width}});
-    }
-    v["columns"] = columns;
-    json rows = json::array(), selected = json::array(), checked = json::array();
-    for (int i = 0; i < list->ItemCount(); ++i) {
-      const TListItem* item = list->Item(i);
-      json row = json::array({Printable(item->Caption())});
-      for (const std::string& sub : item->SubItems()) row.push_back(Printable(sub));
-      rows.push_back(row);
-      if (item->Selected()) selected.push_back(i);
-      if (item->Checked()) checked.push_back(i);
-    }
-    v["rows"] = rows;
-    v["selected"] = selected;
-    if (list->MultiSelect()) v["multi"] = true;
-    if (list->Checkboxes()) v["checked"] = checked;
-  } else if (auto* box = dynamic_cast<TOvListBox*>(control)) {
-    v["kind"] = "listbox";
-    v["items"] = Texts(box->Items());
-    v["index"] = box->ItemIndex();
-  } else if (auto* tree = dynamic_cast<TOvTreeView*>(control)) {
-    v["kind"] = "tree";
-    json roots = json::array();
-    for (int i = 0; i < tree->RootCount(); ++i) {
-      roots.push_back(TreeNodes(*tree, tree->Root(i), std::to_string(i)));
-    }
-    v["nodes"] = roots;
-  } else if (auto* pages = dynamic_cast<TOvPageControl*>(control)) {
-    v["kind"] = "pages";
-    json tabs = json::array();
-    for (int i = 0; i < pages->PageCount(); ++i) {
-      tabs.push_back({{"caption", Printable(pages->Page(i)->Caption())},
-                      {"visible", pages->Page(i)->TabVisible()}});
-    }
-    v["tabs"] = tabs;
-    v["index"] = pages->ActivePageIndex();
-  } else if (dynamic_cast<TTabSheet*>(control)) {
-    v["kind"] = "sheet";
-  } else if (auto* updown = dynamic_cast<TOvUpDown*>(control)) {
-    v["kind"] = "updown";
-    v["position"] = updown->Position();
-    v["min"] = updown->Min();
-    v["max"] = updown->Max();
-  } else if (auto* picker = dynamic_cast<TOvDateTimePicker*>(control)) {
-    v["kind"] = "date";
-    v["date"] = picker->Date();
-    if (picker->ShowCheckbox()) {
-      v["checkbox"] = true;
-      v["checked"] = picker->Checked();
-    }
-  } else if (auto* label = dynamic_cast<TOvLabel*>(control)) {
-    v["kind"] = "label";
-    if (label->Alignment() == TAlignment::kRightJustify) v["align"] = "right";
-    if (label->Alignment() == TAlignment::kCenter) v["align"] = "center";
-  } else if (dynamic_cast<TOvGroupBox*>(control)) {
-    v["kind"] = "group";
-  } else if (auto* status = dynamic_cast<TOvStatusBar*>(control)) {
-    v["kind"] = "statusbar";
-    v["panels"] = Texts(status->Panels());
-    v["text"] = Printable(status->SimpleText());
-  } else if (dynamic_cast<TWinControl*>(control)) {
-    v["kind"] = "panel";
-  } else {
-    v["kind"] = "label";
+// What each kind of control adds to its record: one function per kind.
+
+void Web(TOvWebBrowser& web, json& v, ControlIds&) {
+  v["kind"] = "web";
+  v["page"] = std::to_string(WebPageVersion(web));
+}
+
+void Edit(TCustomEdit& edit, json& v, ControlIds&) {
+  v["kind"] = dynamic_cast<TCustomMemo*>(&edit) ? "memo" : "edit";
+  v["text"] = Printable(edit.Text());
+  if (edit.MaxLength() > 0) v["max"] = edit.MaxLength();
+  if (edit.ReadOnly()) v["readonly"] = true;
+}
+
+void Combo(TCustomCombo& combo, json& v, ControlIds&) {
+  v["kind"] = "combo";
+  v["text"] = Printable(combo.Text());
+  v["items"] = Texts(combo.Items());
+  v["index"] = combo.ItemIndex();
+  if (combo.DropDownList()) v["list"] = true;
+  if (combo.MaxLength() > 0) v["max"] = combo.MaxLength();
+}
+
+void Button(TButton& button, json& v, ControlIds&) {
+  v["kind"] = "button";
+  if (button.Default()) v["default"] = true;
+  if (button.Cancel()) v["cancel"] = true;
+}
+
+void SpeedButton(TOvSpeedButton&, json& v, ControlIds&) {
+  v["kind"] = "button";
+  v["flat"] = true;
+}
+
+void Check(TButtonControl& check, json& v, ControlIds&) {
+  v["kind"] = dynamic_cast<TOvRadioButton*>(&check) ? "radio" : "check";
+  v["checked"] = check.Checked();
+}
+
+void RadioGroup(TOvRadioGroup& group, json& v, ControlIds&) {
+  v["kind"] = "radiogroup";
+  v["items"] = Texts(group.Items());
+  v["index"] = group.ItemIndex();
+  v["columns"] = group.Columns();
+}
+
+void List(TOvListView& list, json& v, ControlIds&) {
+  v["kind"] = "list";
+  json columns = json::array();
+  for (const TListColumn& column : list.Columns()) {
+    columns.push_back({{"caption", Printable(column.caption)}, {"width", column.width}});
+  }
+  v["columns"] = columns;
+  json rows = json::array(), selected = json::array(), checked = json::array();
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    const TListItem* item = list.Item(i);
+    json row = json::array({Printable(item->Caption())});
+    for (const std::string& sub : item->SubItems()) row.push_back(Printable(sub));
+    rows.push_back(row);
+    if (item->Selected()) selected.push_back(i);
+    if (item->Checked()) checked.push_back(i);
+  }
+  v["rows"] = rows;
+  v["selected"] = selected;
+  if (list.MultiSelect()) v["multi"] = true;
+  if (list.Checkboxes()) v["checked"] = checked;
+}
+
+void ListBox(TOvListBox& box, json& v, ControlIds&) {
+  v["kind"] = "listbox";
+  v["items"] = Texts(box.Items());
+  v["index"] = box.ItemIndex();
+}
+
+void Tree(TOvTreeView& tree, json& v, ControlIds&) {
+  v["kind"] = "tree";
+  json roots = json::array();
+  for (int i = 0; i < tree.RootCount(); ++i) {
+    roots.push_back(TreeNodes(tree, tree.Root(i), std::to_string(i)));
+  }
+  v["nodes"] = roots;
+}
+
+void Pages(TOvPageControl& pages, json& v, ControlIds&) {
+  v["kind"] = "pages";
+  json tabs = json::array();
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    tabs.push_back({{"caption", Printable(pages.Page(i)->Caption())},
+                    {"visible", pages.Page(i)->TabVisible()}});
+  }
+  v["tabs"] = tabs;
+  v["index"] = pages.ActivePageIndex();
+}
+
+void Sheet(TTabSheet&, json& v, ControlIds&) { v["kind"] = "sheet"; }
+
+void UpDown(TOvUpDown& updown, json& v, ControlIds&) {
+  v["kind"] = "updown";
+  v["position"] = updown.Position();
+  v["min"] = updown.Min();
+  v["max"] = updown.Max();
+}
+
+void DatePicker(TOvDateTimePicker& picker, json& v, ControlIds&) {
+  v["kind"] = "date";
+  v["date"] = picker.Date();
+  if (picker.ShowCheckbox()) {
+    v["checkbox"] = true;
+    v["checked"] = picker.Checked();
   }
 }
+
+void Label(TOvLabel& label, json& v, ControlIds& ids) {
+  v["kind"] = "label";
+  if (label.Alignment() == TAlignment::kRightJustify) v["align"] = "right";
+  if (label.Alignment() == TAlignment::kCenter) v["align"] = "center";
+  // Its access key moves the focus to the control it names.
+  if (label.FocusControl()) v["for"] = ids.Id(label.FocusControl());
+}
+
+void Group(TOvGroupBox&, json& v, ControlIds&) { v["kind"] = "group"; }
+
+void StatusBar(TOvStatusBar& status, json& v, ControlIds&) {
+  v["kind"] = "statusbar";
+  v["panels"] = Texts(status.Panels());
+  v["text"] = Printable(status.SimpleText());
+}
+
+void Panel(TWinControl&, json& v, ControlIds&) { v["kind"] = "panel"; }
+
+void Plain(TControl&, json& v, ControlIds&) { v["kind"] = "label"; }
+
+// The kinds, most specific class first: the first whose class the control has describes it.
+using Describer = bool (*)(TControl*, json&, ControlIds&);
+
+template <class T, void (*Describe)(T&, json&, ControlIds&)>
+bool Try(TControl* control, json& view, ControlIds& ids) {
+  T* typed = dynamic_cast<T*>(control);
+  if (typed) Describe(*typed, view, ids);
+  return typed != nullptr;
+}
+
+constexpr Describer kKinds[] = {
+    Try<TOvWebBrowser, Web>,         Try<TCustomEdit, Edit>,
+    Try<TCustomCombo, Combo>,        Try<TButton, Button>,
+    Try<TOvSpeedButton, SpeedButton>, Try<TButtonControl, Check>,
+    Try<TOvRadioGroup, RadioGroup>,  Try<TOvListView, List>,
+    Try<TOvListBox, ListBox>,        Try<TOvTreeView, Tree>,
+    Try<TOvPageControl, Pages>,      Try<TTabSheet, Sheet>,
+    Try<TOvUpDown, UpDown>,          Try<TOvDateTimePicker, DatePicker>,
+    Try<TOvLabel, Label>,            Try<TOvGroupBox, Group>,
+    Try<TOvStatusBar, StatusBar>,    Try<TWinControl, Panel>,
+    Try<TControl, Plain>,
+};
 
 // The entries of the control's pop-up menu the person can see, each with its place in the menu
 // (the index a "menu" action names).
@@ -193,35 +244,41 @@ json MenuView(const TOvPopupMenu& menu) {
   return entries;
 }
 
-json ControlView(TControl* control, ControlIds& ids) {
-  json v = {{"id", ids.Id(control)},   {"cls", control->ClassName()},
-            {"name", control->Name()}, {"x", control->Left()},
-            {"y", control->Top()},     {"w", control->Width()},
-            {"h", control->Height()},  {"caption", Printable(control->Caption())}};
-  if (!control->Enabled()) v["disabled"] = true;
+// Adds the record of `control` and of its shown children; answers its number.
+int Describe(TControl* control, ControlIds& ids, json* records) {
+  const int id = ids.Id(control);
+  json v = {{"cls", control->ClassName()}, {"name", control->Name()},
+            {"x", control->Left()},        {"y", control->Top()},
+            {"w", control->Width()},       {"h", control->Height()},
+            {"caption", Printable(control->Caption())}};
+  if (!control->EnabledInTree()) v["disabled"] = true;
   if (!control->Hint().empty()) v["hint"] = Printable(control->Hint());
   if (control->PopupMenu() != nullptr) v["menu"] = MenuView(*control->PopupMenu());
-  DescribeKind(control, &v);
-  auto* parent = dynamic_cast<TWinControl*>(control);
-  if (!parent) return v;
-  auto* pages = dynamic_cast<TOvPageControl*>(control);
-  json children = json::array();
-  for (TControl* child : parent->Controls()) {
-    if (!child->Visible()) continue;
-    if (pages && child != pages->ActivePage()) continue;
-    children.push_back(ControlView(child, ids));
+  for (Describer describe : kKinds) {
+    if (describe(control, v, ids)) break;
   }
-  if (!children.empty()) v["controls"] = children;
-  return v;
+  if (auto* parent = dynamic_cast<TWinControl*>(control)) {
+    auto* pages = dynamic_cast<TOvPageControl*>(control);
+    json kids = json::array();
+    for (TControl* child : parent->Controls()) {
+      if (!child->Visible()) continue;
+      if (pages && child != pages->ActivePage()) continue;
+      kids.push_back(Describe(child, ids, records));
+    }
+    if (!kids.empty()) v["kids"] = kids;
+  }
+  (*records)[std::to_string(id)] = std::move(v);
+  return id;
 }
 
 }  // namespace
 
-json FormView(TForm& form, ControlIds& ids) {
-  json view = ControlView(&form, ids);
+int FormView(TForm& form, ControlIds& ids, json* records) {
+  const int id = Describe(&form, ids, records);
+  json& view = (*records)[std::to_string(id)];
   view["kind"] = "form";
   view["focus"] = form.ActiveControl() ? ids.Id(form.ActiveControl()) : 0;
-  return view;
+  return id;
 }
 
 }  // namespace ovdesk

@@ -1,6 +1,7 @@
-// What the page draws of a form: the live control tree with every control's bounds on its parent,
-// its kind and state, as JSON. Controls are known to the page by numbers; a number the page
-// sends back is looked up only among the controls of a live form, never taken as a pointer.
+// What the page draws of a form: the live control tree as one flat record per shown control,
+// keyed by the control's number, with its bounds on its parent, its kind and state and the
+// numbers of its children. Controls are known to the page by numbers; a number the page sends
+// back is looked up only among the controls of a live form, never taken as a pointer.
 #ifndef OV_HOST_MAIN_DESK_FORM_VIEW_H_
 #define OV_HOST_MAIN_DESK_FORM_VIEW_H_
 
@@ -32,10 +33,12 @@ class ControlIds {
   int next_ = 1;
 };
 
-// The JSON of `form` for the page: {id, cls, caption, w, h, focus, controls: [...]}; texts are
-// converted to UTF-8 from the session's code page. Hidden controls and the pages of a page
-// control that are not active are left out.
-nlohmann::json FormView(TForm& form, ControlIds& ids);
+// Adds to `records` (an object keyed by the numbers as text) the record of `form` and of each of
+// its shown controls, and answers the form's number. The form's record is {kind: "form", cls,
+// name, caption, w, h, focus, kids}; a control's {kind, cls, name, x, y, w, h, caption, kids,
+// disabled, ...} with what its kind adds. Texts are converted to UTF-8 from the session's code
+// page. Hidden controls and the pages of a page control that are not active are left out.
+int FormView(TForm& form, ControlIds& ids, nlohmann::json* records);
 
 // The text the page shows of a web view, and a number that changes when its page does.
 std::string WebPageOf(const TOvWebBrowser& view);
