@@ -122,7 +122,10 @@ void Dispatch(TForm& form, TControl* control, const json& action) {
   if (op == "key") {
     Require(action.contains("key") && action["key"].is_number_integer(), "no key");
     const int key = action["key"].get<int>();
-    Require(key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE, "key not taken");
+    // The form's own keys, F1 (its help) and the keys a list's handlers take.
+    Require(key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_F1 ||
+                key == VK_DELETE || key == VK_INSERT,
+            "key not taken");
     form.SendKey(static_cast<WORD>(key), FlagArg(action, "shift") ? kShiftKey : 0u);
     return;
   }

@@ -16,7 +16,7 @@ namespace ovdesk {
 // "close"). Operations: click, focus, text {value}, pick {index, shift, ctrl}, dblclick {index}
 // (no index on an edit), column {index}, checkrow {index}, node {path}, expand {path, value},
 // updown {up}, date {value, checked}, menu {index} (an entry of the control's pop-up menu),
-// key {key, shift}, close. Texts arrive in UTF-8. Answers "" when done, else
+// key {key, shift} (Tab, Enter, Escape, F1, Delete, Insert), close. Texts arrive in UTF-8. Answers "" when done, else
 // why it could not be done (the control does not show, is disabled, takes no such action, the
 // focus stayed elsewhere, an index is out of range).
 std::string ApplyAction(TForm& form, TControl* control, const nlohmann::json& action);

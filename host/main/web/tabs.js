@@ -31,6 +31,16 @@ export function drawTabs() {
     tab.addEventListener('click', () => { if (id !== store.view.active) act(id, 0, 'activate'); });
     return tab;
   }));
+  reveal(bar);
+  requestAnimationFrame(() => reveal(bar));
+}
+
+// Scrolls the tab bar so that the tab in front shows whole.
+function reveal(bar) {
   const active = bar.querySelector('.doc-tab.active');
-  if (active) active.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  if (!active) return;
+  const left = active.offsetLeft - 4;
+  const right = active.offsetLeft + active.offsetWidth + 4;
+  if (left < bar.scrollLeft) bar.scrollLeft = left;
+  else if (right > bar.scrollLeft + bar.clientWidth) bar.scrollLeft = right - bar.clientWidth;
 }
