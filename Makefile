@@ -62,10 +62,13 @@ run: build
 	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf serve
 
 # Timings of the message containers, text translation and the paged list queries, with their
-# ratios against the goals (not part of `make test`).
-bench: deps $(BUILD)/build.ninja
+# ratios against the goals, then the browser desktop's latencies beside their goals (not part of
+# `make test`).
+bench: deps browser-test-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target ov_bench -j $(JOBS)
 	$(BUILD)/bench/ov_bench
+	OVHOST=$(BUILD)/stage/Bin/ovhost STAGE=$(BUILD)/stage node bench/desk_bench.mjs
 
 # The libFuzzer targets of fuzz/ (clang, ASan, UBSan), each run FUZZ_SECONDS from its seed corpus;
 # a finding stops with status 1 (fuzz/README.md).

@@ -27,21 +27,22 @@ const kChromiumArgs = [
 
 // A fresh root holding the staged resource databases, page templates, the example client's
 // files and the bank's seed, as the ovhost end-to-end runs have.
-function freshRoot() {
+function freshRoot(seedSql) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ovdesk-'));
   fs.cpSync(path.join(stage, 'AppData'), path.join(root, 'AppData'), { recursive: true });
   fs.cpSync(path.join(stage, 'formats'), path.join(root, 'formats'), { recursive: true });
   fs.cpSync(path.join(stage, 'examples', 'Client'), path.join(root, 'Client'), { recursive: true });
   fs.mkdirSync(path.join(root, 'Bank'));
   fs.copyFileSync(path.join(stage, 'Bank', 'seed.sql'), path.join(root, 'Bank', 'seed.sql'));
+  if (seedSql) fs.appendFileSync(path.join(root, 'Bank', 'seed.sql'), seedSql);
   return root;
 }
 
 // Starts ovhost serve; resolves with { address, origin, token, root, stop } once it printed
-// its address.
-export function startDesktop() {
+// its address. `seedSql` is added to the bank's seed.
+export function startDesktop({ seedSql } = {}) {
   if (!ovhost || !stage) throw new Error('OVHOST and STAGE must be set');
-  const root = freshRoot();
+  const root = freshRoot(seedSql);
   const child = spawn(ovhost, ['--config', path.join(stage, 'example-host.conf'), 'serve'], {
     env: { ...process.env, OV_PLATFORM_ROOT: root }, stdio: ['ignore', 'pipe', 'pipe'],
   });

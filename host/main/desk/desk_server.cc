@@ -100,6 +100,7 @@ class Server {
   void Folder(const HttpRequest& request, const HttpReply& reply);
   void WebPage(const HttpRequest& request, const HttpReply& reply);
   void Document(const HttpRequest& request, const HttpReply& reply);
+  void Rows(const HttpRequest& request, const HttpReply& reply);
 
   // Runs `task` on the user-interface thread; answers from its outcome ("" done, else why not).
   void OnUi(const HttpReply& reply, std::function<std::string()> task);
@@ -147,7 +148,7 @@ Server::Server(ovhost::HostSession& host, const ServeOptions& options)
   static const std::pair<const char*, Route> kGets[] = {
       {"/api/state", &Server::State},   {"/api/events", &Server::Events},
       {"/api/folder", &Server::Folder}, {"/api/web", &Server::WebPage},
-      {"/api/doc", &Server::Document},
+      {"/api/doc", &Server::Document},  {"/api/rows", &Server::Rows},
   };
   static const std::pair<const char*, Route> kPosts[] = {
       {"/api/input", &Server::Input},
@@ -408,6 +409,13 @@ void Server::Document(const HttpRequest& request, const HttpReply& reply) {
                                                   "; filename*=UTF-8''" + PercentEncoded(name)}};
   if (!pdf) response.headers.emplace_back("Content-Security-Policy", "sandbox");
   reply.Send(response);
+}
+
+// The rows of a list by the key its record names; they never change under a key.
+void Server::Rows(const HttpRequest& request, const HttpReply& reply) {
+  std::shared_ptr<const std::string> rows = desktop_.ListRows().Get(request.Param("key"));
+  if (!rows) return reply.Send(Answer(404, "no such rows"));
+  reply.Send(JsonAnswer(*rows));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "desk/form_view.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -44,6 +45,40 @@ void ControlIds::ForgetUnseen() {
     it = seen_.count(it->first) ? std::next(it) : ids_.erase(it);
   }
   seen_.clear();
+}
+
+namespace {
+
+// How many row sets are kept: those of every list shown and a few before them.
+constexpr size_t kRowSetsKept = 64;
+
+}  // namespace
+
+std::string RowSets::Put(int id, uint64_t fingerprint, const std::function<std::string()>& make) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fingerprint));
+  const std::string key = std::to_string(id) + "-" + hex;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+    if (it->first != key) continue;
+    if (std::next(it) != sets_.end()) {
+      auto entry = *it;
+      sets_.erase(it);
+      sets_.push_back(entry);
+    }
+    return key;
+  }
+  sets_.emplace_back(key, std::make_shared<const std::string>(make()));
+  if (sets_.size() > kRowSetsKept) sets_.pop_front();
+  return key;
+}
+
+std::shared_ptr<const std::string> RowSets::Get(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& entry : sets_) {
+    if (entry.first == key) return entry.second;
+  }
+  return nullptr;
 }
 
 std::string WebPageOf(const TOvWebBrowser& view) { return view.Html(); }
@@ -120,23 +155,46 @@ void RadioGroup(TOvRadioGroup& group, json& v, ControlIds&) {
   v["columns"] = group.Columns();
 }
 
-void List(TOvListView& list, json& v, ControlIds&) {
+// A number that changes when any row's text does (FNV-1a over the rows as the module holds them).
+uint64_t Fingerprint(const TOvListView& list) {
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const std::string& text) {
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    hash = (hash ^ 0x1f) * 1099511628211ull;
+  };
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    const TListItem* item = list.Item(i);
+    mix(item->Caption());
+    for (const std::string& sub : item->SubItems()) mix(sub);
+    hash = (hash ^ 0x1e) * 1099511628211ull;
+  }
+  return hash ^ static_cast<uint64_t>(list.ItemCount());
+}
+
+void List(TOvListView& list, json& v, ControlIds& ids) {
   v["kind"] = "list";
   json columns = json::array();
   for (const TListColumn& column : list.Columns()) {
     columns.push_back({{"caption", Printable(column.caption)}, {"width", column.width}});
   }
   v["columns"] = columns;
-  json rows = json::array(), selected = json::array(), checked = json::array();
+  v["count"] = list.ItemCount();
+  v["rows"] = ids.Rows().Put(ids.Id(&list), Fingerprint(list), [&list] {
+    json rows = json::array();
+    for (int i = 0; i < list.ItemCount(); ++i) {
+      const TListItem* item = list.Item(i);
+      json row = json::array({Printable(item->Caption())});
+      for (const std::string& sub : item->SubItems()) row.push_back(Printable(sub));
+      rows.push_back(std::move(row));
+    }
+    return rows.dump(-1, ' ', false, json::error_handler_t::replace);
+  });
+  json selected = json::array(), checked = json::array();
   for (int i = 0; i < list.ItemCount(); ++i) {
     const TListItem* item = list.Item(i);
-    json row = json::array({Printable(item->Caption())});
-    for (const std::string& sub : item->SubItems()) row.push_back(Printable(sub));
-    rows.push_back(row);
     if (item->Selected()) selected.push_back(i);
     if (item->Checked()) checked.push_back(i);
   }
-  v["rows"] = rows;
   v["selected"] = selected;
   if (list.MultiSelect()) v["multi"] = true;
   if (list.Checkboxes()) v["checked"] = checked;

@@ -5,10 +5,16 @@
 #ifndef OV_HOST_MAIN_DESK_FORM_VIEW_H_
 #define OV_HOST_MAIN_DESK_FORM_VIEW_H_
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 
 class TControl;
 class TForm;
@@ -16,7 +22,23 @@ class TOvWebBrowser;
 
 namespace ovdesk {
 
-// Numbers for the controls of the forms shown, stable while a control lives.
+// The rows of the lists shown, as JSON texts the page fetches by key: a list's record names the
+// key of its rows, which changes whenever a row does, so that a record stays small and rows are
+// sent once. The newest sets are kept. Get may be called from any thread.
+class RowSets {
+ public:
+  // The key of list `id`'s rows with `fingerprint`; `make` gives their text when the key is new.
+  std::string Put(int id, uint64_t fingerprint, const std::function<std::string()>& make);
+  // The rows kept under `key`, or null.
+  std::shared_ptr<const std::string> Get(const std::string& key) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> sets_;  // newest last
+};
+
+// Numbers for the controls of the forms shown, stable while a control lives, and the rows of
+// their lists.
 class ControlIds {
  public:
   // The number of `control`, given on first sight.
@@ -26,8 +48,11 @@ class ControlIds {
   // Forgets every control not seen since the last call (it may have gone, and its address may
   // come back as another control's).
   void ForgetUnseen();
+  RowSets& Rows() { return rows_; }
+  const RowSets& Rows() const { return rows_; }
 
  private:
+  RowSets rows_;
   std::map<const TControl*, int> ids_;
   std::set<const TControl*> seen_;
   int next_ = 1;
@@ -36,7 +61,8 @@ class ControlIds {
 // Adds to `records` (an object keyed by the numbers as text) the record of `form` and of each of
 // its shown controls, and answers the form's number. The form's record is {kind: "form", cls,
 // name, caption, w, h, focus, kids}; a control's {kind, cls, name, x, y, w, h, caption, kids,
-// disabled, ...} with what its kind adds. Texts are converted to UTF-8 from the session's code
+// disabled, ...} with what its kind adds (a list: its columns, `count` and the key of its `rows`
+// in `ids.Rows()`, `selected` and `checked`). Texts are converted to UTF-8 from the session's code
 // page. Hidden controls and the pages of a page control that are not active are left out.
 int FormView(TForm& form, ControlIds& ids, nlohmann::json* records);
 

@@ -43,6 +43,7 @@ bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& input
   if (view_) next.patch = std::make_shared<const std::string>(patch.is_null() ? "{}" : Dump(patch));
   view_ = std::make_shared<const json>(std::move(view));
   next.view = view_;
+  next.text = std::make_shared<ViewText>();
   next.inputs = inputs;
   std::lock_guard<std::mutex> lock(mutex_);
   next.number = history_.empty() ? 1 : history_.back().number + 1;
@@ -64,8 +65,11 @@ std::vector<SnapshotFeed::Version> SnapshotFeed::Since(uint64_t number) const {
                               history_.end());
 }
 
-std::string SnapshotFeed::FullText(const Version& version) {
-  return version.view ? Dump(*version.view) : std::string("{}");
+const std::string& SnapshotFeed::FullText(const Version& version) {
+  static const std::string kNone = "{}";
+  if (!version.view || !version.text) return kNone;
+  std::call_once(version.text->made, [&] { version.text->text = Dump(*version.view); });
+  return version.text->text;
 }
 
 }  // namespace ovdesk

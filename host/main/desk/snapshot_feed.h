@@ -21,11 +21,17 @@ namespace ovdesk {
 // hold no null values, so the patch applied to `from` gives `to`.
 nlohmann::json MergeDiff(const nlohmann::json& from, const nlohmann::json& to);
 
+struct ViewText {
+  std::once_flag made;
+  std::string text;
+};
+
 class SnapshotFeed {
  public:
   struct Version {
     uint64_t number = 0;
     std::shared_ptr<const nlohmann::json> view;  // the whole view (never changed once made)
+    std::shared_ptr<struct ViewText> text;       // the view as text, made once when first asked
     std::shared_ptr<const std::string> patch;  // the change from number - 1; null for none
     std::map<std::string, uint64_t> inputs;    // the last input taken from each page
   };
@@ -40,7 +46,7 @@ class SnapshotFeed {
   // sent).
   std::vector<Version> Since(uint64_t number) const;
   // The whole view of `version` as text.
-  static std::string FullText(const Version& version);
+  static const std::string& FullText(const Version& version);
 
  private:
   std::shared_ptr<const nlohmann::json> view_;  // loop thread only

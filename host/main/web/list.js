@@ -67,20 +67,41 @@ export function update(el, c) {
   }
   el.record = c;
   el.setAttribute('aria-multiselectable', c.multi ? 'true' : 'false');
-  el.setAttribute('aria-rowcount', c.rows.length);
-  body.style.height = c.rows.length * kRowHeight + 'px';
+  el.dataset.selectedCount = c.selected.length;
   body.style.width = width;
-  if (el.cursor === undefined || el.cursor >= c.rows.length) el.cursor = c.selected.length ? c.selected[0] : -1;
+  if (el.cursor === undefined || el.cursor >= c.count) el.cursor = c.selected.length ? c.selected[0] : -1;
+  // The rows come apart from the record, once for each change of them.
+  if (el.rowsKey !== c.rows) {
+    el.rowsKey = c.rows;
+    fetchRows(el, c.rows);
+  }
   drawRows(el);
+}
+
+async function fetchRows(el, key) {
+  try {
+    const answer = await fetch(`/api/rows?key=${encodeURIComponent(key)}`);
+    const rows = await answer.json();
+    if (el.rowsKey !== key || !Array.isArray(rows)) return;
+    el.rowData = rows;
+    drawRows(el);
+  } catch {
+    // A list shown again brings its rows again.
+    if (el.rowsKey === key) el.rowsKey = null;
+  }
 }
 
 // Draws the rows in view (and a few beyond).
 export function drawRows(el) {
   const c = el.record;
   if (!c) return;
+  const data = el.rowData || [];
+  const body = el.children[1];
+  body.style.height = data.length * kRowHeight + 'px';
+  el.setAttribute('aria-rowcount', data.length);
   const height = el.clientHeight || c.h;
   const first = Math.max(0, Math.floor(el.scrollTop / kRowHeight) - kSpare);
-  const last = Math.min(c.rows.length, Math.ceil((el.scrollTop + height) / kRowHeight) + kSpare);
+  const last = Math.min(data.length, Math.ceil((el.scrollTop + height) / kRowHeight) + kSpare);
   const rows = el.children[1].firstChild;
   rows.style.top = first * kRowHeight + 'px';
   const columns = shown(c);
@@ -92,7 +113,7 @@ export function drawRows(el) {
     tr.dataset.row = r;
     if (selected.has(r)) tr.className = 'selected';
     if (r === el.cursor) tr.classList.add('cursor');
-    const row = c.rows[r];
+    const row = data[r];
     columns.forEach((column, i) => {
       const td = document.createElement('td');
       if (i === 0 && checked) {
@@ -125,8 +146,8 @@ function reveal(el, r) {
 // The row with the focus moves at once; the selection follows ovhost.
 export function keyAction(el, e) {
   const c = el.record;
-  if (!c || !c.rows.length) return null;
-  const count = c.rows.length;
+  const count = el.rowData ? el.rowData.length : 0;
+  if (!c || !count) return null;
   const page = Math.max(1, Math.floor((el.clientHeight - el.firstChild.offsetHeight) / kRowHeight) - 1);
   const at = el.cursor >= 0 ? el.cursor : -1;
   const moves = {
