@@ -12,6 +12,7 @@
 #include "desk/form_actions.h"
 #include "desk/form_view.h"
 #include "desk/menu_text.h"
+#include "desk/snapshot_feed.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/menus.h"
@@ -157,6 +158,69 @@ TEST_F(DeskFormTest, DoubleClickIntoAnEditFocusesItAndReachesItsHandler) {
   edit_->SetEnabled(false);
   EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "dblclick"}}), "NumberEd is disabled");
   EXPECT_EQ(ran_, std::vector<std::string>{"NumberEdDblClick"});
+}
+
+TEST_F(DeskFormTest, AListNamesItsRowsByAKeyThatChangesWithThem) {
+  list_->AddColumn("Number", 80);
+  list_->AddItem("A1", {"x"});
+  const nlohmann::json first = ViewOf("RowsLv");
+  EXPECT_EQ(first["count"], 1);
+  const std::string key = first["rows"];
+  ASSERT_NE(ids_.Rows().Get(key), nullptr);
+  EXPECT_EQ(*ids_.Rows().Get(key), R"([["A1","x"]])");
+  // A selection leaves the rows' key as it was; a changed row gives a new one.
+  list_->ClickItem(0);
+  EXPECT_EQ(ViewOf("RowsLv")["rows"], key);
+  EXPECT_EQ(ViewOf("RowsLv")["selected"], nlohmann::json::array({0}));
+  list_->Item(0)->SubItems()[0] = "y";
+  const std::string changed = ViewOf("RowsLv")["rows"];
+  EXPECT_NE(changed, key);
+  EXPECT_EQ(*ids_.Rows().Get(changed), R"([["A1","y"]])");
+}
+
+TEST(DeskFeedTest, MergeDiffGivesWhatChanged) {
+  using nlohmann::json;
+  struct Case {
+    const char* name;
+    json from;
+    json to;
+    json patch;
+  };
+  const Case cases[] = {
+      {"same", {{"a", 1}}, {{"a", 1}}, nullptr},
+      {"value changed", {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 3}}, {{"b", 3}}},
+      {"member gone", {{"a", 1}, {"b", 2}}, {{"a", 1}}, {{"b", nullptr}}},
+      {"member added", {{"a", 1}}, {{"a", 1}, {"c", "x"}}, {{"c", "x"}}},
+      {"nested record", {{"c", {{"7", {{"text", "a"}, {"w", 5}}}}}},
+       {{"c", {{"7", {{"text", "b"}, {"w", 5}}}}}}, {{"c", {{"7", {{"text", "b"}}}}}}},
+      {"array whole", {{"k", {1, 2, 3}}}, {{"k", {1, 2}}}, {{"k", {1, 2}}}},
+  };
+  for (const Case& c : cases) {
+    const json patch = MergeDiff(c.from, c.to);
+    EXPECT_EQ(patch, c.patch) << c.name;
+    json merged = c.from;
+    if (!patch.is_null()) merged.merge_patch(patch);
+    EXPECT_EQ(merged, c.to) << c.name;
+  }
+}
+
+TEST(DeskFeedTest, VersionsCarryTheInputsTakenAndTheChangeFromTheOneBefore) {
+  SnapshotFeed feed;
+  EXPECT_EQ(feed.Latest().number, 0u);
+  EXPECT_TRUE(feed.Offer({{"a", 1}}, {}));
+  // The same view with the same inputs is no new version; a new input taken is.
+  EXPECT_FALSE(feed.Offer({{"a", 1}}, {}));
+  EXPECT_TRUE(feed.Offer({{"a", 1}}, {{"p1", 4}}));
+  EXPECT_TRUE(feed.Offer({{"a", 2}}, {{"p1", 4}}));
+  const SnapshotFeed::Version latest = feed.Latest();
+  EXPECT_EQ(latest.number, 3u);
+  EXPECT_EQ(*latest.patch, R"({"a":2})");
+  EXPECT_EQ(SnapshotFeed::FullText(latest), R"({"a":2})");
+  const std::vector<SnapshotFeed::Version> since = feed.Since(1);
+  ASSERT_EQ(since.size(), 2u);
+  EXPECT_EQ(*since[0].patch, "{}");
+  EXPECT_EQ(since[0].inputs.at("p1"), 4u);
+  EXPECT_TRUE(feed.Since(3).empty());
 }
 
 class DeskFilesTest : public ::testing::Test {
