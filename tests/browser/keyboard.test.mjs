@@ -49,6 +49,19 @@ test('typing right after a Tab and right after a click lands where it was typed'
   }
 });
 
+test('a reload keeps what was typed into a field not yet left', async () => {
+  const { page } = session;
+  await control('EndDatEd').click();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('20301231');
+  await page.reload();
+  await control('EndDatEd').waitFor();
+  await until(async () => (await control('EndDatEd').inputValue()) === '20301231', 'the typed date back');
+  // Left, it goes to ovhost as typed.
+  await control('EndDatEd').press('Tab');
+  await until(async () => (await heldText('EndDatEd')) === '20301231', 'the end date held');
+});
+
 test('arrow keys, Home and End move the selection in a list; an access key presses its button', async () => {
   const { page } = session;
   await control('BgnDatEd').fill('20000101');
@@ -70,6 +83,24 @@ test('arrow keys, Home and End move the selection in a list; an access key press
   await until(async () => (await selected()).join() === '0,1', 'two rows selected with Shift');
   await page.keyboard.press('ArrowUp');
   await until(async () => (await selected()).join() === '0', 'the first row alone');
+});
+
+test('a print pressed twice prints once; its preview has its title and closes with Escape', async () => {
+  const { page } = session;
+  await control('AuthLv').locator('tbody tr').first().click();
+  await until(async () => !(await control('PrintBtn').isDisabled()), 'the print button enabled');
+  await control('PrintBtn').click();
+  await control('PrintBtn').click();
+  const preview = page.locator('.preview-window');
+  await preview.waitFor();
+  const title = (await preview.locator('.titlebar span').textContent()).trim();
+  assert.ok(title.length > 0);
+  assert.equal(await preview.locator('iframe').getAttribute('title'), title);
+  await page.waitForTimeout(1500);
+  assert.equal(await preview.count(), 1);
+  await page.keyboard.press('Escape');
+  await preview.waitFor({ state: 'detached' });
+  assert.equal(await page.locator('#documents a').count(), 1);
 });
 
 test('a disabled field looks disabled', async () => {

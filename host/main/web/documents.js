@@ -15,7 +15,7 @@ export function drawDocuments() {
     const a = document.createElement('a');
     a.href = `/api/doc?id=${doc.id}` + (doc.kind === 'saved' ? '&download=1' : '');
     a.target = '_blank';
-    a.textContent = `${doc.kind === 'saved' ? '⤓' : '📄'} ${doc.title}`;
+    a.textContent = `${doc.kind === 'saved' ? '⤓' : '📄'} ${doc.title || doc.name}`;
     a.dataset.doc = doc.id;
     return a;
   }));
@@ -27,7 +27,9 @@ export function drawDocuments() {
 
 function showPreview(doc) {
   const close = () => frame.backdrop.remove();
-  const frame = windowFrame(doc.title, { cancel: close, accept: close });
+  // A print the module gave no title is named by its file.
+  const title = doc.title || doc.name;
+  const frame = windowFrame(title, { cancel: close, accept: close });
   frame.win.classList.add('preview');
   frame.backdrop.classList.add('preview-window');
   frame.backdrop.dataset.doc = doc.id;
@@ -36,7 +38,7 @@ function showPreview(doc) {
   if (doc.name.toLowerCase().endsWith('.pdf')) {
     const iframe = document.createElement('iframe');
     iframe.src = `/api/doc?id=${doc.id}`;
-    iframe.title = doc.title;
+    iframe.title = title;
     iframe.tabIndex = -1;
     body.append(iframe);
   }
