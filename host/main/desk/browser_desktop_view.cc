@@ -251,9 +251,9 @@ json BrowserDesktop::View() {
   // The language of what the host draws itself (box buttons, file dialogs, the calendar).
   const UINT code_page = GetACP();
   const char* lang = code_page == 437 ? "en" : code_page == 950 ? "zh-TW" : "zh-CN";
-  json view = {{"menu", menu_},         {"status", Printable(status_)}, {"forms", forms},
-               {"active", active},      {"dialogs", dialogs},           {"documents", documents},
-               {"lang", lang},          {"c", controls}};
+  json view = {
+      {"menu", menu_},      {"status", Printable(status_)}, {"forms", forms}, {"active", active},
+      {"dialogs", dialogs}, {"documents", documents},       {"lang", lang},   {"c", controls}};
   if (!busy_.empty()) view["busy"] = busy_;
   return view;
 }

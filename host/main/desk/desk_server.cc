@@ -2,6 +2,7 @@
 
 #include <ovwin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <deque>
@@ -124,7 +125,7 @@ class Server {
     uint64_t seen = 0;  // the version it has
   };
   std::map<std::string, uint64_t> inputs_;    // loop thread: the last input taken from each page
-  std::deque<std::string> input_pages_;       // loop thread: the pages in inputs_, oldest first
+  std::deque<std::string> input_pages_;       // loop thread: the pages in inputs_, latest last
   std::map<std::string, uint64_t> received_;  // event thread: the last input received, by page
   std::map<uint64_t, Stream> streams_;        // event thread: open streams
 };
@@ -206,10 +207,9 @@ void Server::PageFile(const HttpRequest& request, const HttpReply& reply) {
     // as browsers share cookies across ports.
     response.status = 303;
     response.type.clear();
-    response.headers = {
-        {"Set-Cookie",
-         TokenCookieName(port_) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict"},
-        {"Location", "/"}};
+    response.headers = {{"Set-Cookie", TokenCookieName(port_) + "=" + token_ +
+                                           "; Path=/; HttpOnly; SameSite=Strict"},
+                        {"Location", "/"}};
     return reply.Send(response);
   }
   const std::string& path = request.path;
@@ -249,12 +249,12 @@ void Server::Publish() {
     };
     if (versions.empty()) {
       if (full.empty()) full = SnapshotFeed::FullText(latest);
-      http_.Write(id, "data: {\"v\":" + std::to_string(latest.number) + ",\"n\":" +
-                          taken(latest) + ",\"full\":" + full + "}\n\n");
+      http_.Write(id, "data: {\"v\":" + std::to_string(latest.number) + ",\"n\":" + taken(latest) +
+                          ",\"full\":" + full + "}\n\n");
     }
     for (const SnapshotFeed::Version& version : versions) {
-      http_.Write(id, "data: {\"v\":" + std::to_string(version.number) + ",\"n\":" +
-                          taken(version) + ",\"patch\":" + *version.patch + "}\n\n");
+      http_.Write(id, "data: {\"v\":" + std::to_string(version.number) +
+                          ",\"n\":" + taken(version) + ",\"patch\":" + *version.patch + "}\n\n");
     }
     stream.seen = latest.number;
   }
@@ -323,13 +323,14 @@ void Server::Input(const HttpRequest& request, const HttpReply& reply) {
   settle(UiLoop::Outcome::kDone);
 }
 
+// The pages that gave an input last are kept: a page still open never loses its number.
 void Server::Took(const std::string& page, uint64_t number) {
-  if (!inputs_.count(page)) {
-    input_pages_.push_back(page);
-    if (input_pages_.size() > kPagesKept) {
-      inputs_.erase(input_pages_.front());
-      input_pages_.pop_front();
-    }
+  auto seen = std::find(input_pages_.begin(), input_pages_.end(), page);
+  if (seen != input_pages_.end()) input_pages_.erase(seen);
+  input_pages_.push_back(page);
+  if (input_pages_.size() > kPagesKept) {
+    inputs_.erase(input_pages_.front());
+    input_pages_.pop_front();
   }
   inputs_[page] = number;
 }
@@ -351,9 +352,8 @@ void Server::Upload(const HttpRequest& request, const HttpReply& reply) {
   if (name.empty() || request.Param("dialog").empty()) return reply.Send(Answer(400, "no file"));
   const int dialog = std::atoi(request.Param("dialog").c_str());
   auto content = std::make_shared<std::string>(request.body);
-  OnUi(reply, [this, dialog, name, content] {
-    return desktop_.AnswerUpload(dialog, name, *content);
-  });
+  OnUi(reply,
+       [this, dialog, name, content] { return desktop_.AnswerUpload(dialog, name, *content); });
 }
 
 void Server::Folder(const HttpRequest& request, const HttpReply& reply) {
@@ -376,19 +376,20 @@ void Server::WebPage(const HttpRequest& request, const HttpReply& reply) {
   const int control = std::atoi(request.Param("control").c_str());
   auto html = std::make_shared<std::string>();
   auto found = std::make_shared<bool>(false);
-  loop_.Post([=] { *found = desktop_.WebPage(form, control, html.get()); },
-             [=](UiLoop::Outcome outcome) {
-               if (outcome != UiLoop::Outcome::kDone || !*found) {
-                 return reply.Send(Answer(404, "no such page"));
-               }
-               HttpResponse response;
-               response.type = "text/html";
-               response.body = *html;
-               // The module's pages are shown, never run: no script, nothing from elsewhere.
-               response.headers = {{"Content-Security-Policy",
-                                    "default-src 'none'; style-src 'unsafe-inline'; img-src data:"}};
-               reply.Send(response);
-             });
+  loop_.Post(
+      [=] { *found = desktop_.WebPage(form, control, html.get()); },
+      [=](UiLoop::Outcome outcome) {
+        if (outcome != UiLoop::Outcome::kDone || !*found) {
+          return reply.Send(Answer(404, "no such page"));
+        }
+        HttpResponse response;
+        response.type = "text/html";
+        response.body = *html;
+        // The module's pages are shown, never run: no script, nothing from elsewhere.
+        response.headers = {{"Content-Security-Policy",
+                             "default-src 'none'; style-src 'unsafe-inline'; img-src data:"}};
+        reply.Send(response);
+      });
 }
 
 void Server::Document(const HttpRequest& request, const HttpReply& reply) {

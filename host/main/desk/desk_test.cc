@@ -38,7 +38,8 @@ TEST(DeskAccessTest, RefusesWhatDoesNotComeFromThePageWithTheToken) {
       {"token in the header", {host, "", kToken, "", "", false}, true},
       {"token in the query", {host, "", "", kToken, "", false}, true},
       {"token in the cookie", {host, "", "", "", "a=b; ov_token_4321=" + kToken, false}, true},
-      {"token in another desktop's cookie", {host, "", "", "", "ov_token_4322=" + kToken, false},
+      {"token in another desktop's cookie",
+       {host, "", "", "", "ov_token_4322=" + kToken, false},
        false},
       {"token in the cookie of no port", {host, "", "", "", "ov_token=" + kToken, false}, false},
       {"localhost", {"localhost:4321", "", kToken, "", "", false}, true},
@@ -191,8 +192,10 @@ TEST(DeskFeedTest, MergeDiffGivesWhatChanged) {
       {"value changed", {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 3}}, {{"b", 3}}},
       {"member gone", {{"a", 1}, {"b", 2}}, {{"a", 1}}, {{"b", nullptr}}},
       {"member added", {{"a", 1}}, {{"a", 1}, {"c", "x"}}, {{"c", "x"}}},
-      {"nested record", {{"c", {{"7", {{"text", "a"}, {"w", 5}}}}}},
-       {{"c", {{"7", {{"text", "b"}, {"w", 5}}}}}}, {{"c", {{"7", {{"text", "b"}}}}}}},
+      {"nested record",
+       {{"c", {{"7", {{"text", "a"}, {"w", 5}}}}}},
+       {{"c", {{"7", {{"text", "b"}, {"w", 5}}}}}},
+       {{"c", {{"7", {{"text", "b"}}}}}}},
       {"array whole", {{"k", {1, 2, 3}}}, {{"k", {1, 2}}}, {{"k", {1, 2}}}},
   };
   for (const Case& c : cases) {

@@ -275,15 +275,24 @@ bool Try(TControl* control, json& view, ControlIds& ids) {
 }
 
 constexpr Describer kKinds[] = {
-    Try<TOvWebBrowser, Web>,         Try<TCustomEdit, Edit>,
-    Try<TCustomCombo, Combo>,        Try<TButton, Button>,
-    Try<TOvSpeedButton, SpeedButton>, Try<TButtonControl, Check>,
-    Try<TOvRadioGroup, RadioGroup>,  Try<TOvListView, List>,
-    Try<TOvListBox, ListBox>,        Try<TOvTreeView, Tree>,
-    Try<TOvPageControl, Pages>,      Try<TTabSheet, Sheet>,
-    Try<TOvUpDown, UpDown>,          Try<TOvDateTimePicker, DatePicker>,
-    Try<TOvLabel, Label>,            Try<TOvGroupBox, Group>,
-    Try<TOvStatusBar, StatusBar>,    Try<TWinControl, Panel>,
+    Try<TOvWebBrowser, Web>,
+    Try<TCustomEdit, Edit>,
+    Try<TCustomCombo, Combo>,
+    Try<TButton, Button>,
+    Try<TOvSpeedButton, SpeedButton>,
+    Try<TButtonControl, Check>,
+    Try<TOvRadioGroup, RadioGroup>,
+    Try<TOvListView, List>,
+    Try<TOvListBox, ListBox>,
+    Try<TOvTreeView, Tree>,
+    Try<TOvPageControl, Pages>,
+    Try<TTabSheet, Sheet>,
+    Try<TOvUpDown, UpDown>,
+    Try<TOvDateTimePicker, DatePicker>,
+    Try<TOvLabel, Label>,
+    Try<TOvGroupBox, Group>,
+    Try<TOvStatusBar, StatusBar>,
+    Try<TWinControl, Panel>,
     Try<TControl, Plain>,
 };
 
@@ -305,9 +314,12 @@ json MenuView(const TOvPopupMenu& menu) {
 // Adds the record of `control` and of its shown children; answers its number.
 int Describe(TControl* control, ControlIds& ids, json* records) {
   const int id = ids.Id(control);
-  json v = {{"cls", control->ClassName()}, {"name", control->Name()},
-            {"x", control->Left()},        {"y", control->Top()},
-            {"w", control->Width()},       {"h", control->Height()},
+  json v = {{"cls", control->ClassName()},
+            {"name", control->Name()},
+            {"x", control->Left()},
+            {"y", control->Top()},
+            {"w", control->Width()},
+            {"h", control->Height()},
             {"caption", Printable(control->Caption())}};
   if (!control->EnabledInTree()) v["disabled"] = true;
   if (!control->Hint().empty()) v["hint"] = Printable(control->Hint());

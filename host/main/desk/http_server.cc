@@ -262,11 +262,12 @@ uint64_t HttpReply::OpenStream(
   evhttp_add_header(out, "Content-Type", type.c_str());
   const uint64_t id = impl->next_stream++;
   impl->streams[id] = HttpServer::Impl::Stream{req, connection};
-  impl->contexts[id] = std::make_unique<HttpServer::Impl::StreamContext>(
-      HttpServer::Impl::StreamContext{impl, id});
+  impl->contexts[id] =
+      std::make_unique<HttpServer::Impl::StreamContext>(HttpServer::Impl::StreamContext{impl, id});
   // A stream stays open as long as the page does: no idle limit.
   evhttp_connection_set_timeout(connection, -1);
-  evhttp_connection_set_closecb(connection, &HttpServer::Impl::OnStreamClosed, impl->contexts[id].get());
+  evhttp_connection_set_closecb(connection, &HttpServer::Impl::OnStreamClosed,
+                                impl->contexts[id].get());
   evhttp_send_reply_start(req, 200, "OK");
   return id;
 }
@@ -328,8 +329,8 @@ HttpServer::~HttpServer() {
 }
 
 int HttpServer::Listen(int port) {
-  evhttp_bound_socket* bound = evhttp_bind_socket_with_handle(
-      impl_->http, "127.0.0.1", static_cast<ev_uint16_t>(port));
+  evhttp_bound_socket* bound =
+      evhttp_bind_socket_with_handle(impl_->http, "127.0.0.1", static_cast<ev_uint16_t>(port));
   if (!bound) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
   sockaddr_in address{};
   socklen_t length = sizeof address;

@@ -32,8 +32,8 @@ class SnapshotFeed {
     uint64_t number = 0;
     std::shared_ptr<const nlohmann::json> view;  // the whole view (never changed once made)
     std::shared_ptr<struct ViewText> text;       // the view as text, made once when first asked
-    std::shared_ptr<const std::string> patch;  // the change from number - 1; null for none
-    std::map<std::string, uint64_t> inputs;    // the last input taken from each page
+    std::shared_ptr<const std::string> patch;    // the change from number - 1; null for none
+    std::map<std::string, uint64_t> inputs;      // the last input taken from each page
   };
 
   // Loop thread: the newest view and the last input taken from each page. Answers whether it

@@ -16,7 +16,7 @@ export const elementOf = (id) => elements.get(id);
 export const placingFocus = () => placing;
 export function focusByKey() { selectOnFocus = true; }
 
-function draw(id, formId, changed, parent) {
+function draw(id, formId, changed) {
   const c = record(id);
   if (!c) return null;
   let el = elements.get(id);
@@ -31,17 +31,16 @@ function draw(id, formId, changed, parent) {
   }
   if (fresh || !changed || changed.has(id)) refresh(el, c);
   // A page control shows its active sheet under its tab bar.
-  const wanted = (c.kids || []).map((kid) => draw(kid, formId, changed, c.kind)).filter(Boolean);
+  const wanted = (c.kids || []).map((kid) => draw(kid, formId, changed)).filter(Boolean);
   const keep = new Set(wanted);
   [...el.children].forEach((child) => { if (child.dataset.id && !keep.has(child)) child.remove(); });
   wanted.forEach((child) => { if (child.parentNode !== el) el.append(child); });
-  void parent;
   return el;
 }
 
 // The element of form `formId`, drawn. `changed`: the control numbers that changed (null: all).
 export function drawForm(formId, changed) {
-  return draw(formId, formId, changed, 'form');
+  return draw(formId, formId, changed);
 }
 
 export function drawWorkspace(changed) {
