@@ -264,8 +264,8 @@ uint64_t HttpReply::OpenStream(
   impl->streams[id] = HttpServer::Impl::Stream{req, connection};
   impl->contexts[id] =
       std::make_unique<HttpServer::Impl::StreamContext>(HttpServer::Impl::StreamContext{impl, id});
-  // A stream stays open as long as the page does: no idle limit.
-  evhttp_connection_set_timeout(connection, -1);
+  // A stream stays open as long as the page does: the pings (SetTick) keep it within the
+  // connection's time limits.
   evhttp_connection_set_closecb(connection, &HttpServer::Impl::OnStreamClosed,
                                 impl->contexts[id].get());
   evhttp_send_reply_start(req, 200, "OK");
