@@ -154,12 +154,7 @@ void AddListKeys(Record& record, unsigned keys) {
     record["U_EPTDAT"] = FormatDateTime(when, false);
   }
   if (keys & kAmountKeys) {
-    std::string amount = Field(record, lc_key::kTrsamt);
-    try {
-      record["C_TRSAMT"] = FormatAmount(amount);
-    } catch (const EOvException&) {
-      record["C_TRSAMT"] = amount;
-    }
+    record["C_TRSAMT"] = ShownAmount(Field(record, lc_key::kTrsamt));
     record["C_ACCNBR"] = AccountText(Field(record, lc_key::kCcynbr), Field(record, lc_key::kAccnbr),
                                      Field(record, lc_key::kAccbbk));
   }

@@ -107,7 +107,7 @@ std::string DocumentLines(const Record& record) {
     Lines parts = {Text("OVCD171")};
     AddCounts(record, "INSURANCE", "INSURDUP", parts);
     if (!Field(record, "INSURAMT").empty()) {
-      parts.push_back(Text("OVCD172", {HtmlEscape(FormatAmount(Field(record, "INSURAMT")))}));
+      parts.push_back(Text("OVCD172", {HtmlEscape(ShownAmount(Field(record, "INSURAMT")))}));
     }
     if (!Field(record, "INSURTRYE").empty()) {
       parts.push_back(Text("OVCD173", {Escaped(record, "INSURTRYE")}));
@@ -234,7 +234,7 @@ void PrepareAppRecord(Record& record) {
   record["_formatfile"] = kAppTemplate;
   PrepareCommonKeys(record);
   const std::string margin = Field(record, "MGLAMT");
-  record["U_MGLAMT"] = margin.empty() ? Text("OVCD137") : FormatAmount(margin);
+  record["U_MGLAMT"] = margin.empty() ? Text("OVCD137") : ShownAmount(margin);
   const std::string presentation = Field(record, "PRDPRS");
   record["C_PRDPRS"] = presentation == "00000000" ? "" : FormatDate(presentation);
 
