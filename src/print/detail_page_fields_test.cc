@@ -146,13 +146,17 @@ TEST_F(DetailPageFieldsTest, EachFieldInItsDisplayForm) {
 
 TEST_F(DetailPageFieldsTest, NoTemplateShowsARawFieldThatHasADisplayRule) {
   const std::regex placeholder("<@([^>|]*\\|)?([A-Z0-9_]+)>");
-  for (const char* name : {kAppTemplate, kBenfTemplate, "OvPromise.html"}) {
-    const std::string text = ReadPageTemplate(name);
-    for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) {
-      const std::string key = (*it)[2];
-      // The letter names the applicant's account number, the data it is about.
-      if (key == "ACCNBR" && std::string(name) == "OvPromise.html") continue;
-      EXPECT_EQ(kFieldsShownByRule.count(key), 0u) << name << " shows " << key << " raw";
+  for (const char* language : {"", "English"}) {
+    env_.UseLanguage(language);
+    for (const char* name : {kAppTemplate, kBenfTemplate, "OvPromise.html"}) {
+      const std::string text = ReadPageTemplate(name);
+      for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) {
+        const std::string key = (*it)[2];
+        // The letter names the applicant's account number, the data it is about.
+        if (key == "ACCNBR" && std::string(name) == "OvPromise.html") continue;
+        EXPECT_EQ(kFieldsShownByRule.count(key), 0u)
+            << PageTemplatePath(name) << " shows " << key << " raw";
+      }
     }
   }
 }
