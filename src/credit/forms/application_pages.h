@@ -157,6 +157,8 @@ class ApplicationPages {
   void Wire();
   void BoxClicked(const EnablingRule& rule);
   void ToleranceClicked(const std::string& sender);
+  // The kind boxes and the tolerance edits as the tolerance boxes and the kind chosen say.
+  void ApplyTolerances();
   void PaymentClicked();
   void ShowCapitals(const char* amount_edit, const char* label);
   const ApplicationControl* RowOf(const std::string& name) const;

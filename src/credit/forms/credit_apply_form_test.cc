@@ -195,6 +195,42 @@ TEST_F(CreditApplyFormTest, FieldChecksOnLeavingAField) {
   EXPECT_TRUE(Shown().empty()) << "leaving for the cancel button checks nothing";
 }
 
+// Every sequence of up to four clicks on the tolerance boxes, each edit typed into while it is
+// enabled: the kind boxes are never both checked nor checked while disabled, the edits enabled
+// are those of the kind chosen (all three before one is chosen), and a disabled edit is empty.
+TEST_F(CreditApplyFormTest, TheToleranceBoxesNeverContradictThemselves) {
+  const char* boxes[] = {"CheckBox11", "OvCheckBox1", "OvCheckBox3", "OvCheckBox4"};
+  const char* edits[] = {"FloatEd", "edUpFloat", "edDownFloat"};
+  form_->mainPctr->SetActivePage(form_->Pages().Control<TTabSheet>("BillSht"));
+  for (int sequence = 0; sequence < 4 * 4 * 4 * 4; ++sequence) {
+    form_->clearBtn->Click();
+    form_->mainPctr->SetActivePage(form_->Pages().Control<TTabSheet>("BillSht"));
+    std::string clicked;
+    for (int step = 0, rest = sequence; step < 4; ++step, rest /= 4) {
+      TButtonControl* box = Box(boxes[rest % 4]);
+      if (!PressControl(*box)) continue;
+      clicked += std::string(boxes[rest % 4]) + (box->Checked() ? "+ " : "- ");
+      for (const char* edit : edits) {
+        if (Edit(edit)->Enabled()) Type(edit, "5");
+      }
+      const bool any = Box("CheckBox11")->Checked() || Box("OvCheckBox1")->Checked();
+      const bool together = Box("OvCheckBox3")->Checked(), apart = Box("OvCheckBox4")->Checked();
+      EXPECT_FALSE(together && apart) << clicked;
+      for (const char* kind : {"OvCheckBox3", "OvCheckBox4"}) {
+        EXPECT_EQ(Box(kind)->Enabled(), any) << clicked << kind;
+      }
+      EXPECT_TRUE(any || (!together && !apart)) << clicked << "a kind checked while disabled";
+      const bool wanted[] = {any && !apart, any && !together, any && !together};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Edit(edits[i])->Enabled(), wanted[i]) << clicked << edits[i];
+        if (!wanted[i]) {
+          EXPECT_EQ(Edit(edits[i])->Text(), "") << clicked << edits[i];
+        }
+      }
+    }
+  }
+}
+
 TEST_F(CreditApplyFormTest, UnknownNumberWithoutRestrictionFillsAndShowsNothing) {
   Edit("RVSNEd")->SetFocus();
   Edit("RVSNEd")->SetText("NOPE");
