@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "credit/application_input.h"
+#include "credit/credit_text_env.h"
 #include "credit/own_bank.h"
 #include "credit/submission_checks.h"
 #include "refdata/amount_text.h"
@@ -150,6 +151,36 @@ TEST(SubmissionChecksTest, EdgesThatPass) {
     for (const auto& [control, value] : c.changes) in.values[control] = value;
     if (std::string(c.name).rfind("tolerance", 0) == 0) in.disabled = {"edUpFloat", "edDownFloat"};
     EXPECT_EQ(FailingCode(in), "") << c.name;
+  }
+}
+
+TEST(SubmissionChecksTest, TheCityOfAProvinceWithCitiesIsOneOfThem) {
+  CreditTextEnv env;
+  env.host().SetTable("SYSPARAM", "[PBPVCCOD]\r\n11=北京市\r\n44=广东省\r\n71=台湾省\r\n");
+  env.host().SetTable("CITY", "[11]\r\n1101=北京市\r\n[44]\r\n4401=广州市\r\n4403=深圳市\r\n");
+  struct Case {
+    const char* province;
+    const char* city;
+    const char* code;  // "" passes
+  } cases[] = {
+      {"广东省", "广州市", ""},
+      {"广东省", "深圳市", ""},
+      {"广东省", "任意文字", "OVCD332"},
+      {"广东省", "广州", "OVCD332"},
+      {"北京市", "", ""},
+      {"北京市", "朝阳区", "OVCD332"},
+      {"台湾省", "台北市", ""},  // a province without cities in the tables
+  };
+  for (const Case& c : cases) {
+    ApplicationInput in = Complete();
+    in.values["BPvcCbx"] = c.province;
+    in.values["BCtyCbx"] = c.city;
+    const SubmissionCheck* check = FirstFailingCheck(in, kToday);
+    EXPECT_EQ(check == nullptr ? "" : check->code, std::string(c.code)) << c.province << c.city;
+    if (check != nullptr) {
+      EXPECT_STREQ(check->focus, "BCtyCbx");
+      EXPECT_EQ(check->number, 18);
+    }
   }
 }
 

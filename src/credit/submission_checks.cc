@@ -5,6 +5,7 @@
 #include "beneficiary/beneficiary_book.h"
 #include "refdata/amount_text.h"
 #include "refdata/field_rules.h"
+#include "refdata/sys_property.h"
 
 namespace {
 
@@ -25,6 +26,23 @@ bool MarginAboveAmount(const Input& in, const std::string&) {
     return CompareAmounts(margin.empty() ? "0" : margin, in.Text("AMTSEd")) > 0;
   } catch (const std::exception&) {
     return true;
+  }
+}
+
+// A city that is not one of its province's cities in the code tables has no city code; a
+// province the tables give no cities takes any city.
+bool CityNotOfProvince(const Input& in, const std::string&) {
+  std::string city = in.Text("BCtyCbx");
+  if (city.empty() || g_SysProperty == nullptr) return false;
+  try {
+    TSysProperty::NameMap cities = g_SysProperty->GetCities(in.Text("BPvcCbx"), false);
+    if (cities.empty()) return false;
+    for (const auto& entry : cities) {
+      if (entry.second == city) return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;  // tables that cannot be read leave the city to the record's city code
   }
 }
 
@@ -93,6 +111,7 @@ const SubmissionCheck kSubmissionChecks[] = {
        return !in.Text("BPvcCbx").empty() && ProvinceNeedsCity(in.Text("BPvcCbx")) &&
               Empty(in, "BCtyCbx");
      }},
+    {18, "OVCD332", "proposerSht", "BCtyCbx", CityNotOfProvince},
     {19, "OVCD052", "transportSht", "BeginAddrEd", EMPTY("BeginAddrEd")},
     {20, "OVCD053", "transportSht", "EndAddrEd", EMPTY("EndAddrEd")},
     {21, "OVCD054", "transportSht", "ConNoEd", EMPTY("ConNoEd")},

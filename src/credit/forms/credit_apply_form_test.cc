@@ -47,6 +47,10 @@ class CreditApplyFormTest : public ::testing::Test {
     std::stringstream text;
     text << shipped.rdbuf();
     env_.host().SetTable("SYSPARAM", OvUtf8ToAnsi(text.str()));
+    std::ifstream cities(HostEnv::StageBin() + "/../params/city.ini");
+    std::stringstream city_text;
+    city_text << cities.rdbuf();
+    env_.host().SetTable("CITY", OvUtf8ToAnsi(city_text.str()));
     env_.host().SetRecordList("SYS:USER:VPAUTY",
                               "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n");
     form_.reset(NewForm<TCreditApplyForm>(""));
@@ -119,6 +123,12 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
       {"OVCD051",
        [](CreditApplyFormTest& t) {
          t.form_->Pages().Control<TOvComboBox>("BPvcCbx")->SetText("广东省");
+       }},
+      {"OVCD332",
+       [](CreditApplyFormTest& t) {
+         auto* province = t.form_->Pages().Control<TOvComboBox>("BPvcCbx");
+         province->SelectItem(province->IndexOf("广东省"));
+         t.form_->Pages().Control<TOvComboBox>("BCtyCbx")->SetText("任意文字");
        }},
       {"OVCD057", [](CreditApplyFormTest& t) { t.Type("SEAMEd", "1000.01"); }},
       {"OVCD058", [](CreditApplyFormTest& t) { t.Box("DelayRbt")->SetChecked(true); }},
