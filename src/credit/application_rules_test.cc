@@ -20,6 +20,7 @@ ApplicationInput Complete() {
   ApplicationInput in;
   in.values = {
       {"ModAlsCbx", "国内信用证开证"},
+      {"YurRefEd", "KVR-1"},
       {"EptDatEd", "20240102"},
       {"ValidDateEd", "20240401"},
       {"LastDateEd", "20240301"},
@@ -57,6 +58,7 @@ TEST(SubmissionChecksTest, EachCheckInOrderWithItsPageAndFocus) {
     std::vector<std::pair<const char*, const char*>> changes;
   } cases[] = {
       {"OVCD080", {{"ModAlsCbx", ""}}},
+      {"OVCD333", {{"YurRefEd", " "}}},
       {"OVCD081", {{"EptDatEd", ""}}},
       {"OVCD082", {{"EptDatEd", "20240101"}}},
       {"OVCD082", {{"EptDatEd", "20240230"}}},  // no such day
@@ -80,6 +82,9 @@ TEST(SubmissionChecksTest, EachCheckInOrderWithItsPageAndFocus) {
       {"OVCD053", {{"EndAddrEd", ""}}},
       {"OVCD054", {{"ConNoEd", ""}}},
       {"OVCD055", {{"AMTSEd", ""}, {"SEAMEd", ""}}},
+      {"OVCD334", {{"AMTSEd", "0"}, {"SEAMEd", ""}}},
+      {"OVCD334", {{"AMTSEd", "-1,000.00"}, {"SEAMEd", "-2000"}}},
+      {"OVCD335", {{"SEAMEd", "-0.01"}}},
       {"OVCD057", {{"SEAMEd", "1000.01"}}},
       {"OVCD214", {{"DescribleMo", ""}}},
       {"OVCD058", {{"DelayRbt", "Y"}}},
@@ -98,6 +103,11 @@ TEST(SubmissionChecksTest, EachCheckInOrderWithItsPageAndFocus) {
       {"OVCD067", {{"CheckBox7", "Y"}, {"insuranceOriginalEd", "1"}}},
       {"OVCD068",
        {{"CheckBox7", "Y"}, {"insuranceOriginalEd", "1"}, {"insuranceDuplicateEd", "1"}}},
+      {"OVCD336",
+       {{"CheckBox7", "Y"},
+        {"insuranceOriginalEd", "1"},
+        {"insuranceDuplicateEd", "1"},
+        {"insuranceAmtEd", "0.00"}}},
       {"OVCD069",
        {{"CheckBox7", "Y"},
         {"insuranceOriginalEd", "1"},
@@ -141,6 +151,8 @@ TEST(SubmissionChecksTest, EdgesThatPass) {
       {"fixed payment on the expiry date",
        {{"DelayRbt", "Y"}, {"SpecialDateRbtn", "Y"}, {"SpecialDateEd", "20240401"}}},
       {"margin equal to the amount", {{"SEAMEd", "1000"}}},
+      {"a margin of zero", {{"SEAMEd", "0.00"}}},
+      {"the least amount", {{"AMTSEd", "0.01"}, {"SEAMEd", "0"}}},
       {"empty margin counts as zero", {{"SEAMEd", ""}}},
       {"a municipality needs no city", {{"BPvcCbx", "北京市"}, {"BCtyCbx", ""}}},
       {"only the invoice box", {}},

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "beneficiary/beneficiary_book.h"
+#include "credit/application_faults.h"
 #include "refdata/amount_text.h"
 #include "refdata/field_rules.h"
-#include "refdata/sys_property.h"
 
 namespace {
 
@@ -29,20 +29,14 @@ bool MarginAboveAmount(const Input& in, const std::string&) {
   }
 }
 
-// A city that is not one of its province's cities in the code tables has no city code; a
-// province the tables give no cities takes any city.
-bool CityNotOfProvince(const Input& in, const std::string&) {
-  std::string city = in.Text("BCtyCbx");
-  if (city.empty() || g_SysProperty == nullptr) return false;
+// An amount above zero (or, with `allow_zero`, not below it). The exit check has already refused
+// a text that is no amount; one that still reads as none fails.
+bool AmountHolds(const std::string& amount, bool allow_zero) {
   try {
-    TSysProperty::NameMap cities = g_SysProperty->GetCities(in.Text("BPvcCbx"), false);
-    if (cities.empty()) return false;
-    for (const auto& entry : cities) {
-      if (entry.second == city) return false;
-    }
-    return true;
+    int sign = CompareAmounts(amount, "0");
+    return allow_zero ? sign >= 0 : sign > 0;
   } catch (const std::exception&) {
-    return false;  // tables that cannot be read leave the city to the record's city code
+    return false;
   }
 }
 
@@ -71,6 +65,7 @@ bool ToleranceMissing(const Input& in, const std::string&) {
 
 const SubmissionCheck kSubmissionChecks[] = {
     {1, "OVCD080", "proposerSht", "ModAlsCbx", EMPTY("ModAlsCbx")},
+    {1, "OVCD333", "proposerSht", "YurRefEd", EMPTY("YurRefEd")},
     {2, "OVCD081", "proposerSht", "EptDatEd", EMPTY("EptDatEd")},
     {3, "OVCD082", "proposerSht", "EptDatEd",
      [](const Input& in, const std::string& today) { return Before(in.Text("EptDatEd"), today); }},
@@ -111,11 +106,20 @@ const SubmissionCheck kSubmissionChecks[] = {
        return !in.Text("BPvcCbx").empty() && ProvinceNeedsCity(in.Text("BPvcCbx")) &&
               Empty(in, "BCtyCbx");
      }},
-    {18, "OVCD332", "proposerSht", "BCtyCbx", CityNotOfProvince},
+    {18, "OVCD332", "proposerSht", "BCtyCbx",
+     [](const Input& in, const std::string&) {
+       return CityNotOfProvince(in.Text("BPvcCbx"), in.Text("BCtyCbx"));
+     }},
     {19, "OVCD052", "transportSht", "BeginAddrEd", EMPTY("BeginAddrEd")},
     {20, "OVCD053", "transportSht", "EndAddrEd", EMPTY("EndAddrEd")},
     {21, "OVCD054", "transportSht", "ConNoEd", EMPTY("ConNoEd")},
     {22, "OVCD055", "transportSht", "AMTSEd", EMPTY("AMTSEd")},
+    {22, "OVCD334", "transportSht", "AMTSEd",
+     [](const Input& in, const std::string&) { return !AmountHolds(in.Text("AMTSEd"), false); }},
+    {23, "OVCD335", "transportSht", "SEAMEd",
+     [](const Input& in, const std::string&) {
+       return !Empty(in, "SEAMEd") && !AmountHolds(in.Text("SEAMEd"), true);
+     }},
     {23, "OVCD057", "transportSht", "SEAMEd", MarginAboveAmount},
     {24, "OVCD214", "transportSht", "DescribleMo", EMPTY("DescribleMo")},
     {25, "OVCD058", "transportSht", "",
@@ -139,6 +143,10 @@ const SubmissionCheck kSubmissionChecks[] = {
     {31, "OVCD067", "BillSht", "insuranceDuplicateEd",
      BOX_FIELD("CheckBox7", "insuranceDuplicateEd")},
     {31, "OVCD068", "BillSht", "insuranceAmtEd", BOX_FIELD("CheckBox7", "insuranceAmtEd")},
+    {31, "OVCD336", "BillSht", "insuranceAmtEd",
+     [](const Input& in, const std::string&) {
+       return in.Checked("CheckBox7") && !AmountHolds(in.Text("insuranceAmtEd"), false);
+     }},
     {31, "OVCD069", "BillSht", "insuranceTypeEd", BOX_FIELD("CheckBox7", "insuranceTypeEd")},
     {32, "OVCD070", "BillSht", "encasementEd", BOX_FIELD("CheckBox8", "encasementEd")},
     {33, "OVCD071", "BillSht", "OtherBillEd", BOX_FIELD("CheckBox9", "OtherBillEd")},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/record.h"
+#include "credit/application_faults.h"
 #include "credit/application_input.h"
 #include "credit/submission_checks.h"
 #include "toolkit/control_table.h"
@@ -123,6 +124,9 @@ class ApplicationPages {
   bool CheckField(TCustomEdit* field);
   // Activates the page of a failed submission check and focuses its control.
   void ShowFailure(const SubmissionCheck& check);
+  // Shows the message of a field's fault (FaultMessage: the field named by its caption), activates
+  // the page of the field's control and focuses it.
+  void ShowRecordFault(const RecordFault& fault);
   // Fills the beneficiary fields from a book or permitted-list record (CRTSQN, CRTNAM, ...).
   void FillBeneficiary(const Record& beneficiary);
   // Beneficiary fields read-only (a restricted mode: they come from the bank's list only).

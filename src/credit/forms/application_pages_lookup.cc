@@ -12,6 +12,7 @@
 #include "credit/lc_control.h"
 #include "forms/template_form.h"
 #include "hostlink/common.h"
+#include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
 namespace {
@@ -88,6 +89,29 @@ void ApplicationPages::PickBeneficiary() {
 
 void ApplicationPages::MakeBeneficiaryNumber() {
   Control<TCustomEdit>("RVSNEd")->SetText(NextBeneficiaryNumber(StoredBeneficiaries()));
+}
+
+// --- A field's fault ---------------------------------------------------------------------------
+
+void ApplicationPages::ShowRecordFault(const RecordFault& fault) {
+  Common::ShowMessageCode(FaultMessage(fault), "", Common::MessageKind::kError);
+  std::string name;
+  for (const ApplicationControl* row : rows_) {
+    if (fault.key == row->key) name = row->row.name;
+  }
+  if (name.empty()) name = ApplicationFieldControl(fault.key);
+  if (name == "AAccountCbx" && owner_ == PagesOwner::kDraftEditor) name = "DbtAccCbx";
+  // Deferral days come from whichever of the two day edits the basis chosen enables.
+  if (name == "BillDelayEd" && !Control<TControl>(name)->Enabled()) name = "BillSubmitEd";
+  auto* control = dynamic_cast<TWinControl*>(form_->FindComponent(name));
+  if (control == nullptr) return;
+  for (TControl* parent = control->Parent(); parent != nullptr; parent = parent->Parent()) {
+    if (auto* page = dynamic_cast<TTabSheet*>(parent)) {
+      Control<TOvPageControl>("mainPctr")->SetActivePage(page);
+      break;
+    }
+  }
+  if (control->Enabled()) control->SetFocus();
 }
 
 // --- The draft editor's account --------------------------------------------------------------

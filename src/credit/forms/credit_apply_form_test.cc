@@ -114,6 +114,7 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
     const char* code;
     void (*change)(CreditApplyFormTest& t);
   } cases[] = {
+      {"OVCD333", [](CreditApplyFormTest& t) { t.Type("YurRefEd", ""); }},
       {"OVCD081", [](CreditApplyFormTest& t) { t.Type("EptDatEd", ""); }},
       {"OVCD082", [](CreditApplyFormTest& t) { t.Type("EptDatEd", Day(-1)); }},
       {"OVCD037", [](CreditApplyFormTest& t) { t.Type("LastDateEd", ""); }},
@@ -130,6 +131,13 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
          province->SelectItem(province->IndexOf("广东省"));
          t.form_->Pages().Control<TOvComboBox>("BCtyCbx")->SetText("任意文字");
        }},
+      {"OVCD334",
+       [](CreditApplyFormTest& t) {
+         t.Type("AMTSEd", "0.00");
+         t.Type("SEAMEd", "0");
+       }},
+      {"OVCD334", [](CreditApplyFormTest& t) { t.Type("AMTSEd", "-1,000.00"); }},
+      {"OVCD335", [](CreditApplyFormTest& t) { t.Type("SEAMEd", "-0.01"); }},
       {"OVCD057", [](CreditApplyFormTest& t) { t.Type("SEAMEd", "1000.01"); }},
       {"OVCD058", [](CreditApplyFormTest& t) { t.Box("DelayRbt")->SetChecked(true); }},
       {"OVCD061",
@@ -158,6 +166,44 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
       EXPECT_EQ(form_->ActiveControl()->Name(), check->focus) << c.code;
     }
     EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty()) << c.code;
+    EXPECT_TRUE(env_.bank().RequestsOf("NTREQSND").empty()) << c.code << ": nothing uploaded";
+    form_->clearBtn->Click();
+  }
+}
+
+// A value the contents document or the request cannot carry is named by the caption of its field,
+// on its page, with the focus in it, before anything is uploaded.
+TEST_F(CreditApplyFormTest, AValueThatCannotBeSentIsNamedByItsCaption) {
+  struct Case {
+    const char* code;
+    const char* key;
+    const char* caption;
+    const char* page;
+    const char* focus;
+    void (*change)(CreditApplyFormTest& t);
+  } cases[] = {
+      {"OVCD246", "GDS", "货物描述", "transportSht", "DescribleMo",
+       [](CreditApplyFormTest& t) {
+         t.form_->Pages().Control<TOvMemo>("DescribleMo")->SetLines({std::string("钢材\x81\x20")});
+       }},
+      {"OVMF150", "BNFSQN", "受益人编号", "proposerSht", "RVSNEd",
+       [](CreditApplyFormTest& t) { t.Type("RVSNEd", "KVR ;1"); }},
+  };
+  for (const Case& c : cases) {
+    FillComplete();
+    c.change(*this);
+    Box("RadioButtonAccept")->SetChecked(true);
+    form_->mainPctr->SetActivePage(form_->Pages().Control<TTabSheet>("BillSht"));
+    PressOk();
+    ASSERT_EQ(Shown(), std::vector<std::string>{c.code});
+    const std::string text = env_.host().ShownMessages()[0].text;
+    EXPECT_NE(text.find(c.caption), std::string::npos) << OvAnsiToUtf8(text);
+    EXPECT_EQ(text.find(c.key), std::string::npos) << "no record key: " << OvAnsiToUtf8(text);
+    EXPECT_EQ(form_->mainPctr->ActivePage()->Name(), c.page);
+    ASSERT_NE(form_->ActiveControl(), nullptr);
+    EXPECT_EQ(form_->ActiveControl()->Name(), c.focus);
+    EXPECT_TRUE(env_.bank().RequestsOf("NTREQSND").empty()) << "nothing uploaded";
+    EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty());
     form_->clearBtn->Click();
   }
 }
