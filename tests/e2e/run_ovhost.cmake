@@ -1,9 +1,10 @@
 # Runs ovhost with ARGS (a ;-list) and compares its standard output with EXPECTED (a UTF-8 file
 # with LF line breaks; without it only the exit status is checked). With CRLF set, every line of
-# the output must end in CR LF. STATUS is the exit status wanted (0 unless set).
+# the output must end in CR LF. STATUS is the exit status wanted (0 unless set). FORBID holds
+# texts, separated by "|", that no line of the output may contain.
 #   cmake -DOVHOST=... -DARGS=... [-DEXPECTED=...] -DOUTPUT=file [-DCRLF=ON] [-DSTATUS=n]
 #         [-DPDF_TEXT=t] [-DPDF_SOME=t1|t2] [-DPDF_ABSENT=t1|t2] [-DSEED_EXTRA=file.sql]
-#         -P run_ovhost.cmake
+#         [-DFORBID=text|text] -P run_ovhost.cmake
 # The PDFs the run printed: each holds PDF_TEXT; each text of PDF_SOME is in at least one of them;
 # none holds a text of PDF_ABSENT.
 # With ROOT set, the run gets that fresh platform root holding a copy of the staged AppData/
@@ -34,6 +35,15 @@ execute_process(COMMAND ${OVHOST} ${ARGS}
 file(READ ${OUTPUT} output)
 if(NOT status EQUAL STATUS)
   message(FATAL_ERROR "ovhost ${ARGS} exited with ${status} (wanted ${STATUS})\n${errors}\n${output}")
+endif()
+if(FORBID)
+  string(REPLACE "|" ";" forbidden "${FORBID}")
+  foreach(text ${forbidden})
+    string(FIND "${output}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "ovhost ${ARGS}: the output holds \"${text}\"\n${output}")
+    endif()
+  endforeach()
 endif()
 if(PDF_TEXT OR PDF_SOME OR PDF_ABSENT)
   string(REGEX MATCHALL "print: [^\n]*\\.pdf" printed "${output}")

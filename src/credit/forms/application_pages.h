@@ -146,6 +146,11 @@ class ApplicationPages {
   void PickBeneficiary();
   // A new number from the offline book into RVSNEd.
   void MakeBeneficiaryNumber();
+  // For a restricted mode: a beneficiary whose name and account are a record of the bank's
+  // permitted list is shown as that record; any other values of the beneficiary block (number,
+  // name, account, bank, province, city, district, post code) are cleared. Answers whether
+  // something typed was cleared.
+  bool KeepOnlyPermittedBeneficiary();
 
   // The editor's debit accounts (the DBAACC entries) in DbtAccCbx, their currencies and
   // branches in the other two boxes; the first account chosen when `choose_first`.

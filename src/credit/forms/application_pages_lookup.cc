@@ -6,6 +6,7 @@
 #include "beneficiary/beneficiary_book.h"
 #include "beneficiary/book_files.h"
 #include "beneficiary/forms/benef_query_form.h"
+#include "beneficiary/local_info_store.h"
 #include "beneficiary/permitted_list.h"
 #include "credit/account_entry.h"
 #include "credit/forms/application_pages.h"
@@ -89,6 +90,31 @@ void ApplicationPages::PickBeneficiary() {
 
 void ApplicationPages::MakeBeneficiaryNumber() {
   Control<TCustomEdit>("RVSNEd")->SetText(NextBeneficiaryNumber(StoredBeneficiaries()));
+}
+
+bool ApplicationPages::KeepOnlyPermittedBeneficiary() {
+  const std::string name = TrimBlanks(Control<TCustomEdit>("BNameEd")->Text());
+  const std::string account = TrimBlanks(Control<TCustomEdit>("BAccountEd")->Text());
+  for (const Record& permitted : LocalInfoStore().GetVecProperty(kPermittedSection)) {
+    if (IsPermittedBeneficiary(name, account, {permitted})) {
+      FillBeneficiary(permitted);
+      return false;
+    }
+  }
+  bool cleared = false;
+  for (const char* edit : {"RVSNEd", "BNameEd", "BAccountEd", "BBankEd", "BDtrEd", "BPostEd"}) {
+    auto* field = Control<TCustomEdit>(edit);
+    cleared = cleared || !TrimBlanks(field->Text()).empty();
+    field->Clear();
+  }
+  for (const char* box : {"BPvcCbx", "BCtyCbx"}) {
+    auto* combo = Control<TCustomCombo>(box);
+    cleared = cleared || !TrimBlanks(combo->Text()).empty();
+    combo->SetItemIndex(-1);
+    combo->SetText("");
+  }
+  Control<TCustomCombo>("BCtyCbx")->ClearItems();
+  return cleared;
 }
 
 // --- A field's fault ---------------------------------------------------------------------------

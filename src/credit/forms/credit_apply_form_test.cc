@@ -287,6 +287,53 @@ TEST_F(CreditApplyFormTest, TheToleranceBoxesNeverContradictThemselves) {
   }
 }
 
+// A beneficiary typed under an open mode does not survive the switch to a restricted one, and a
+// restricted mode sends nothing for a beneficiary outside the bank's list, however it got there.
+TEST_F(CreditApplyFormTest, ARestrictedModeTakesOnlyABeneficiaryOfTheBanksList) {
+  env_.bank().state().AddBusinessMode({"N05010", "M2", "限定", "Y"});
+  env_.bank().state().AllowAccount("N05010", "M2", "A1");
+  env_.host().SetRecordList("SYS:USER:VPAUTY",
+                            "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n"
+                            "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M2 ;MODALS=限定 ;\r\n");
+  form_.reset(NewForm<TCreditApplyForm>(""));
+  form_->ModAlsCbx->SelectItem(0);
+  FillComplete();
+  Type("RVSNEd", "KVR0000009");
+  Type("BDtrEd", "天河区");
+  Box("RadioButtonAccept")->SetChecked(true);
+  env_.host().ClearShownMessages();
+  form_->ModAlsCbx->SelectItem(1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD339"});
+  for (const char* name : {"RVSNEd", "BNameEd", "BAccountEd", "BBankEd", "BDtrEd"}) {
+    EXPECT_EQ(Edit(name)->Text(), "") << name << " typed under the open mode";
+  }
+  EXPECT_TRUE(Edit("BNameEd")->ReadOnly());
+
+  // Values that reach the read-only fields all the same are refused before anything is sent.
+  Type("BNameEd", "丙公司");
+  Type("BAccountEd", "999");
+  Type("BBankEd", "示范银行");
+  PressOk();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD338"});
+  EXPECT_EQ(form_->mainPctr->ActivePage()->Name(), "proposerSht");
+  EXPECT_EQ(form_->ActiveControl()->Name(), "RVSNEd");
+  EXPECT_TRUE(env_.bank().RequestsOf("NTREQSND").empty());
+  EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty());
+
+  // The registered beneficiary, by its number, is kept across mode switches and sent.
+  Type("RVSNEd", "0001");
+  EXPECT_EQ(Edit("BNameEd")->Text(), "乙公司");
+  form_->ModAlsCbx->SelectItem(0);
+  env_.host().ClearShownMessages();
+  form_->ModAlsCbx->SelectItem(1);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Edit("BAccountEd")->Text(), "123");
+  Box("RadioButtonAccept")->SetChecked(true);
+  PressOk();
+  ASSERT_EQ(env_.bank().RequestsOf("NTOPRLCA").size(), 1u);
+  EXPECT_EQ(env_.bank().state().Applications().size(), 1u) << Shown()[0];
+}
+
 TEST_F(CreditApplyFormTest, UnknownNumberWithoutRestrictionFillsAndShowsNothing) {
   Edit("RVSNEd")->SetFocus();
   Edit("RVSNEd")->SetText("NOPE");
