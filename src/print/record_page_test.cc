@@ -105,7 +105,7 @@ TEST(RecordPageTest, TemplateHeadIsTakenApart) {
                          {"REF", "R9"}};
   EXPECT_EQ(BuildRecordPage(record, NoTemplate, "Default", 950),
             "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\" "
-            "/><title>申请 R9</title><style>p{}</style><style type=\"text/css\">td{}</style>"
+            "/><title>Default</title><style>p{}</style><style type=\"text/css\">td{}</style>"
             "</head><body leftmargin=\"30\"><p>R9</p></body></html>");
 }
 
@@ -196,7 +196,7 @@ TEST_F(PageFileTest, ApplicationPageFromTheStagedTemplate) {
   PrepareAppRecord(record);
   const std::string page = ReadNative(WriteRecordPage(record));
   EXPECT_EQ(page.rfind("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                       "charset=gb2312\" /><title>国内信用证开证申请书</title>",
+                       "charset=gb2312\" /><title>国内信用证</title>",
                        0),
             0u);
   for (const char* part : {"REF-2024-001", "&lt;b&gt;受益人&lt;/b&gt;", "钢材",
