@@ -70,7 +70,10 @@ ImportedBook ReadBeneficiaryFile(TFinance& finance, const std::string& path) {
 }
 
 void WriteBeneficiaryFile(TFinance& finance, const std::string& path, const Records& records) {
-  finance.SaveToFile(path, records, kBookFileVersion);
+  std::vector<std::string> order;
+  for (size_t i = 0; i < kBeneficiaryFieldCount; ++i) order.push_back(kBeneficiaryFields[i].key);
+  finance.SaveToFile(path, records, kBookFileVersion, Record(), TFinance::FileKeying::kGeneral,
+                     order);
 }
 
 std::vector<std::string> CheckBeneficiaryRecords(TFinance& finance, const Records& records) {

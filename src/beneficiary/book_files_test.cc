@@ -198,6 +198,28 @@ TEST_F(BookFilesTest, AnExportedWorkbookIsAValidXlsxAndImportsTheSameRecords) {
   EXPECT_TRUE(imported.all_good);
 }
 
+// A beneficiary file and a workbook name the fields in the order of the book's table (number,
+// name, account, bank, province, city, district, post code, e-mail, mobile), not alphabetically.
+TEST_F(BookFilesTest, ExportedFilesWriteTheFieldsInTheTablesOrder) {
+  Records book = {Beneficiary("KVR0000001")};
+  WriteBeneficiaryFile(*finance_, ClientPath("order.bef"), book);
+  WriteBeneficiaryFile(*finance_, ClientPath("order.xlsx"), book);
+  const std::string body = ReadFileBytes(NativePath("order.bef"));
+  // The shared strings of the sheet start with its first row, the column names.
+  const std::string strings = ZipEntry(NativePath("order.xlsx"), "xl/sharedStrings.xml");
+  for (const auto& [text, mark] : {std::pair<std::string, const char*>{body, "="},
+                                   {strings, "<"}}) {
+    size_t previous = 0;
+    for (size_t i = 0; i < kBeneficiaryFieldCount; ++i) {
+      size_t at = text.find(std::string(kBeneficiaryFields[i].key) + mark);
+      ASSERT_NE(at, std::string::npos) << kBeneficiaryFields[i].key;
+      EXPECT_GT(at, previous) << kBeneficiaryFields[i].key << " after the field before it";
+      previous = at;
+    }
+  }
+  EXPECT_EQ(ReadBeneficiaryFile(*finance_, ClientPath("order.bef")).records, book);
+}
+
 TEST_F(BookFilesTest, AFailedSaveKeepsTheEarlierFileAndTheStoreAsSaved) {
   const Records earlier = {Beneficiary("KVR0000001")};
   ASSERT_TRUE(SaveBeneficiaryBook(earlier));
