@@ -160,8 +160,8 @@ std::optional<ItemError> CheckDraftsAt(BankCall& call, const Record& item) {
   std::string dfrtyp = FieldOf(item, "DFRTYP");
   if (dfrtyp == "1" || dfrtyp == "2") {
     std::string days = FieldOf(item, "DRFDAY");
-    if (days.empty() || days.size() > 3 || days.find_first_not_of("0123456789") != std::string::npos ||
-        std::atol(days.c_str()) == 0) {
+    if (days.empty() || days.size() > 3 ||
+        days.find_first_not_of("0123456789") != std::string::npos || std::atol(days.c_str()) == 0) {
       return ItemError{"CSLC116", "延期付款天数无效：" + days};
     }
     if (std::atol(days.c_str()) > 365) return ItemError{"CSLC108", "延期付款期限不能超过一年"};

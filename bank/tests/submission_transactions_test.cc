@@ -15,18 +15,21 @@ class SubmissionTransactionsTest : public ::testing::Test {
     bank_.state().AddAccount({"A1", "75", "10", "R1", "75", "甲"});
     bank_.state().AddBusinessMode({"N05010", "M1", "开证", "N"});
     bank_.state().AddBusinessMode({"N05010", "M2", "开证（限定受益人）", "Y"});
-    bank_.state().AddPermittedBeneficiary({"0001", "乙公司", "123", "示范银行", "", "", "", "", "", ""});
+    bank_.state().AddPermittedBeneficiary(
+        {"0001", "乙公司", "123", "示范银行", "", "", "", "", "", ""});
   }
 
   // A valid item of reference `yurref` with its contents document reserved.
   Record Item(const std::string& yurref) {
     std::string ifsnbr = FileStore(bank_.state()).Reserve("LCCONT", yurref);
-    return {{"YURREF", yurref},     {"IFSNBR", ifsnbr},     {"CCYNBR", "10"},
-            {"ACCNBR", "A1"},       {"TRSAMT", "1000.00"},  {"MGLAMT", "0.00"},
-            {"EPRDAT", "20240401"}, {"EPTDAT", "20240102"}, {"EPTTIM", "09"},
-            {"LTTSHP", "20240301"}, {"PRDPRS", "20240315"}, {"DRFTIM", "ST"},
-            {"AVLTYP", "SP"},       {"BNFNAM", "乙公司"},   {"BNFACC", "123"},
-            {"BNFBNK", "示范银行广州分行"}};
+    return {{"YURREF", yurref},     {"IFSNBR", ifsnbr},
+            {"CCYNBR", "10"},       {"ACCNBR", "A1"},
+            {"TRSAMT", "1000.00"},  {"MGLAMT", "0.00"},
+            {"EPRDAT", "20240401"}, {"EPTDAT", "20240102"},
+            {"EPTTIM", "09"},       {"LTTSHP", "20240301"},
+            {"PRDPRS", "20240315"}, {"DRFTIM", "ST"},
+            {"AVLTYP", "SP"},       {"BNFNAM", "乙公司"},
+            {"BNFACC", "123"},      {"BNFBNK", "示范银行广州分行"}};
   }
 
   Records Submit(const Records& items, const Records& files = {},
@@ -88,10 +91,7 @@ TEST_F(SubmissionTransactionsTest, ItemsTheRulesForbidAreRefusedWithAClearText) 
        "CSLC108",
        "延期付款期限不能超过一年"},
       {"an unknown payment kind", {{"DRFTIM", "XX"}}, "CSLC115", "付款期限类型无效：XX"},
-      {"sight paid as deferred",
-       {{"AVLTYP", "DP"}},
-       "CSLC115",
-       "兑付方式与付款期限类型不符：DP"},
+      {"sight paid as deferred", {{"AVLTYP", "DP"}}, "CSLC115", "兑付方式与付款期限类型不符：DP"},
       {"deferred without a basis",
        {{"DRFTIM", "US"}, {"AVLTYP", "DP"}},
        "CSLC116",

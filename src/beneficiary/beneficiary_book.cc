@@ -108,9 +108,9 @@ std::vector<int> EarlierSameEntries(const Records& records) {
   std::map<std::pair<std::string, std::string>, int> first;
   std::vector<int> earlier;
   for (size_t i = 0; i < records.size(); ++i) {
-    auto entry = first.emplace(
-        std::make_pair(Field(records[i], "CRTNAM"), Field(records[i], "CRTACC")),
-        static_cast<int>(i));
+    auto entry =
+        first.emplace(std::make_pair(Field(records[i], "CRTNAM"), Field(records[i], "CRTACC")),
+                      static_cast<int>(i));
     earlier.push_back(entry.second ? -1 : entry.first->second);
   }
   return earlier;

@@ -207,8 +207,8 @@ TEST_F(BookFilesTest, ExportedFilesWriteTheFieldsInTheTablesOrder) {
   const std::string body = ReadFileBytes(NativePath("order.bef"));
   // The shared strings of the sheet start with its first row, the column names.
   const std::string strings = ZipEntry(NativePath("order.xlsx"), "xl/sharedStrings.xml");
-  for (const auto& [text, mark] : {std::pair<std::string, const char*>{body, "="},
-                                   {strings, "<"}}) {
+  for (const auto& [text, mark] :
+       {std::pair<std::string, const char*>{body, "="}, {strings, "<"}}) {
     size_t previous = 0;
     for (size_t i = 0; i < kBeneficiaryFieldCount; ++i) {
       size_t at = text.find(std::string(kBeneficiaryFields[i].key) + mark);

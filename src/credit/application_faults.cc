@@ -23,7 +23,7 @@ struct KeyControl {
   const char* control;
 };
 const KeyControl kKeyControls[] = {
-    {"BNFADR", "BDtrEd"},  {"CTYCOD", "BCtyCbx"}, {"ACCNBR", "AAccountCbx"},
+    {"BNFADR", "BDtrEd"},      {"CTYCOD", "BCtyCbx"},     {"ACCNBR", "AAccountCbx"},
     {"CCYNBR", "AAccountCbx"}, {"ACCBBK", "AAccountCbx"},
 };
 
@@ -33,19 +33,17 @@ struct BoxOf {
   const char* box;
 };
 const BoxOf kBoxes[] = {
-    {"LadingOriginalEd", "CheckBox2"},   {"LadingDuplicateEd", "CheckBox2"},
-    {"LadingConsigneeEd", "CheckBox2"},  {"RailConsigneeEd", "CheckBox4"},
-    {"edOriginaMail", "CheckBox5"},      {"edDuplicateMail", "CheckBox5"},
-    {"edOriginaCargo", "CheckBox6"},     {"edDuplicateCargo", "CheckBox6"},
+    {"LadingOriginalEd", "CheckBox2"},     {"LadingDuplicateEd", "CheckBox2"},
+    {"LadingConsigneeEd", "CheckBox2"},    {"RailConsigneeEd", "CheckBox4"},
+    {"edOriginaMail", "CheckBox5"},        {"edDuplicateMail", "CheckBox5"},
+    {"edOriginaCargo", "CheckBox6"},       {"edDuplicateCargo", "CheckBox6"},
     {"insuranceDuplicateEd", "CheckBox7"},
 };
 
 // Controls without a label of their own and the control whose caption names them.
 const KeyControl kNamedBy[] = {
-    {"FloatEd", "OvCheckBox3"},
-    {"BillDelayEd", "BillDelayDateRbtn"},
-    {"BillSubmitEd", "BillSubmitRbtn"},
-    {"SpecialDateEd", "SpecialDateRbtn"},
+    {"FloatEd", "OvCheckBox3"},         {"BillDelayEd", "BillDelayDateRbtn"},
+    {"BillSubmitEd", "BillSubmitRbtn"}, {"SpecialDateEd", "SpecialDateRbtn"},
     {"EptTimEd", "EptDatEd"},
 };
 
@@ -113,7 +111,8 @@ bool AmountHolds(const std::string& amount, bool allow_zero) {
 RecordFault FaultOf(const EOvException& error) {
   const std::string& message = error.Message();
   size_t separator = message.find(" ;");
-  return {message.substr(0, 7), separator == std::string::npos ? "" : message.substr(separator + 2)};
+  return {message.substr(0, 7),
+          separator == std::string::npos ? "" : message.substr(separator + 2)};
 }
 
 }  // namespace

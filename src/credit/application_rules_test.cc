@@ -175,12 +175,8 @@ TEST(SubmissionChecksTest, TheCityOfAProvinceWithCitiesIsOneOfThem) {
     const char* city;
     const char* code;  // "" passes
   } cases[] = {
-      {"广东省", "广州市", ""},
-      {"广东省", "深圳市", ""},
-      {"广东省", "任意文字", "OVCD332"},
-      {"广东省", "广州", "OVCD332"},
-      {"北京市", "", ""},
-      {"北京市", "朝阳区", "OVCD332"},
+      {"广东省", "广州市", ""},      {"广东省", "深圳市", ""}, {"广东省", "任意文字", "OVCD332"},
+      {"广东省", "广州", "OVCD332"}, {"北京市", "", ""},       {"北京市", "朝阳区", "OVCD332"},
       {"台湾省", "台北市", ""},  // a province without cities in the tables
   };
   for (const Case& c : cases) {

@@ -79,7 +79,8 @@ std::string FirstItemFault(const Records& items, bool single, const SubmissionSe
   for (size_t i = 0; i < items.size(); ++i) {
     Record item = items[i];
     WriteFixedFields(item);
-    RecordFault fault = CheckApplicationItem(item, services.restricted ? &services.permitted : nullptr);
+    RecordFault fault =
+        CheckApplicationItem(item, services.restricted ? &services.permitted : nullptr);
     if (fault.None()) continue;
     if (single) return FaultMessage(fault);
     return "OVCD337  ;" + std::to_string(i + 1) + " ;" + Field(item, lc_key::kYurref) + " ;" +

@@ -169,6 +169,5 @@ std::string BuildRecordPage(const Record& record, const TemplateReader& reader,
   if (plain_table && styles.empty()) styles = kDefaultStyle;
 
   return "<html><head>" + CharsetMeta(code_page) + "<title>" + HtmlEscape(title) + "</title>" +
-         styles +
-         "</head><body leftmargin=\"30\">" + body + "</body></html>";
+         styles + "</head><body leftmargin=\"30\">" + body + "</body></html>";
 }
