@@ -61,6 +61,24 @@ size_t ItemIndex(const std::vector<std::string>& items, const std::string& wante
   return index;
 }
 
+// The parameter of "open" as the module gets it: "\r" stands for CR, "\n" for LF and "\\" for a
+// backslash, so that one line carries a record-set text ("[data]\r\nCRLNUM=LC001 ;\r\n").
+std::string Unescaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out.push_back(text[i]);
+      continue;
+    }
+    Require(i + 1 < text.size(), "the parameter ends in a lone \\ (write \\\\ for a backslash)");
+    const char next = text[++i];
+    Require(next == 'r' || next == 'n' || next == '\\',
+            std::string("unknown escape \\") + next + " in the parameter (\\r, \\n, \\\\)");
+    out.push_back(next == 'r' ? '\r' : next == 'n' ? '\n' : '\\');
+  }
+  return out;
+}
+
 const char* const kHelp =
     "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
     "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
@@ -264,6 +282,13 @@ void Scenario::Show(TControl* control) {
     }
     return;
   }
+  if (auto* box = dynamic_cast<TOvListBox*>(control)) {
+    transcript_.Line(Name(box) + ": item " + std::to_string(box->ItemIndex()));
+    for (size_t i = 0; i < box->Items().size(); ++i) {
+      transcript_.Line("  " + std::to_string(i) + " " + Printable(box->Items()[i]));
+    }
+    return;
+  }
   std::string text;
   if (auto* container = dynamic_cast<TWinControl*>(control)) {
     text = DescribeTree(*container);
@@ -275,7 +300,7 @@ void Scenario::Show(TControl* control) {
 }
 
 void Scenario::Open(const Command& command) {
-  const std::string parameter = command.After(2);
+  const std::string parameter = Unescaped(command.After(2));
   size_t docked_before = docked_.size();
   int32_t result = host_.Call(Typed(command.words[1]), Typed(parameter));
   PrintWindowRecords();
@@ -384,6 +409,8 @@ void Scenario::Pick(const Command& command) {
     std::vector<std::string> captions;
     for (int i = 0; i < list->ItemCount(); ++i) captions.push_back(list->Item(i)->Caption());
     list->ClickItem(index_of(captions));
+  } else if (auto* box = dynamic_cast<TOvListBox*>(control)) {
+    box->ClickItem(index_of(box->Items()));
   } else if (auto* tree = dynamic_cast<TOvTreeView*>(control)) {
     // A tree's items are its nodes as the person sees them, depth first.
     std::vector<TTreeNode*> nodes = tree->VisibleNodes();
