@@ -88,6 +88,7 @@ class Scenario {
   void Popup(const Command& command);
   void DoubleClick(const Command& command);
   void Select(const Command& command, bool all);
+  void Key(const Command& command);
   void Answer(const Command& command);
   void Close();
   // Prints "print: PATH" for a PDF the print library wrote.

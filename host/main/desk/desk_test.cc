@@ -142,8 +142,10 @@ TEST_F(DeskFormTest, PopupMenuShowsItsVisibleEntriesAndRunsOnlyUsableOnes) {
             "DeleteMnit is not usable now");
   EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 2}}),
             "HiddenMnit is not usable now");
-  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 3}}), "index out of range");
-  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "menu"}, {"index", 0}}), "NumberEd has no menu");
+  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 3}}),
+            "RowsLv's menu has 3 entries");
+  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "menu"}, {"index", 0}}),
+            "NumberEd has no pop-up menu");
   EXPECT_EQ(ran_, std::vector<std::string>{"AddMnit"});
 }
 
