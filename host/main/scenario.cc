@@ -2,6 +2,7 @@
 
 #include <ovwin.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -125,14 +126,17 @@ bool Scenario::Execute(const Command& command) {
   TWinControl* before = form ? form->ActiveControl() : nullptr;
   requested_focus_ = nullptr;
   bool done = false;
+  ++depth_;
   try {
     done = Dispatch(command);
   } catch (const std::exception& e) {
     Fail(command, e.what());
   }
+  --depth_;
   // The command may have closed the form it worked on.
   if (form && form == Target()) ReportFocus(form, before);
   PrintWindowRecords();
+  if (depth_ == 0) CloseRequested();
   return done;
 }
 
@@ -214,6 +218,10 @@ bool Scenario::Dispatch(const Command& command) {
 
 TForm* Scenario::Target() {
   if (!modal_.empty()) return modal_.back();
+  return CurrentDocked();
+}
+
+TForm* Scenario::CurrentDocked() {
   while (!docked_.empty() && !IsWindow(docked_.back().window)) docked_.pop_back();
   return docked_.empty() ? nullptr : docked_.back().form;
 }
@@ -240,6 +248,9 @@ void Scenario::PrintWindowRecords() {
       transcript_.Line(std::string("form: ") + (alive ? form->ClassName() : "(closed)") + " \"" +
                        Printable(caption) + "\"");
       if (alive) docked_.push_back(Docked{form, record.window});
+    } else if (record.message == kOvHostCloseForm) {
+      // The message names no form: it comes from the docked form the person works.
+      if (TForm* asking = CurrentDocked()) close_requests_.push_back(asking);
     } else if (record.message == kOvHostStatusLine && !record.text.empty()) {
       transcript_.Line("status: " + Printable(record.text));
     }
@@ -423,9 +434,36 @@ void Scenario::Close() {
     if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
     return;
   }
-  HWND window = docked_.back().window;
-  form->Close();
-  if (IsWindow(window) && form->Showing()) transcript_.Line("close: the form stays open");
+  CloseDocked(form);
+}
+
+void Scenario::CloseDocked(TForm* form) {
+  const std::string name =
+      std::string(form->ClassName()) + " \"" + Printable(form->Caption()) + "\"";
+  // A question the close query asks is answered as one a command raised.
+  ++depth_;
+  const bool closed = host_.CloseDocked(form);
+  --depth_;
+  PrintWindowRecords();
+  if (closed) {
+    docked_.erase(std::remove_if(docked_.begin(), docked_.end(),
+                                 [form](const Docked& docked) { return docked.form == form; }),
+                  docked_.end());
+  }
+  transcript_.Line(closed ? "closed: " + name : "close: " + name + " stays open");
+}
+
+void Scenario::CloseRequested() {
+  while (!close_requests_.empty()) {
+    TForm* form = close_requests_.front();
+    close_requests_.erase(close_requests_.begin());
+    for (const Docked& docked : docked_) {
+      if (docked.form == form && IsWindow(docked.window)) {
+        CloseDocked(form);
+        break;
+      }
+    }
+  }
 }
 
 bool Scenario::TakeCommand(const std::string& verb, const std::string& argument, Command* command) {

@@ -80,6 +80,12 @@ BrowserDesktop::Dialog& BrowserDesktop::Push(const std::string& kind) {
 }
 
 BrowserDesktop::Dialog BrowserDesktop::Wait(Dialog& dialog) {
+  // The handler that asked is still running: no form may be freed under it meanwhile.
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(d) { ++depth; }
+    ~Nested() { --depth; }
+  } nested(waits_);
   Refresh();
   loop_.RunUntil(
       [&] { return dialog.answered || (dialog.form && dialog.form->ModalResult() != mrNone); });
