@@ -360,6 +360,8 @@ TEST_F(CreditApplyFormTest, AnAcceptedApplicationClearsTheFormAndKeepsTheApplica
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(env_.host().ShownMessages()[0].text.find("LC"), std::string::npos);
   EXPECT_EQ(Edit("YurRefEd")->Text(), "") << "cleared for the next application";
+  EXPECT_EQ(form_->mainPctr->ActivePage()->Name(), "proposerSht") << "from its first page";
+  EXPECT_EQ(form_->ActiveControl(), Edit("YurRefEd"));
   EXPECT_EQ(form_->BusMod(), "M1");
   EXPECT_EQ(form_->AAccountCbx->Items().size(), 2u) << "the mode and accounts stay";
   TIniPlus& store = LocalInfoStore();

@@ -210,6 +210,9 @@ void TCreditApplyForm::AfterSuccess(const Record& record) {
   bool save_beneficiary = pages_->Control<TButtonControl>("SaveBenefChk")->Checked();
   clearBtnClick(this);
   RememberApplication(record, save_beneficiary);
+  // Ready for the next application: its first page, the reference to type first.
+  mainPctr->SetActivePage(pages_->Control<TTabSheet>("proposerSht"));
+  YurRefEd->SetFocus();
 }
 
 void TCreditApplyForm::CancelBtnClick(TObject*) { Close(); }
