@@ -191,7 +191,8 @@ int Run(const Options& options) {
                            &transcript);
   int status = 0;
   if (options.action == "menu") {
-    std::cout << ovhost::Printable(host.Menu());
+    // The module's exports give GBK whatever the session's code page.
+    std::cout << OvCodePageToUtf8(936, host.Menu());
   } else if (options.action == "call") {
     const std::string parameter = options.arguments.size() > 1 ? options.arguments[1] : "";
     int32_t result = host.Call(ovhost::Typed(options.arguments[0]), ovhost::Typed(parameter));

@@ -147,7 +147,8 @@ bool Scenario::Dispatch(const Command& command) {
     Require(arguments >= 1, "open takes a command number");
     Open(command);
   } else if (verb == "menu") {
-    std::istringstream menu(Printable(host_.Menu()));
+    // The module's exports give GBK whatever the session's code page.
+    std::istringstream menu(OvCodePageToUtf8(936, host_.Menu()));
     for (std::string line; std::getline(menu, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       transcript_.Line(line);

@@ -238,7 +238,7 @@ json BrowserDesktop::View() {
     menu_ = json::array();
     for (const MenuEntry& entry : ParseMenu(host_.Menu())) {
       menu_.push_back({{"depth", entry.depth},
-                       {"caption", Printable(entry.caption)},
+                       {"caption", MenuCaption(entry.caption, ovhost::SessionTexts())},
                        {"separator", entry.separator},
                        {"command", entry.command},
                        {"enabled", entry.enabled}});
