@@ -84,7 +84,12 @@ std::string HostTexts::Message(const std::string& code,
     text = Lookup(kSql, code, kBaseCharset);
     if (code_page_ == 950) text = GbToBig5(text);
   }
-  if (text.empty()) return code;
+  if (text.empty()) {
+    // Without the databases the code and its parameters still say what happened.
+    text = code;
+    for (const std::string& parameter : parameters) text += " ;" + parameter;
+    return text;
+  }
   for (size_t i = 0; i < parameters.size() && i < 10; ++i) {
     const std::string mark = "%" + std::to_string(i);
     for (size_t at = text.find(mark); at != std::string::npos;

@@ -24,7 +24,8 @@ class HostTexts {
   // `gbk` unchanged.
   std::string Translate(const std::string& gbk) const;
   // The text of message `code` in the session's code page with %0.. filled from `parameters`
-  // (given in that code page); under 950 the 936 text converted; `code` itself when unknown.
+  // (given in that code page); under 950 the 936 text converted; when unknown, `code` followed
+  // by each parameter after " ;".
   std::string Message(const std::string& code, const std::vector<std::string>& parameters) const;
   // GBK text as Big5 through the platform's table; unchanged without the table.
   std::string GbToBig5(const std::string& gbk) const;

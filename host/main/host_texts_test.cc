@@ -47,7 +47,7 @@ TEST(HostTextsTest, MessagesFillTheirParametersInEachLanguage) {
   const ovhost::HostTexts traditional(SysData(), 950);
   EXPECT_EQ(OvCodePageToUtf8(950, traditional.Message("OVCD263", {"x"})),
             u8"受益人記錄檢查失敗，未導入：x");
-  EXPECT_EQ(english.Message("NOSUCH1", {}), "NOSUCH1");
+  EXPECT_EQ(english.Message("NOSUCH1", {"a", "b"}), "NOSUCH1 ;a ;b");
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "actions/person_actions.h"
 
+#include <ovwin.h>
+
+#include <cstdio>
+
+#include "host_texts.h"
 #include "toolkit/button_control.h"
+#include "toolkit/desktop.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/menus.h"
@@ -15,6 +21,13 @@ namespace {
 
 void Require(bool condition, const std::string& reason) {
   if (!condition) throw ActionRefused(reason);
+}
+
+ActionOutcome Outcome(bool done, TWinControl* focus) {
+  ActionOutcome outcome;
+  outcome.done = done;
+  outcome.focus = focus;
+  return outcome;
 }
 
 int Checked(int index, size_t count, const TControl& control) {
@@ -35,7 +48,7 @@ bool TakeFocus(TForm& form, TWinControl& control) {
 // whether the click goes on.
 ActionOutcome FocusFirst(TForm& form, TWinControl& control) {
   if (!control.CanFocus()) return ActionOutcome{};
-  return ActionOutcome{TakeFocus(form, control), &control};
+  return Outcome(TakeFocus(form, control), &control);
 }
 
 // The focus must land for typing: a person's keys go where the focus is.
@@ -44,13 +57,72 @@ ActionOutcome FocusForTyping(TForm& form, TWinControl& control) {
   const bool landed = TakeFocus(form, control);
   TWinControl* now = form.ActiveControl();
   Require(landed, "the focus stayed on " + (now ? ControlName(*now) : std::string("the form")));
-  return ActionOutcome{true, &control};
+  return Outcome(true, &control);
 }
 
 std::vector<std::string> TreeCaptions(const TOvTreeView& tree) {
   std::vector<std::string> captions;
   for (const TTreeNode* node : tree.VisibleNodes()) captions.push_back(node->Text());
   return captions;
+}
+
+// The first character of `utf8` that the display code page cannot write, as "U+XXXX" (a byte
+// that starts no UTF-8 character as U+FFFD).
+std::string FirstUnwritable(const std::string& utf8) {
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    size_t length = 1;
+    unsigned code = lead;
+    if (lead >= 0xF0) {
+      length = 4, code = lead & 0x07;
+    } else if (lead >= 0xE0) {
+      length = 3, code = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+      length = 2, code = lead & 0x1F;
+    } else if (lead >= 0x80) {
+      code = 0xFFFD;
+    }
+    for (size_t i = 1; i < length && at + i < utf8.size(); ++i) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    }
+    std::string ignored;
+    if (!OvTryUtf8ToCodePage(OvDisplayCodePage(), utf8.substr(at, length), &ignored)) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", code);
+      return name;
+    }
+    at += length;
+  }
+  return "U+FFFD";
+}
+
+// A text the session's code page cannot write is not typed, and the person is told: nothing
+// they typed may change without their knowing.
+ActionOutcome RefuseText(TForm& form, const TControl& control, const std::string& utf8,
+                         ActionOutcome outcome) {
+  const std::string message =
+      SessionTexts().Message("OVCD305", {FieldCaption(control), FirstUnwritable(utf8)});
+  MessageDlg(message, form.Caption(), MB_OK | MB_ICONWARNING);
+  outcome.done = false;
+  outcome.refused = ControlName(control) + " refused a character its code page lacks (" +
+                    FirstUnwritable(utf8) + ")";
+  return outcome;
+}
+
+// Drops an access key marker "&" and a trailing colon from a label's caption.
+std::string BareCaption(const std::string& caption) {
+  std::string bare;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
+    bare.push_back(caption[i]);
+  }
+  for (const std::string& colon : {std::string(":"), Typed(u8"：")}) {
+    if (bare.size() >= colon.size() && bare.compare(bare.size() - colon.size(), colon.size(), colon) == 0) {
+      bare.erase(bare.size() - colon.size());
+    }
+  }
+  return bare;
 }
 
 TOvPopupMenu& MenuOf(const TControl& control) {
@@ -65,6 +137,36 @@ std::string ControlName(const TControl& control) {
   return control.Name().empty() ? std::string(control.ClassName()) : control.Name();
 }
 
+std::string FieldCaption(const TControl& control) {
+  const TForm* form = control.ParentForm();
+  if (form != nullptr) {
+    for (const TComponent* component : form->Components()) {
+      auto* label = dynamic_cast<const TOvLabel*>(component);
+      if (label && label->FocusControl() == &control && !label->Caption().empty()) {
+        return BareCaption(label->Caption());
+      }
+    }
+  }
+  // The nearest label ending left of the field on its row.
+  const TOvLabel* nearest = nullptr;
+  if (control.Parent() != nullptr) {
+    for (const TControl* sibling : control.Parent()->Controls()) {
+      auto* label = dynamic_cast<const TOvLabel*>(sibling);
+      if (!label || label->Caption().empty() || label->Left() + label->Width() > control.Left() + 4 ||
+          label->Top() >= control.Top() + control.Height() ||
+          label->Top() + label->Height() <= control.Top()) {
+        continue;
+      }
+      if (!nearest || label->Left() + label->Width() > nearest->Left() + nearest->Width()) {
+        nearest = label;
+      }
+    }
+  }
+  if (nearest) return BareCaption(nearest->Caption());
+  if (!control.Hint().empty()) return control.Hint();
+  return ControlName(control);
+}
+
 void RequireUsable(const TControl& control) {
   Require(control.Showing(), ControlName(control) + " is not shown");
   Require(control.EnabledInTree(), ControlName(control) + " is disabled");
@@ -74,23 +176,25 @@ ActionOutcome Focus(TForm& form, TControl& control) {
   RequireUsable(control);
   auto* window = dynamic_cast<TWinControl*>(&control);
   Require(window != nullptr && window->CanFocus(), ControlName(control) + " takes no focus");
-  return ActionOutcome{TakeFocus(form, *window), window};
+  return Outcome(TakeFocus(form, *window), window);
 }
 
 ActionOutcome Click(TForm& /*form*/, TControl& control) {
   RequireUsable(control);
   auto* window = dynamic_cast<TWinControl*>(&control);
   TWinControl* focus = window && window->TabStop() && window->CanFocus() ? window : nullptr;
-  return ActionOutcome{PressControl(control), focus};
+  return Outcome(PressControl(control), focus);
 }
 
 ActionOutcome Type(TForm& form, TControl& control, const std::string& utf8) {
   RequireUsable(control);
   if (dynamic_cast<TOvDateTimePicker*>(&control)) return SetDate(form, control, utf8, false, false);
-  const std::string text = Typed(utf8);
+  std::string text;
+  const bool writable = OvTryUtf8ToCodePage(OvDisplayCodePage(), utf8, &text);
   if (auto* edit = dynamic_cast<TCustomEdit*>(&control)) {
     Require(!edit->ReadOnly(), ControlName(control) + " is read-only");
     ActionOutcome outcome = FocusForTyping(form, *edit);
+    if (!writable) return RefuseText(form, control, utf8, outcome);
     if (edit->Text() == text) return outcome;
     edit->SetText("");
     edit->TypeText(text);
@@ -100,6 +204,7 @@ ActionOutcome Type(TForm& form, TControl& control, const std::string& utf8) {
     Require(!combo->DropDownList(),
             ControlName(control) + " only takes one of its items (pick one)");
     ActionOutcome outcome = FocusForTyping(form, *combo);
+    if (!writable) return RefuseText(form, control, utf8, outcome);
     if (combo->Text() != text) combo->SetText(text);
     return outcome;
   }

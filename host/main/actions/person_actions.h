@@ -33,10 +33,17 @@ struct ActionOutcome {
   bool done = true;
   // The control the action sent the focus to (null: the action moves no focus).
   TWinControl* focus = nullptr;
+  // Why an action the person was told about was not done ("" otherwise).
+  std::string refused;
 };
 
 // The name a scenario and a refusal give a control: its name, else its class.
 std::string ControlName(const TControl& control);
+
+// The name a person knows a field by, in the session's code page: the caption of the label
+// that names it (a label whose focus control it is, else the nearest label on its left on the
+// same row), without its access key and colon; else its hint; else its name.
+std::string FieldCaption(const TControl& control);
 
 // Raises ActionRefused unless `control` shows and is enabled with its parents.
 void RequireUsable(const TControl& control);
@@ -51,7 +58,9 @@ ActionOutcome Click(TForm& form, TControl& control);
 // Types `utf8` into an edit, a combo box that takes text of its own, or a date picker
 // ("yyyymmdd" or empty), replacing what it holds; a text the control already holds changes
 // nothing. The control gets the focus first: refused when a check keeps it elsewhere, or when
-// the control is read-only or takes no text.
+// the control is read-only or takes no text. A text with a character the session's code page
+// cannot write (the display code page: Big5 under 950, else GBK) is not typed: a box tells the
+// person which field refused it and why, and the outcome is not done.
 ActionOutcome Type(TForm& form, TControl& control, const std::string& utf8);
 
 // Sets a date picker's date ("yyyymmdd" or empty) and, when `set_checked`, its check box.

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "toolkit/desktop.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/std_controls.h"
@@ -115,6 +116,48 @@ TEST_F(PersonActionsTest, RefusesWhatAPersonCannotDo) {
       EXPECT_EQ(std::string(e.what()), c.reason) << c.name;
     }
   }
+}
+
+// Typed text the session's code page cannot write is never typed as "?": the person is told which
+// field refused it and the field keeps what it held.
+TEST_F(PersonActionsTest, TextOutsideTheCodePageIsRefusedNamingTheField) {
+  TScriptedDesktop desktop;
+  auto* label = Place(new TOvLabel(&form_), "YurRefLb");
+  label->SetCaption("Reference(&R):");
+  label->SetBounds(0, 0, 60, 13);
+  reference_->SetBounds(64, 0, 100, 21);
+  Type(form_, *reference_, "KVR01");
+  const ActionOutcome outcome = Type(form_, *reference_, u8"KVR\U0001F600");
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(reference_->Text(), "KVR01");
+  EXPECT_EQ(form_.ActiveControl(), reference_);
+  ASSERT_EQ(desktop.Messages().size(), 1u);
+  EXPECT_NE(desktop.Messages()[0].text.find("Reference"), std::string::npos);
+  EXPECT_NE(desktop.Messages()[0].text.find("U+1F600"), std::string::npos);
+}
+
+TEST_F(PersonActionsTest, AFieldIsNamedByItsLabel) {
+  auto* left = Place(new TOvLabel(&form_), "NameLb");
+  left->SetCaption("Name:");
+  left->SetBounds(0, 40, 50, 13);
+  auto* far_left = Place(new TOvLabel(&form_), "OtherLb");
+  far_left->SetCaption("Other");
+  far_left->SetBounds(0, 40, 20, 13);
+  auto* name = Place(new TOvEdit(&form_), "NameEd");
+  name->SetBounds(60, 38, 100, 21);
+  EXPECT_EQ(FieldCaption(*name), "Name");
+
+  auto* linked = Place(new TOvLabel(&form_), "LinkedLb");
+  linked->SetCaption("&Linked");
+  linked->SetBounds(300, 300, 40, 13);
+  linked->SetFocusControl(name);
+  EXPECT_EQ(FieldCaption(*name), "Linked") << "a label that names its field wins";
+
+  auto* bare = Place(new TOvEdit(&form_), "BareEd");
+  bare->SetBounds(200, 200, 50, 21);
+  EXPECT_EQ(FieldCaption(*bare), "BareEd");
+  bare->SetHint("Bare field");
+  EXPECT_EQ(FieldCaption(*bare), "Bare field");
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ void Dispatch(TForm& form, TControl* control, const json& action) {
   } else if (op == "focus") {
     RequireDone(form, ovhost::Focus(form, *control));
   } else if (op == "text") {
-    ovhost::Type(form, *control, TextArg(action, "value"));
+    const ActionOutcome outcome = ovhost::Type(form, *control, TextArg(action, "value"));
+    Require(outcome.done, outcome.refused);
   } else if (op == "pick") {
     const TShiftState shift =
         (FlagArg(action, "shift") ? kShiftKey : 0u) | (FlagArg(action, "ctrl") ? kCtrlKey : 0u);
