@@ -166,6 +166,7 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   serve.port = options.arguments.empty() ? 0 : std::stoi(options.arguments[0]);
   serve.web_dir = ExecutableDir() + "/../web";
   serve.client_dirs = config.directories;
+  serve.work_dirs = {config.data_directory, config.pay_directory};
   for (const std::string& dir : config.directories) {
     std::filesystem::path path(dir);
     if (path.filename().empty()) path = path.parent_path();

@@ -81,8 +81,8 @@ class Server {
   Server(ovhost::HostSession& host, const ServeOptions& options)
       : token_(NewToken()),
         desktop_(loop_, host,
-                 ClientFiles(options.client_dirs, OvPlatformRoot(), options.upload_dir,
-                             ovpdf::PrintFolder())) {
+                 ClientFiles(options.client_dirs, options.work_dirs, OvPlatformRoot(),
+                             options.upload_dir, ovpdf::PrintFolder())) {
     for (const PageFile& page : kPageFiles)
       pages_[page.route] = ReadFile(options.web_dir + "/" + page.file);
     loop_.SetAfterRound([this] {
