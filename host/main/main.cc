@@ -23,6 +23,7 @@
 #include "host_config.h"
 #include "host_language.h"
 #include "host_session.h"
+#include "html_pdf.h"
 #include "log_reader.h"
 #include "main_window_api.h"
 #include "scenario.h"
@@ -177,6 +178,8 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   }
   serve.upload_dir += "/Uploads";
   ovhost::HostSession host(ExecutableDir(), config, &ovdesk::ServeMessageSink, nullptr);
+  // The browser that prints is ready before the first print is asked for.
+  ovpdf::StartPrinter();
   return ovdesk::Serve(host, serve, std::cout);
 }
 

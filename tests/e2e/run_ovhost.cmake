@@ -3,9 +3,10 @@
 # the output must end in CR LF. STATUS is the exit status wanted (0 unless set). FORBID holds
 # texts, separated by "|", that no line of the output may contain.
 #   cmake -DOVHOST=... -DARGS=... [-DEXPECTED=...] -DOUTPUT=file [-DCRLF=ON] [-DSTATUS=n]
-#         [-DPDF_TEXT=t] [-DPDF_SOME=t1|t2] [-DPDF_ABSENT=t1|t2] [-DSEED_EXTRA=file.sql]
-#         [-DFORBID=text|text] -P run_ovhost.cmake
+#         [-DPDF_TEXT=t] [-DPDF_SOME=t1|t2] [-DPDF_LINES=p1|p2] [-DPDF_ABSENT=t1|t2]
+#         [-DSEED_EXTRA=file.sql] [-DFORBID=text|text] -P run_ovhost.cmake
 # The PDFs the run printed: each holds PDF_TEXT; each text of PDF_SOME is in at least one of them;
+# each pattern of PDF_LINES (a CMake regular expression) is a whole line of every one of them;
 # none holds a text of PDF_ABSENT.
 # With ROOT set, the run gets that fresh platform root holding a copy of the staged AppData/
 # (the resource databases), the page templates (formats/) and the bank's seed from STAGE, followed
@@ -45,13 +46,14 @@ if(FORBID)
     endif()
   endforeach()
 endif()
-if(PDF_TEXT OR PDF_SOME OR PDF_ABSENT)
+if(PDF_TEXT OR PDF_SOME OR PDF_LINES OR PDF_ABSENT)
   string(REGEX MATCHALL "print: [^\n]*\\.pdf" printed "${output}")
   if(NOT printed)
     message(FATAL_ERROR "ovhost ${ARGS}: no PDF printed\n${output}")
   endif()
   string(REPLACE "|" ";" some "${PDF_SOME}")
   string(REPLACE "|" ";" absent "${PDF_ABSENT}")
+  string(REPLACE "|" ";" line_patterns "${PDF_LINES}")
   set(texts "")
   foreach(line ${printed})
     string(SUBSTRING "${line}" 7 -1 pdf)
@@ -69,6 +71,13 @@ if(PDF_TEXT OR PDF_SOME OR PDF_ABSENT)
         message(FATAL_ERROR "${pdf} does not hold \"${PDF_TEXT}\":\n${text}")
       endif()
     endif()
+    # Page breaks (form feeds) start lines too.
+    string(REPLACE "\f" "\n" lines "\n${text}\n")
+    foreach(pattern IN LISTS line_patterns)
+      if(NOT lines MATCHES "\n${pattern}\n")
+        message(FATAL_ERROR "${pdf} has no line \"${pattern}\":\n${text}")
+      endif()
+    endforeach()
     foreach(unwanted IN LISTS absent)
       string(FIND "${text}" "${unwanted}" at)
       if(NOT at EQUAL -1)

@@ -144,8 +144,10 @@ bool BrowserDesktop::PickDate(std::string* date) {
 
 bool BrowserDesktop::Print(const std::string& title, const std::string& html, bool preview) {
   std::string error;
-  // The page names its own character set; it is printed as it was shown.
-  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page", &error);
+  // The page names its own character set; it is printed as it was shown, with the page setup
+  // the module wrote for the browser (header, page footer, margins).
+  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page",
+                                           ovpdf::BrowserPageSetup(), &error);
   if (pdf.empty()) {
     MessageBox(error, ovhost::Typed("Print"), MB_OK | MB_ICONERROR);
     return false;
