@@ -122,8 +122,8 @@ std::string HostTexts::GbToBig5(const std::string& gbk) const {
 }
 
 const HostTexts& SessionTexts() {
-  static const HostTexts texts(
-      std::filesystem::path(ResourceDatabasePath()).parent_path().string(), GetACP());
+  static const HostTexts texts(std::filesystem::path(ResourceDatabasePath()).parent_path().string(),
+                               GetACP());
   return texts;
 }
 

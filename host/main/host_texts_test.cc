@@ -13,9 +13,7 @@ namespace {
 
 std::string Gbk(const std::string& utf8) { return OvUtf8ToCodePage(936, utf8); }
 
-std::string SysData() {
-  return std::filesystem::path(OV_TEST_RESOURCE_DB).parent_path().string();
-}
+std::string SysData() { return std::filesystem::path(OV_TEST_RESOURCE_DB).parent_path().string(); }
 
 TEST(HostTextsTest, MenuCaptionsShowInTheSessionsLanguage) {
   struct Case {

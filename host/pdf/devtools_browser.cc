@@ -118,11 +118,20 @@ bool DevToolsBrowser::Start(std::string* error) {
     return false;
   }
   // Everything the child needs is made before the fork.
-  std::vector<std::string> args = {
-      chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--disable-extensions", "--mute-audio", "--remote-debugging-pipe",
-      "--user-data-dir=" + profile_, "about:blank"};
+  std::vector<std::string> args = {chromium,
+                                   "--headless",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--disable-quic",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--disable-extensions",
+                                   "--mute-audio",
+                                   "--remote-debugging-pipe",
+                                   "--user-data-dir=" + profile_,
+                                   "about:blank"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -142,8 +151,9 @@ bool DevToolsBrowser::Start(std::string* error) {
   json target, attached;
   if (!Call("Target.createTarget", {{"url", "about:blank"}}, false, "", kStartTimeout, &target,
             error) ||
-      !Call("Target.attachToTarget", {{"targetId", target.value("targetId", "")}, {"flatten", true}},
-            false, "", kStartTimeout, &attached, error)) {
+      !Call("Target.attachToTarget",
+            {{"targetId", target.value("targetId", "")}, {"flatten", true}}, false, "",
+            kStartTimeout, &attached, error)) {
     *error = "Chromium did not start: " + *error;
     return false;
   }

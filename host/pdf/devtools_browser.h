@@ -46,8 +46,8 @@ class DevToolsBrowser {
   int to_browser_ = -1;    // Chromium reads its commands from its fd 3
   int from_browser_ = -1;  // and writes its answers and events to its fd 4
   std::string profile_;
-  std::string session_;    // the page's session
-  std::string pending_;    // bytes read after the last whole message
+  std::string session_;  // the page's session
+  std::string pending_;  // bytes read after the last whole message
   int next_id_ = 1;
 };
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "devtools_browser.h"
@@ -51,48 +52,45 @@ bool WriteAll(int fd, const std::string& data) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else {
+      out += c;
     }
   }
   return out;
 }
 
+// The page-setup codes Chromium's templates can show, by the class of the span it fills in. A
+// code that is not here (the time of day, ...) shows nothing.
+constexpr std::pair<char, const char*> kCodeSpans[] = {{'p', "pageNumber"}, {'P', "totalPages"},
+                                                       {'w', "title"},      {'u', "url"},
+                                                       {'d', "date"},       {'D', "date"}};
+
 // One part of a header or footer: its codes become the spans Chromium fills in.
 std::string PartHtml(const std::string& codes) {
   std::string html;
   std::string text;
-  auto flush = [&] {
-    html += Escaped(text);
-    text.clear();
-  };
   for (size_t i = 0; i < codes.size(); ++i) {
     if (codes[i] != '&' || i + 1 == codes.size()) {
       text += codes[i];
       continue;
     }
     const char code = codes[++i];
-    const char* span = nullptr;
-    switch (code) {
-      case 'p': span = "pageNumber"; break;
-      case 'P': span = "totalPages"; break;
-      case 'w': span = "title"; break;
-      case 'u': span = "url"; break;
-      case 'd': case 'D': span = "date"; break;
-      case '&': text += '&'; break;
-      default: break;  // a code the page cannot show (the time of day, ...) shows nothing
-    }
-    if (span) {
-      flush();
-      html += std::string("<span class=\"") + span + "\"></span>";
+    if (code == '&') text += '&';
+    for (const auto& [known, span] : kCodeSpans) {
+      if (code != known) continue;
+      html += Escaped(text) + "<span class=\"" + span + "\"></span>";
+      text.clear();
     }
   }
-  flush();
-  return html;
+  return html + Escaped(text);
 }
 
 // The page's file as a URL: every byte outside the unreserved ones and "/" percent-encoded.
@@ -165,16 +163,11 @@ bool PrintWith(DevToolsBrowser& browser, const std::string& html_path, const Pag
     return false;
   }
   const bool header_footer = !setup.header.empty() || !setup.footer.empty();
-  json params = {{"landscape", setup.landscape},
-                 {"printBackground", true},
-                 {"preferCSSPageSize", true},
-                 {"paperWidth", kPaperWidth},
-                 {"paperHeight", kPaperHeight},
-                 {"marginTop", setup.margin_top},
-                 {"marginBottom", setup.margin_bottom},
-                 {"marginLeft", setup.margin_left},
-                 {"marginRight", setup.margin_right},
-                 {"displayHeaderFooter", header_footer}};
+  json params = {{"landscape", setup.landscape},        {"printBackground", true},
+                 {"preferCSSPageSize", true},           {"paperWidth", kPaperWidth},
+                 {"paperHeight", kPaperHeight},         {"marginTop", setup.margin_top},
+                 {"marginBottom", setup.margin_bottom}, {"marginLeft", setup.margin_left},
+                 {"marginRight", setup.margin_right},   {"displayHeaderFooter", header_footer}};
   if (header_footer) {
     params["headerTemplate"] =
         HeaderFooterTemplate(setup.header, setup.margin_left, setup.margin_right);
@@ -235,8 +228,7 @@ std::string HeaderFooterTemplate(const std::string& codes, double left, double r
                 right, left);
   return std::string(box) + "<span style=\"flex:1;text-align:left\">" + PartHtml(left_part) +
          "</span><span style=\"flex:1;text-align:center\">" + PartHtml(centre) +
-         "</span><span style=\"flex:1;text-align:right\">" + PartHtml(right_part) +
-         "</span></div>";
+         "</span><span style=\"flex:1;text-align:right\">" + PartHtml(right_part) + "</span></div>";
 }
 
 std::string PrintFolder() {

@@ -34,8 +34,7 @@ OV_PDF_EXPORT PageSetup BrowserPageSetup();
 
 // The HTML template of Chromium's print header or footer for the page-setup codes `codes`
 // (UTF-8), its text escaped, its parts between `left` and `right` inches from the edges.
-OV_PDF_EXPORT std::string HeaderFooterTemplate(const std::string& codes, double left,
-                                               double right);
+OV_PDF_EXPORT std::string HeaderFooterTemplate(const std::string& codes, double left, double right);
 
 // The host's print folder: "<platform root>/Print", created (owner only) when missing.
 OV_PDF_EXPORT std::string PrintFolder();

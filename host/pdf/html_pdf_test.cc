@@ -32,10 +32,11 @@ TEST(HtmlPdfTest, PageSetupCodesBecomeTheTemplatesParts) {
   };
   for (const Case& c : cases) {
     const std::string html = HeaderFooterTemplate(c.codes, 0.75, 0.5);
-    const std::string expected =
-        std::string("text-align:left\">") + c.left + "</span><span style=\"flex:1;text-align:"
-        "center\">" + c.centre + "</span><span style=\"flex:1;text-align:right\">" + c.right +
-        "</span>";
+    const std::string expected = std::string("text-align:left\">") + c.left +
+                                 "</span><span style=\"flex:1;text-align:"
+                                 "center\">" +
+                                 c.centre + "</span><span style=\"flex:1;text-align:right\">" +
+                                 c.right + "</span>";
     EXPECT_NE(html.find(expected), std::string::npos) << c.codes << "\n" << html;
     EXPECT_NE(html.find("padding:0 0.50in 0 0.75in"), std::string::npos) << c.codes;
   }
@@ -48,9 +49,10 @@ class PageSetupTest : public ::testing::Test {
 
   void Write(const char* name, const std::string& value) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\PageSetup",
-                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\PageSetup", 0,
+                        nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
@@ -115,8 +117,8 @@ TEST(HtmlPdfPrintTest, PrintsCarryTheHeaderAndPageFooterAndNoFileAddress) {
 TEST(HtmlPdfPrintTest, APageThatCannotBeOpenedIsAnErrorNotAPdf) {
   TempDir dir("pdfprint");
   std::string error;
-  EXPECT_FALSE(HtmlToPdf(dir.PathOf("missing.html"), dir.PathOf("missing.pdf"), PageSetup(),
-                         &error));
+  EXPECT_FALSE(
+      HtmlToPdf(dir.PathOf("missing.html"), dir.PathOf("missing.pdf"), PageSetup(), &error));
   EXPECT_FALSE(error.empty());
 }
 

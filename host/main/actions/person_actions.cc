@@ -72,17 +72,9 @@ std::string FirstUnwritable(const std::string& utf8) {
   size_t at = 0;
   while (at < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[at]);
-    size_t length = 1;
-    unsigned code = lead;
-    if (lead >= 0xF0) {
-      length = 4, code = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3, code = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2, code = lead & 0x1F;
-    } else if (lead >= 0x80) {
-      code = 0xFFFD;
-    }
+    // The length of the character its first byte gives, and that byte's bits of the code.
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    unsigned code = length > 1 ? lead & (0x7F >> length) : lead < 0x80 ? lead : 0xFFFD;
     for (size_t i = 1; i < length && at + i < utf8.size(); ++i) {
       code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
     }
@@ -118,7 +110,8 @@ std::string BareCaption(const std::string& caption) {
     bare.push_back(caption[i]);
   }
   for (const std::string& colon : {std::string(":"), Typed(u8"：")}) {
-    if (bare.size() >= colon.size() && bare.compare(bare.size() - colon.size(), colon.size(), colon) == 0) {
+    if (bare.size() >= colon.size() &&
+        bare.compare(bare.size() - colon.size(), colon.size(), colon) == 0) {
       bare.erase(bare.size() - colon.size());
     }
   }
@@ -152,7 +145,8 @@ std::string FieldCaption(const TControl& control) {
   if (control.Parent() != nullptr) {
     for (const TControl* sibling : control.Parent()->Controls()) {
       auto* label = dynamic_cast<const TOvLabel*>(sibling);
-      if (!label || label->Caption().empty() || label->Left() + label->Width() > control.Left() + 4 ||
+      if (!label || label->Caption().empty() ||
+          label->Left() + label->Width() > control.Left() + 4 ||
           label->Top() >= control.Top() + control.Height() ||
           label->Top() + label->Height() <= control.Top()) {
         continue;

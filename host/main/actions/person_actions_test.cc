@@ -93,8 +93,7 @@ TEST_F(PersonActionsTest, RefusesWhatAPersonCannotDo) {
       {"text into a list", [&] { Type(form_, *list_, "x"); }, "ResultLv takes no text"},
       {"a key the form does not take", [&] { PressKey(form_, 'A', 0); },
        "only Tab, Enter, Escape and F1 go to the form"},
-      {"a pop-up menu that is not there", [&] { Popup(*list_, 0); },
-       "ResultLv has no pop-up menu"},
+      {"a pop-up menu that is not there", [&] { Popup(*list_, 0); }, "ResultLv has no pop-up menu"},
       {"a disabled control",
        [&] {
          box_->SetEnabled(false);

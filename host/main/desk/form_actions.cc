@@ -37,7 +37,8 @@ bool FlagArg(const json& action, const char* key) {
 // The page learns of an action lost to a field check as a refusal: the focus stayed elsewhere.
 void RequireDone(TForm& form, const ActionOutcome& outcome) {
   TWinControl* now = form.ActiveControl();
-  Require(outcome.done, "the focus stayed on " + (now ? ControlName(*now) : std::string("the form")));
+  Require(outcome.done,
+          "the focus stayed on " + (now ? ControlName(*now) : std::string("the form")));
 }
 
 template <class T>
