@@ -9,11 +9,22 @@ std::string FieldOf(const Record& record, const std::string& key) {
   return found == record.end() ? "" : found->second;
 }
 
-// The application as submitted, with the bank's own keys: its states, the submitting operator
-// (login and name from the first step of its flow) and the last step's action as the approval
-// level of an application still waiting.
+// The name of the holder of account `accnbr`; "" for an account the bank does not keep.
+std::string HolderOf(BankState& state, const std::string& accnbr) {
+  for (const Account& account : state.Accounts()) {
+    if (account.accnbr == accnbr) return account.accnam;
+  }
+  return "";
+}
+
+// The application as submitted, with the bank's own keys: its states, the applicant's name (the
+// debit account's holder unless the application names one), the submitting operator (login and
+// name from the first step of its flow) and the last step's action as the approval level of an
+// application still waiting.
 Record DetailOf(BankState& state, const Application& app) {
   Record detail = app.fields;
+  if (FieldOf(detail, "APPNAM").empty())
+    detail["APPNAM"] = HolderOf(state, FieldOf(detail, "ACCNBR"));
   detail["REQNBR"] = app.reqnbr;
   detail["YURREF"] = app.yurref;
   detail["BUSCOD"] = app.buscod;

@@ -27,8 +27,12 @@
 //             an amount not above zero (CSLC104), a margin below zero or above the amount
 //             (CSLC105), a latest shipment date (CSLC106) or presentation date (CSLC107) after
 //             the expiry, a deferred payment over 365 days (CSLC108), no contents document of
-//             the reference (CSLC109), a date or hour that is not one (CSLC110, CSLC111). An
-//             accepted item waits for approval; its attachments move to its request number.
+//             the reference (CSLC109), a date or hour that is not one (CSLC110, CSLC111), a
+//             beneficiary a restricted mode's permitted list lacks (CSLC113, by name and
+//             account), a beneficiary's bank that is not the issuing bank (CSLC114), a payment
+//             kind unknown or with another availability (CSLC115), a deferral without its basis,
+//             with days that are none or with a fixed date in the past (CSLC116). An accepted
+//             item waits for approval; its attachments move to its request number.
 //
 // Files (file_transactions.cc): NTREQSND reserves an information-file number for a type and
 // business key, NTATHSND registers an uploaded file under it (the length must match the file

@@ -101,8 +101,86 @@ std::optional<ItemError> CheckDates(const Record& item) {
   return std::nullopt;
 }
 
+// The bank's own names: a domestic L/C is advised and paid through the issuing bank itself, so
+// the beneficiary's bank must be one of its branches.
+const char* const kOwnNames[] = {"示范银行", "示范银行股份有限公司", "示银", "DEMONSTRATION BANK"};
+
+// ASCII letters in upper case; the trail byte of a GBK character (which may be a letter's byte)
+// is left as it is.
+std::string UpperAscii(std::string text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x81) {
+      ++i;
+    } else if (byte >= 'a' && byte <= 'z') {
+      text[i] = static_cast<char>(byte - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+bool NamesOwnBank(const std::string& bank) {
+  std::string upper = UpperAscii(bank);
+  for (const char* name : kOwnNames) {
+    if (upper.find(UpperAscii(name)) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A restricted mode takes only the beneficiaries registered with the bank.
+bool Restricted(BankState& state, const std::string& busmod) {
+  for (const BusinessMode& mode : state.BusinessModes("N05010")) {
+    if (mode.busmod == busmod) return mode.rcvlmt == "Y";
+  }
+  return false;
+}
+
+bool Permitted(BankState& state, const Record& item) {
+  for (const Record& beneficiary : state.PermittedBeneficiaries()) {
+    if (FieldOf(beneficiary, "CRTNAM") == FieldOf(item, "BNFNAM") &&
+        FieldOf(beneficiary, "CRTACC") == FieldOf(item, "BNFACC")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The drafts-at terms: the payment kind with its availability, and for a deferred or negotiated
+// payment its basis with the days or the fixed date (at most a year ahead).
+std::optional<ItemError> CheckDraftsAt(BankCall& call, const Record& item) {
+  static const std::map<std::string, std::string> kAvailability = {
+      {"ST", "SP"}, {"US", "DP"}, {"NG", "NG"}};
+  std::string drftim = FieldOf(item, "DRFTIM");
+  auto kind = kAvailability.find(drftim);
+  if (kind == kAvailability.end()) return ItemError{"CSLC115", "付款期限类型无效：" + drftim};
+  if (FieldOf(item, "AVLTYP") != kind->second) {
+    return ItemError{"CSLC115", "兑付方式与付款期限类型不符：" + FieldOf(item, "AVLTYP")};
+  }
+  if (drftim == "ST") return std::nullopt;
+  std::string dfrtyp = FieldOf(item, "DFRTYP");
+  if (dfrtyp == "1" || dfrtyp == "2") {
+    std::string days = FieldOf(item, "DRFDAY");
+    if (days.empty() || days.size() > 3 ||
+        days.find_first_not_of("0123456789") != std::string::npos || std::atol(days.c_str()) == 0) {
+      return ItemError{"CSLC116", "延期付款天数无效：" + days};
+    }
+    if (std::atol(days.c_str()) > 365) return ItemError{"CSLC108", "延期付款期限不能超过一年"};
+    return std::nullopt;
+  }
+  if (dfrtyp == "3") {
+    std::optional<long> date = DayNumber(FieldOf(item, "SPCDAT"));
+    std::optional<long> today = DayNumber(call.state.BankDate());
+    if (!date) return ItemError{"CSLC116", "指定付款日无效：" + FieldOf(item, "SPCDAT")};
+    if (today && *date < *today) return ItemError{"CSLC116", "指定付款日不能早于今天"};
+    if (today && *date - *today > 365) return ItemError{"CSLC108", "延期付款期限不能超过一年"};
+    return std::nullopt;
+  }
+  return ItemError{"CSLC116", "延期付款须指定期限的计算方式：" + dfrtyp};
+}
+
 // The rules of a domestic L/C application, first failure first.
-std::optional<ItemError> CheckItem(BankCall& call, const Record& item, const std::string& ifsnbr) {
+std::optional<ItemError> CheckItem(BankCall& call, const std::string& busmod, const Record& item,
+                                   const std::string& ifsnbr) {
   std::string yurref = FieldOf(item, "YURREF");
   if (yurref.empty()) return ItemError{"CSLC100", "业务参考号不能为空"};
   if (WaitingWithReference(call.state, yurref)) {
@@ -128,17 +206,13 @@ std::optional<ItemError> CheckItem(BankCall& call, const Record& item, const std
   if (!presentation.empty() && *DayNumber(presentation) > expiry) {
     return ItemError{"CSLC107", "最迟交单期不能晚于信用证有效期"};
   }
-  std::string drftim = FieldOf(item, "DRFTIM");
-  if (drftim == "US" || drftim == "NG") {
-    std::string dfrtyp = FieldOf(item, "DFRTYP");
-    bool too_long = false;
-    if (dfrtyp == "1" || dfrtyp == "2") {
-      too_long = std::atol(FieldOf(item, "DRFDAY").c_str()) > 365;
-    } else if (dfrtyp == "3") {
-      std::optional<long> today = DayNumber(call.state.BankDate());
-      too_long = today && *DayNumber(FieldOf(item, "SPCDAT")) - *today > 365;
-    }
-    if (too_long) return ItemError{"CSLC108", "延期付款期限不能超过一年"};
+  if (std::optional<ItemError> bad_terms = CheckDraftsAt(call, item)) return bad_terms;
+  if (!NamesOwnBank(FieldOf(item, "BNFBNK"))) {
+    return ItemError{"CSLC114", "受益人开户行必须是本行的分支机构：" + FieldOf(item, "BNFBNK")};
+  }
+  if (Restricted(call.state, busmod) && !Permitted(call.state, item)) {
+    return ItemError{"CSLC113", "该业务模式只能向银行登记的受益人开证，受益人未登记：" +
+                                    FieldOf(item, "BNFNAM") + "/" + FieldOf(item, "BNFACC")};
   }
   std::unique_ptr<InfoFile> contents = FileStore(call.state).Find(ifsnbr);
   if (!contents || contents->ifstyp != kContentsKind || contents->ifskey != yurref) {
@@ -178,7 +252,7 @@ void Submit(TIniPlus& request, BankCall& call, TIniPlus& answer) {
     Record item;
     request.GetProperty(item, "NTOPRLCAX1", i);
     std::string yurref = FieldOf(item, "YURREF");
-    if (std::optional<ItemError> error = CheckItem(call, item, FieldOf(item, "IFSNBR"))) {
+    if (std::optional<ItemError> error = CheckItem(call, busmod, item, FieldOf(item, "IFSNBR"))) {
       results.push_back(Answer(yurref, "", *error));
       continue;
     }

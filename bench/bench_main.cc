@@ -84,6 +84,9 @@ void PrintRatios() {
   }
   std::printf("%-62s %9.3f s  (no goal)\n", "batch of 500 approved in packages of 50",
               BestSeconds("BM_ApproveBatch/500"));
+  const double print = BestCounter("BM_PrintToPdf", "wall_s");
+  PrintRatio("a page printed to PDF through the kept Chromium, wall s", print, "<= 0.3 s",
+             print > 0 && print <= 0.3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "bank/bank.h"
@@ -241,6 +242,57 @@ TEST(ShippedSeedFilesTest, EveryApplicationHasItsDocumentAndFlaggedOnesTheirFile
     with_attachments += !attached.empty();
   }
   EXPECT_EQ(with_attachments, 2);
+}
+
+// What the application form writes into a contents document's BIL group: flags and counts
+// where it has check boxes, radio buttons and count fields, text only for consignees, risks and
+// other documents.
+bool LeafHoldsWhatTheFormWrites(const std::string& key, const std::string& value) {
+  static const std::regex digits("[0-9]+");
+  static const std::regex amount("[0-9]+\\.[0-9]{2}");
+  if (key == "INVOICE") return value == "Y";
+  if (key == "SEA" || key == "RAIL") return value == "A" || value == "B";
+  if (key == "LADINGFEE" || key == "AIRFEE" || key == "RAILFEE")
+    return value == "Y" || value == "N";
+  for (const char* count : {"LADINGORIGINAL", "LADINGDUPLICATE", "POSTALANCE", "POSTALDUP",
+                            "CARGOANCE", "CARGODUP", "INSURANCE", "INSURDUP", "ENCASEMENT"}) {
+    if (key == count) return std::regex_match(value, digits);
+  }
+  if (key == "INSURAMT") return std::regex_match(value, amount);
+  return true;  // consignees, risks, other documents: text
+}
+
+TEST(ShippedSeedFilesTest, ApplicationsHoldWhatASubmittedApplicationHolds) {
+  const char* source = std::getenv("OV_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "OV_SOURCE_DIR not set";
+  BankState state(":memory:");
+  state.LoadSeedFile(std::string(source) + "/data/bank/seed.sql");
+  FileStore files(state);
+  const std::regex leaf("<([A-Z]+)>([^<]*)</\\1>");
+  for (const Application& app : state.Applications()) {
+    // The form's required fields and the terms the submission fixes.
+    for (const char* key :
+         {"EPRDAT", "PLCPST", "ACCNBR", "CCYNBR", "ACCBBK", "APPADR", "BNFNAM", "BNFACC", "BNFBNK",
+          "BNFADR", "EPTDAT", "EPTTIM", "SHPFRM", "TRNSPT", "LTTSHP", "CTRNBR", "GDS",    "TRSAMT",
+          "MGLAMT", "PRTSHP", "TRNSHP", "DRFTIM", "AVLTYP", "ISUMOD", "LCCTYP", "BNKFLG", "BNFCNR",
+          "AVLBNK", "TRNFRB", "CONFMT", "DRWBNK", "IVCPER", "RSV30Z", "SQRNBR"}) {
+      EXPECT_TRUE(app.fields.count(key) && !app.fields.at(key).empty())
+          << app.reqnbr << " lacks " << key;
+    }
+    const std::string xml =
+        files.KeptContent(app.fields.count("IFSNBR") ? app.fields.at("IFSNBR") : "");
+    const size_t begin = xml.find("<BIL>");
+    const size_t end = xml.find("</BIL>");
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos) << app.reqnbr;
+    const std::string bill = xml.substr(begin, end - begin);
+    int documents = 0;
+    for (std::sregex_iterator it(bill.begin(), bill.end(), leaf), last; it != last; ++it) {
+      EXPECT_TRUE(LeafHoldsWhatTheFormWrites((*it)[1], (*it)[2]))
+          << app.reqnbr << ": " << (*it)[1] << "=" << (*it)[2];
+      ++documents;
+    }
+    EXPECT_GT(documents, 0) << app.reqnbr << " requires no document";
+  }
 }
 
 }  // namespace

@@ -49,8 +49,12 @@ class LcTransactionsTest : public ::testing::Test {
   TIniPlus ListRequest(const std::string& ctndta = "") {
     TIniPlus request;
     request.PutProperty("NTAUTLCAX1",
-                        {{"BGNDAT", ""}, {"ENDDAT", ""}, {"DATFLG", "A"}, {"MINAMT", "0.00"},
-                         {"MAXAMT", "9999999999999.99"}, {"OPRLGN", std::string(30, '*')},
+                        {{"BGNDAT", ""},
+                         {"ENDDAT", ""},
+                         {"DATFLG", "A"},
+                         {"MINAMT", "0.00"},
+                         {"MAXAMT", "9999999999999.99"},
+                         {"OPRLGN", std::string(30, '*')},
                          {"CTNDTA", ctndta}},
                         0);
     return request;
@@ -68,6 +72,27 @@ class LcTransactionsTest : public ::testing::Test {
 
   Bank bank_;
 };
+
+TEST_F(LcTransactionsTest, DetailNamesTheApplicant) {
+  const struct {
+    Record fields;
+    const char* applicant;
+  } cases[] = {
+      {{{"ACCNBR", "A1"}}, "甲"},
+      {{{"ACCNBR", "A1"}, {"APPNAM", "丙公司"}}, "丙公司"},
+      {{{"ACCNBR", "X9"}}, ""},
+  };
+  for (const auto& c : cases) {
+    Application app;
+    app.yurref = "R";
+    app.busmod = "M1";
+    app.fields = c.fields;
+    TIniPlus request;
+    request.PutField("NTLCAINFX1", "REQNBR", bank_.state().SubmitApplication(app, "经办"), 0);
+    EXPECT_EQ(Answer("NTLCAINF", request).GetField("NTLCAINFZ1", "APPNAM", 0), c.applicant)
+        << c.applicant;
+  }
+}
 
 TEST_F(LcTransactionsTest, ControlDataNamesTheModesAccountsAndChecksum) {
   TIniPlus request;

@@ -13,21 +13,29 @@ class SubmissionTransactionsTest : public ::testing::Test {
   void SetUp() override {
     bank_.state().SetBankDate("20240102");
     bank_.state().AddAccount({"A1", "75", "10", "R1", "75", "甲"});
+    bank_.state().AddBusinessMode({"N05010", "M1", "开证", "N"});
+    bank_.state().AddBusinessMode({"N05010", "M2", "开证（限定受益人）", "Y"});
+    bank_.state().AddPermittedBeneficiary(
+        {"0001", "乙公司", "123", "示范银行", "", "", "", "", "", ""});
   }
 
   // A valid item of reference `yurref` with its contents document reserved.
   Record Item(const std::string& yurref) {
     std::string ifsnbr = FileStore(bank_.state()).Reserve("LCCONT", yurref);
-    return {{"YURREF", yurref},     {"IFSNBR", ifsnbr},     {"CCYNBR", "10"},
-            {"ACCNBR", "A1"},       {"TRSAMT", "1000.00"},  {"MGLAMT", "0.00"},
-            {"EPRDAT", "20240401"}, {"EPTDAT", "20240102"}, {"EPTTIM", "09"},
-            {"LTTSHP", "20240301"}, {"PRDPRS", "20240315"}, {"DRFTIM", "ST"},
-            {"BNFNAM", "乙公司"}};
+    return {{"YURREF", yurref},     {"IFSNBR", ifsnbr},
+            {"CCYNBR", "10"},       {"ACCNBR", "A1"},
+            {"TRSAMT", "1000.00"},  {"MGLAMT", "0.00"},
+            {"EPRDAT", "20240401"}, {"EPTDAT", "20240102"},
+            {"EPTTIM", "09"},       {"LTTSHP", "20240301"},
+            {"PRDPRS", "20240315"}, {"DRFTIM", "ST"},
+            {"AVLTYP", "SP"},       {"BNFNAM", "乙公司"},
+            {"BNFACC", "123"},      {"BNFBNK", "示范银行广州分行"}};
   }
 
-  Records Submit(const Records& items, const Records& files = {}) {
+  Records Submit(const Records& items, const Records& files = {},
+                 const std::string& busmod = "M1") {
     TIniPlus request;
-    request.PutProperty("NTOPRMODX", {{"BUSMOD", "M1"}}, 0);
+    request.PutProperty("NTOPRMODX", {{"BUSMOD", busmod}}, 0);
     request.SetVecProperty("NTOPRLCAX1", items);
     Records all = files;
     for (const Record& item : items) {
@@ -75,13 +83,35 @@ TEST_F(SubmissionTransactionsTest, ItemsTheRulesForbidAreRefusedWithAClearText) 
        "CSLC107",
        "最迟交单期不能晚于信用证有效期"},
       {"deferral of 366 days",
-       {{"DRFTIM", "US"}, {"DFRTYP", "1"}, {"DRFDAY", "366"}},
+       {{"DRFTIM", "US"}, {"AVLTYP", "DP"}, {"DFRTYP", "1"}, {"DRFDAY", "366"}},
        "CSLC108",
        "延期付款期限不能超过一年"},
       {"fixed payment more than a year ahead",
-       {{"DRFTIM", "NG"}, {"DFRTYP", "3"}, {"SPCDAT", "20250102"}},
+       {{"DRFTIM", "NG"}, {"AVLTYP", "NG"}, {"DFRTYP", "3"}, {"SPCDAT", "20250102"}},
        "CSLC108",
        "延期付款期限不能超过一年"},
+      {"an unknown payment kind", {{"DRFTIM", "XX"}}, "CSLC115", "付款期限类型无效：XX"},
+      {"sight paid as deferred", {{"AVLTYP", "DP"}}, "CSLC115", "兑付方式与付款期限类型不符：DP"},
+      {"deferred without a basis",
+       {{"DRFTIM", "US"}, {"AVLTYP", "DP"}},
+       "CSLC116",
+       "延期付款须指定期限的计算方式："},
+      {"deferred by zero days",
+       {{"DRFTIM", "US"}, {"AVLTYP", "DP"}, {"DFRTYP", "2"}, {"DRFDAY", "0"}},
+       "CSLC116",
+       "延期付款天数无效：0"},
+      {"deferred by days that are none",
+       {{"DRFTIM", "NG"}, {"AVLTYP", "NG"}, {"DFRTYP", "1"}, {"DRFDAY", "1a"}},
+       "CSLC116",
+       "延期付款天数无效：1a"},
+      {"a fixed payment date in the past",
+       {{"DRFTIM", "US"}, {"AVLTYP", "DP"}, {"DFRTYP", "3"}, {"SPCDAT", "20240101"}},
+       "CSLC116",
+       "指定付款日不能早于今天"},
+      {"another bank's beneficiary",
+       {{"BNFBNK", "某某商业银行广州分行"}},
+       "CSLC114",
+       "受益人开户行必须是本行的分支机构：某某商业银行广州分行"},
       {"no such day", {{"EPRDAT", "20240230"}}, "CSLC110", "有效期不是有效日期：20240230"},
       {"hour 24", {{"EPTTIM", "24"}}, "CSLC111", "期望时间不是有效的小时：24"},
       {"no contents document", {{"IFSNBR", "IF0"}}, "CSLC109", "信用证内容文件不存在：IF0"},
@@ -98,6 +128,20 @@ TEST_F(SubmissionTransactionsTest, ItemsTheRulesForbidAreRefusedWithAClearText) 
   EXPECT_TRUE(bank_.state().Applications().empty()) << "nothing refused is kept";
 }
 
+TEST_F(SubmissionTransactionsTest, ARestrictedModeTakesOnlyRegisteredBeneficiaries) {
+  Record typed = Item("R1");
+  typed["BNFNAM"] = "丙公司";
+  Record other_account = Item("R2");
+  other_account["BNFACC"] = "999";
+  Records results = Submit({typed, other_account, Item("R3")}, {}, "M2");
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0]["ERRCOD"], "CSLC113");
+  EXPECT_EQ(results[0]["ERRTXT"], "该业务模式只能向银行登记的受益人开证，受益人未登记：丙公司/123");
+  EXPECT_EQ(results[1]["ERRCOD"], "CSLC113") << "the name alone is not the beneficiary";
+  EXPECT_EQ(results[2]["ERRCOD"], "SUC0000") << results[2]["ERRTXT"];
+  EXPECT_EQ(Submit({typed})[0]["ERRCOD"], "SUC0000") << "an open mode takes any beneficiary";
+}
+
 TEST_F(SubmissionTransactionsTest, EdgesThatAreAccepted) {
   Record on_expiry = Item("R1");
   on_expiry["LTTSHP"] = "20240401";
@@ -105,9 +149,16 @@ TEST_F(SubmissionTransactionsTest, EdgesThatAreAccepted) {
   on_expiry["MGLAMT"] = "1000.00";
   Record a_year = Item("R2");
   a_year["DRFTIM"] = "US";
+  a_year["AVLTYP"] = "DP";
   a_year["DFRTYP"] = "2";
   a_year["DRFDAY"] = "365";
-  for (const Record& result : Submit({on_expiry, a_year})) {
+  on_expiry["BNFBNK"] = "demonstration bank, Hangzhou branch";
+  Record fixed_today = Item("R3");
+  fixed_today["DRFTIM"] = "NG";
+  fixed_today["AVLTYP"] = "NG";
+  fixed_today["DFRTYP"] = "3";
+  fixed_today["SPCDAT"] = "20240102";
+  for (const Record& result : Submit({on_expiry, a_year, fixed_today})) {
     EXPECT_EQ(result.at("ERRCOD"), "SUC0000") << result.at("YURREF") << result.at("ERRTXT");
   }
 }

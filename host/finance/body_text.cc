@@ -147,6 +147,31 @@ void ParseBody(const std::string& text, Record* header, std::vector<Record>* rec
   }
 }
 
+std::vector<std::string> BodyColumns(const std::string& text) {
+  std::vector<std::string> columns;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    for (size_t start = 0;;) {
+      size_t sep = line.find(" ;", start);
+      std::string piece = line.substr(start, sep == std::string::npos ? sep : sep - start);
+      size_t eq = piece.find('=');
+      if (eq != std::string::npos &&
+          std::find(columns.begin(), columns.end(), piece.substr(0, eq)) == columns.end()) {
+        columns.push_back(piece.substr(0, eq));
+      }
+      if (sep == std::string::npos) break;
+      start = sep + 2;
+    }
+  }
+  return columns;
+}
+
 bool IsFieldCarried(const std::string& key, const std::string& value) {
   return !HoldsSeparator(value) && !HoldsSeparator(key) &&
          key.find_first_of("=\r\n") == std::string::npos &&
@@ -172,17 +197,10 @@ std::string BodyToCsv(const std::string& body) {
   Record header;
   std::vector<Record> records;
   ParseBody(body, &header, &records);
-  std::vector<std::string> keys, values, columns;
+  std::vector<std::string> keys, values, columns = BodyColumns(body);
   for (const auto& [key, value] : header) {
     keys.push_back(key);
     values.push_back(value);
-  }
-  for (const Record& record : records) {
-    for (const auto& field : record) {
-      if (std::find(columns.begin(), columns.end(), field.first) == columns.end()) {
-        columns.push_back(field.first);
-      }
-    }
   }
   std::string csv = CsvRow(keys) + CsvRow(values) + "\r\n" + CsvRow(columns);
   for (const Record& record : records) {

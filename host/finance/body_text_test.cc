@@ -31,6 +31,15 @@ TEST(BodyTextTest, SpreadsheetFormRoundTrips) {
   EXPECT_FALSE(CsvToBody("\"unterminated", &back));
 }
 
+TEST(BodyTextTest, ColumnsFollowTheOrderTheClientWroteTheFieldsIn) {
+  const std::string body =
+      "#TOTAL=2\r\nCRTSQN=1 ;CRTNAM=A ;PSCD=3\r\nCRTSQN=2 ;NTFCH1=e ;CRTNAM=B\r\n";
+  EXPECT_EQ(BodyColumns(body), (std::vector<std::string>{"CRTSQN", "CRTNAM", "PSCD", "NTFCH1"}));
+  std::string csv = BodyToCsv(body);
+  EXPECT_NE(csv.find("\r\nCRTSQN,CRTNAM,PSCD,NTFCH1\r\n1,A,3,\r\n2,B,,e\r\n"), std::string::npos)
+      << csv;
+}
+
 TEST(BodyTextTest, FieldsALineCannotCarryAreRefusedNotAltered) {
   const struct {
     const char* separator;

@@ -55,14 +55,7 @@ bool FillWorkbook(lxw_workbook* book, const std::string& body) {
   Record header;
   std::vector<Record> records;
   ParseBody(body, &header, &records);
-  std::vector<std::string> columns;
-  for (const Record& record : records) {
-    for (const auto& field : record) {
-      if (std::find(columns.begin(), columns.end(), field.first) == columns.end()) {
-        columns.push_back(field.first);
-      }
-    }
-  }
+  std::vector<std::string> columns = BodyColumns(body);
   lxw_worksheet* data = workbook_add_worksheet(book, kDataSheet);
   lxw_worksheet* head = workbook_add_worksheet(book, kHeaderSheet);
   if (data == nullptr || head == nullptr || !WriteRow(data, 0, columns)) return false;

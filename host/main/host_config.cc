@@ -175,6 +175,8 @@ void ApplyPlainSection(const std::string& section, const TIni::Pairs& pairs,
     CheckValue(section, pair.first, spec->kind, value);
     if (spec->path && IsDirectoryKey(pair.first) && !value.empty()) {
       config->directories.push_back(value);
+      if (pair.first == "DATADIR") config->data_directory = value;
+      if (pair.first == "PAYDIR") config->pay_directory = value;
       if (value.back() != '/') value += "/";
     }
     ContextEntry entry;

@@ -30,6 +30,10 @@ struct HostConfig {
   std::vector<ContextEntry> context;
   std::vector<RegistryEntry> registry;
   std::vector<std::string> directories;  // UTF-8 directories to create
+  // The client folders a person works in (UTF-8, "" when not set): [LOCALFILE] DATADIR (data
+  // and exports) and PAYDIR (drafts); the other client directories are the client's own.
+  std::string data_directory;
+  std::string pay_directory;
   std::string language;  // [LANGUAGE] NAME (UTF-8); "" is Simplified Chinese
   std::string log_file;  // [LOG] LOGPATH (UTF-8): the module's log file; "" when none
 };

@@ -56,6 +56,9 @@ TEST_F(HostConfigTest, FileOverridesDefaultsWithTypedGbkValues) {
   EXPECT_EQ(Find(config, "SYS:BASE:LOGCFG", "ID")->value, "OvCredit");
   EXPECT_EQ(Find(config, "SYS:LOCALFILE:DATADIR")->value, dir_ + "/mydata/");
   EXPECT_EQ(Find(config, "SYS:BASE:APPNAM")->value, "OvCredit");
+  // The data folder a person works in is the file's; the drafts folder keeps its default.
+  EXPECT_EQ(config.data_directory, dir_ + "/mydata");
+  EXPECT_EQ(config.pay_directory, dir_ + "/client/Pay");
 }
 
 TEST_F(HostConfigTest, RootPlaceholderFollowsThePlatformRoot) {

@@ -7,6 +7,7 @@
 
 #include "main_window_api.h"
 #include "toolkit/desktop.h"
+#include "toolkit/form.h"
 
 namespace ovhost {
 
@@ -17,6 +18,7 @@ using GetConfigFn = void (*)(char**);
 using CallFuncFn = int32_t (*)(const char*, const char*, int32_t, int32_t);
 using FreeBufferFn = void (*)(void*);
 using ShowFn = void (*)(void*);
+using CloseQueryFn = bool (*)(void*);
 using SetExchangeObserverFn = void (*)(ExchangeObserver, void*);
 
 template <typename Fn>
@@ -196,6 +198,14 @@ int32_t HostSession::Call(const std::string& command, const std::string& paramet
     }
   }
   return result;
+}
+
+bool HostSession::CloseDocked(void* form) const {
+  if (form == nullptr || !Entry<CloseQueryFn>(module_, "CloseQuery")(form)) return false;
+  // The host and the module share the form toolkit: the docked form is a toolkit form, which
+  // leaves the module's list of open forms as it goes.
+  delete static_cast<TForm*>(form);
+  return true;
 }
 
 void HostSession::SetExchangeObserver(ExchangeObserver observer, void* context) const {

@@ -50,6 +50,11 @@ class HostSession {
   // CallFunc(command, parameter) with texts in the ANSI code page, then Show of every form the
   // main window docked meanwhile; the answer of CallFunc.
   int32_t Call(const std::string& command, const std::string& parameter) const;
+  // Closes `form`, a form the main window docked, as the host client does when a form asks to be
+  // closed (message 1226) or the person closes its tab: the module's CloseQuery is asked first
+  // (it may put a question to the person); when it agrees, the form is freed, its window with
+  // it. True when the form is gone; false when it stays open.
+  bool CloseDocked(void* form) const;
   // Installs the observer of bank exchanges (null removes it).
   void SetExchangeObserver(ExchangeObserver observer, void* context) const;
   // Installs the observer of the PDF files the print library writes (null removes it).

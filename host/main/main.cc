@@ -23,6 +23,7 @@
 #include "host_config.h"
 #include "host_language.h"
 #include "host_session.h"
+#include "html_pdf.h"
 #include "log_reader.h"
 #include "main_window_api.h"
 #include "scenario.h"
@@ -166,6 +167,7 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   serve.port = options.arguments.empty() ? 0 : std::stoi(options.arguments[0]);
   serve.web_dir = ExecutableDir() + "/../web";
   serve.client_dirs = config.directories;
+  serve.work_dirs = {config.data_directory, config.pay_directory};
   for (const std::string& dir : config.directories) {
     std::filesystem::path path(dir);
     if (path.filename().empty()) path = path.parent_path();
@@ -176,6 +178,8 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   }
   serve.upload_dir += "/Uploads";
   ovhost::HostSession host(ExecutableDir(), config, &ovdesk::ServeMessageSink, nullptr);
+  // The browser that prints is ready before the first print is asked for.
+  ovpdf::StartPrinter();
   return ovdesk::Serve(host, serve, std::cout);
 }
 
@@ -191,7 +195,8 @@ int Run(const Options& options) {
                            &transcript);
   int status = 0;
   if (options.action == "menu") {
-    std::cout << ovhost::Printable(host.Menu());
+    // The module's exports give GBK whatever the session's code page.
+    std::cout << OvCodePageToUtf8(936, host.Menu());
   } else if (options.action == "call") {
     const std::string parameter = options.arguments.size() > 1 ? options.arguments[1] : "";
     int32_t result = host.Call(ovhost::Typed(options.arguments[0]), ovhost::Typed(parameter));

@@ -2,12 +2,14 @@
 
 #include <ovwin.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "actions/person_actions.h"
 #include "main_window_api.h"
 #include "toolkit/describe.h"
 #include "toolkit/form.h"
@@ -39,15 +41,6 @@ void Require(bool condition, const std::string& reason) {
   if (!condition) throw CommandError(reason);
 }
 
-std::string Name(const TControl* control) {
-  return control->Name().empty() ? std::string(control->ClassName()) : control->Name();
-}
-
-void RequireUsable(TControl* control) {
-  Require(control->Showing(), Name(control) + " is not shown");
-  Require(control->EnabledInTree(), Name(control) + " is disabled");
-}
-
 // The item of `items` a scenario names: by its text (as printed), else by its number from 0.
 // `owner`, `noun` and `nouns` ("item", "items") word the error when there is none.
 size_t ItemIndex(const std::vector<std::string>& items, const std::string& wanted,
@@ -61,10 +54,28 @@ size_t ItemIndex(const std::vector<std::string>& items, const std::string& wante
   return index;
 }
 
+// The parameter of "open" as the module gets it: "\r" stands for CR, "\n" for LF and "\\" for a
+// backslash, so that one line carries a record-set text ("[data]\r\nCRLNUM=LC001 ;\r\n").
+std::string Unescaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out.push_back(text[i]);
+      continue;
+    }
+    Require(i + 1 < text.size(), "the parameter ends in a lone \\ (write \\\\ for a backslash)");
+    const char next = text[++i];
+    Require(next == 'r' || next == 'n' || next == '\\',
+            std::string("unknown escape \\") + next + " in the parameter (\\r, \\n, \\\\)");
+    out.push_back(next == 'r' ? '\r' : next == 'n' ? '\n' : '\\');
+  }
+  return out;
+}
+
 const char* const kHelp =
     "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
     "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
-    "  popup NAME INDEX|TEXT | dblclick NAME [ROW] |\n"
+    "  popup NAME INDEX|TEXT | dblclick NAME [ROW] | key tab|shift+tab|enter|escape|f1 |\n"
     "  answer yes|no|ok|cancel | answer-file PATH | answer-date YYYYMMDD |\n"
     "  modal begin ... modal end | wait MS | expect TEXT | expect-file PATH | close | quit";
 
@@ -115,14 +126,17 @@ bool Scenario::Execute(const Command& command) {
   TWinControl* before = form ? form->ActiveControl() : nullptr;
   requested_focus_ = nullptr;
   bool done = false;
+  ++depth_;
   try {
     done = Dispatch(command);
   } catch (const std::exception& e) {
     Fail(command, e.what());
   }
+  --depth_;
   // The command may have closed the form it worked on.
   if (form && form == Target()) ReportFocus(form, before);
   PrintWindowRecords();
+  if (depth_ == 0) CloseRequested();
   return done;
 }
 
@@ -133,7 +147,8 @@ bool Scenario::Dispatch(const Command& command) {
     Require(arguments >= 1, "open takes a command number");
     Open(command);
   } else if (verb == "menu") {
-    std::istringstream menu(Printable(host_.Menu()));
+    // The module's exports give GBK whatever the session's code page.
+    std::istringstream menu(OvCodePageToUtf8(936, host_.Menu()));
     for (std::string line; std::getline(menu, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       transcript_.Line(line);
@@ -153,6 +168,9 @@ bool Scenario::Dispatch(const Command& command) {
   } else if (verb == "popup") {
     Require(arguments >= 2, "popup takes a control and an entry of its menu");
     Popup(command);
+  } else if (verb == "key") {
+    Require(arguments == 1, "key takes one key");
+    Key(command);
   } else if (verb == "dblclick") {
     Require(arguments == 1 || (arguments == 2 && IsNumber(command.words[2])),
             "dblclick takes a control and, on a list, a row");
@@ -201,6 +219,10 @@ bool Scenario::Dispatch(const Command& command) {
 
 TForm* Scenario::Target() {
   if (!modal_.empty()) return modal_.back();
+  return CurrentDocked();
+}
+
+TForm* Scenario::CurrentDocked() {
   while (!docked_.empty() && !IsWindow(docked_.back().window)) docked_.pop_back();
   return docked_.empty() ? nullptr : docked_.back().form;
 }
@@ -227,6 +249,9 @@ void Scenario::PrintWindowRecords() {
       transcript_.Line(std::string("form: ") + (alive ? form->ClassName() : "(closed)") + " \"" +
                        Printable(caption) + "\"");
       if (alive) docked_.push_back(Docked{form, record.window});
+    } else if (record.message == kOvHostCloseForm) {
+      // The message names no form: it comes from the docked form the person works.
+      if (TForm* asking = CurrentDocked()) close_requests_.push_back(asking);
     } else if (record.message == kOvHostStatusLine && !record.text.empty()) {
       transcript_.Line("status: " + Printable(record.text));
     }
@@ -236,12 +261,12 @@ void Scenario::PrintWindowRecords() {
 void Scenario::ReportFocus(TForm* form, TWinControl* before) {
   TWinControl* now = form->ActiveControl();
   if (now == before && (!requested_focus_ || now == requested_focus_)) return;
-  transcript_.Line("focus: " + (now ? Name(now) : std::string("(none)")));
+  transcript_.Line("focus: " + (now ? ControlName(*now) : std::string("(none)")));
 }
 
 void Scenario::Show(TControl* control) {
   if (auto* list = dynamic_cast<TOvListView*>(control)) {
-    transcript_.Line(Name(list) + ": " + std::to_string(list->ItemCount()) + " rows");
+    transcript_.Line(ControlName(*list) + ": " + std::to_string(list->ItemCount()) + " rows");
     std::string header;
     for (const TListColumn& column : list->Columns()) {
       header += (header.empty() ? "" : " | ") + Printable(column.caption);
@@ -257,10 +282,17 @@ void Scenario::Show(TControl* control) {
     return;
   }
   if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
-    transcript_.Line(Name(combo) + ": '" + Printable(combo->Text()) + "' item " +
+    transcript_.Line(ControlName(*combo) + ": '" + Printable(combo->Text()) + "' item " +
                      std::to_string(combo->ItemIndex()));
     for (size_t i = 0; i < combo->Items().size(); ++i) {
       transcript_.Line("  " + std::to_string(i) + " " + Printable(combo->Items()[i]));
+    }
+    return;
+  }
+  if (auto* box = dynamic_cast<TOvListBox*>(control)) {
+    transcript_.Line(ControlName(*box) + ": item " + std::to_string(box->ItemIndex()));
+    for (size_t i = 0; i < box->Items().size(); ++i) {
+      transcript_.Line("  " + std::to_string(i) + " " + Printable(box->Items()[i]));
     }
     return;
   }
@@ -275,7 +307,7 @@ void Scenario::Show(TControl* control) {
 }
 
 void Scenario::Open(const Command& command) {
-  const std::string parameter = command.After(2);
+  const std::string parameter = Unescaped(command.After(2));
   size_t docked_before = docked_.size();
   int32_t result = host_.Call(Typed(command.words[1]), Typed(parameter));
   PrintWindowRecords();
@@ -287,112 +319,42 @@ void Scenario::Open(const Command& command) {
 
 void Scenario::Type(const Command& command) {
   TControl* control = Control(command, 1);
-  const std::string text = Typed(command.After(2));
-  RequireUsable(control);
-  auto* window = dynamic_cast<TWinControl*>(control);
-  Require(window != nullptr, Name(control) + " takes no text");
-  requested_focus_ = window;
-  TForm* form = Target();
-  form->FocusControl(window);
-  TWinControl* focused = form->ActiveControl();
-  Require(focused == window,
-          "the focus stayed on " + (focused ? Name(focused) : std::string("the form")));
-  if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
-    Require(!edit->ReadOnly(), Name(control) + " is read-only");
-    edit->SetText("");
-    edit->TypeText(text);
-  } else if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
-    Require(!combo->DropDownList(), Name(control) + " only takes one of its items (use pick)");
-    combo->SetText(text);
-  } else if (auto* picker = dynamic_cast<TOvDateTimePicker*>(control)) {
-    picker->SetDate(text);
-  } else {
-    Require(false, Name(control) + " takes no text");
-  }
+  requested_focus_ = ovhost::Type(*Target(), *control, command.After(2)).focus;
 }
 
 void Scenario::FocusCommand(const Command& command) {
-  TControl* control = Control(command, 1);
-  RequireUsable(control);
-  auto* window = dynamic_cast<TWinControl*>(control);
-  Require(window != nullptr, Name(control) + " cannot take the focus");
-  requested_focus_ = window;
-  Target()->FocusControl(window);
+  requested_focus_ = Focus(*Target(), *Control(command, 1)).focus;
 }
 
+// A click on a focus-taking control moves the focus first; when a field check sends it back,
+// the click is lost, as it is for a person.
 void Scenario::Click(const Command& command) {
-  TControl* control = Control(command, 1);
-  RequireUsable(control);
-  // A click on a focus-taking control moves the focus first; when a field check sends it back,
-  // the click is lost, as it is for a person (PressControl).
-  auto* window = dynamic_cast<TWinControl*>(control);
-  if (window && window->TabStop() && window->CanFocus()) requested_focus_ = window;
-  PressControl(*control);
+  requested_focus_ = ovhost::Click(*Target(), *Control(command, 1)).focus;
 }
 
 // The person right-clicks the control and picks an entry of its pop-up menu, by caption or by
 // place.
 void Scenario::Popup(const Command& command) {
   TControl* control = Control(command, 1);
-  RequireUsable(control);
-  TOvPopupMenu* menu = control->PopupMenu();
-  Require(menu != nullptr, Name(control) + " has no pop-up menu");
-  const std::vector<TMenuItem*>& items = menu->Items()->Items();
-  std::vector<std::string> captions;
-  for (const TMenuItem* item : items) captions.push_back(item->Caption());
-  const size_t index =
-      ItemIndex(captions, command.After(2), Name(control) + "'s menu", "entry", "entries");
-  Require(menu->PickItem(index), items[index]->Name() + " is not usable now");
+  RequireUsable(*control);
+  const size_t entry = ItemIndex(PopupEntries(*control), command.After(2),
+                                 ControlName(*control) + "'s menu", "entry", "entries");
+  ovhost::Popup(*control, entry);
 }
 
-// The person double-clicks into an edit, or on a row of a list.
+// The person double-clicks into an edit, or on a row of a list or list box.
 void Scenario::DoubleClick(const Command& command) {
   TControl* control = Control(command, 1);
-  RequireUsable(control);
-  if (auto* list = dynamic_cast<TOvListView*>(control)) {
-    Require(command.words.size() == 3, "dblclick on a list takes a row");
-    const int row = std::atoi(command.words[2].c_str());
-    Require(row < list->ItemCount(),
-            Name(control) + " has " + std::to_string(list->ItemCount()) + " rows");
-    list->DblClickItem(row);
-  } else if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
-    Require(command.words.size() == 2, "dblclick on an edit takes no row");
-    Require(edit->CanFocus(), Name(control) + " takes no focus");
-    requested_focus_ = edit;
-    edit->SetFocus();
-    edit->DblClick();
-  } else {
-    Require(false, Name(control) + " takes no double click");
-  }
+  const int row = command.words.size() == 3 ? std::atoi(command.words[2].c_str()) : -1;
+  requested_focus_ = ovhost::DoubleClick(*Target(), *control, row).focus;
 }
 
 void Scenario::Pick(const Command& command) {
   TControl* control = Control(command, 1);
-  RequireUsable(control);
-  auto index_of = [&](const std::vector<std::string>& items) {
-    return static_cast<int>(ItemIndex(items, command.After(2), Name(control), "item", "items"));
-  };
-  if (auto* combo = dynamic_cast<TCustomCombo*>(control)) {
-    combo->SelectItem(index_of(combo->Items()));
-  } else if (auto* group = dynamic_cast<TOvRadioGroup*>(control)) {
-    group->ClickItem(index_of(group->Items()));
-  } else if (auto* pages = dynamic_cast<TOvPageControl*>(control)) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < pages->PageCount(); ++i) captions.push_back(pages->Page(i)->Caption());
-    Require(pages->SelectTab(index_of(captions)), "the page did not change");
-  } else if (auto* list = dynamic_cast<TOvListView*>(control)) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < list->ItemCount(); ++i) captions.push_back(list->Item(i)->Caption());
-    list->ClickItem(index_of(captions));
-  } else if (auto* tree = dynamic_cast<TOvTreeView*>(control)) {
-    // A tree's items are its nodes as the person sees them, depth first.
-    std::vector<TTreeNode*> nodes = tree->VisibleNodes();
-    std::vector<std::string> captions;
-    for (TTreeNode* node : nodes) captions.push_back(node->Text());
-    tree->ClickNode(nodes[index_of(captions)]);
-  } else {
-    Require(false, Name(control) + " has no items");
-  }
+  RequireUsable(*control);
+  const size_t index =
+      ItemIndex(Items(*control), command.After(2), ControlName(*control), "item", "items");
+  requested_focus_ = ovhost::Pick(*Target(), *control, static_cast<int>(index)).focus;
 }
 
 void Scenario::Select(const Command& command, bool all) {
@@ -400,7 +362,7 @@ void Scenario::Select(const Command& command, bool all) {
   if (command.words.size() > 1) {
     TControl* control = Control(command, 1);
     list = dynamic_cast<TOvListView*>(control);
-    Require(list != nullptr, Name(control) + " is not a list");
+    Require(list != nullptr, ControlName(*control) + " is not a list");
   } else {
     Require(all, "select takes a list and row numbers");
     TForm* form = Target();
@@ -408,7 +370,6 @@ void Scenario::Select(const Command& command, bool all) {
     list = dynamic_cast<TOvListView*>(form->ActiveControl());
     Require(list != nullptr, "the focus is not on a list (name one)");
   }
-  RequireUsable(list);
   std::vector<int> rows;
   if (all) {
     Require(command.words.size() <= 2, "select-all takes at most a list");
@@ -417,17 +378,31 @@ void Scenario::Select(const Command& command, bool all) {
     Require(command.words.size() > 2, "select takes row numbers");
     for (size_t i = 2; i < command.words.size(); ++i) {
       Require(IsNumber(command.words[i]), "not a row number: " + command.words[i]);
-      int row = std::atoi(command.words[i].c_str());
-      Require(row < list->ItemCount(),
-              Name(list) + " has " + std::to_string(list->ItemCount()) + " rows");
-      rows.push_back(row);
+      rows.push_back(std::atoi(command.words[i].c_str()));
     }
   }
-  Require(rows.size() <= 1 || list->MultiSelect(), Name(list) + " selects one row at a time");
-  list->ClearSelection();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    list->ClickItem(rows[i], i == 0 ? 0u : static_cast<TShiftState>(kCtrlKey));
+  requested_focus_ = SelectRows(*Target(), *list, rows).focus;
+}
+
+// "key tab", "key shift+tab", "key enter", "key escape", "key f1": a key pressed in the form.
+void Scenario::Key(const Command& command) {
+  static const std::pair<const char*, WORD> kKeys[] = {
+      {"tab", VK_TAB}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"f1", VK_F1}};
+  TForm* form = Target();
+  Require(form != nullptr, "no form is open");
+  std::string name = command.words[1];
+  TShiftState shift = 0;
+  if (name.compare(0, 6, "shift+") == 0) {
+    shift = kShiftKey;
+    name = name.substr(6);
   }
+  for (const auto& key : kKeys) {
+    if (name == key.first) {
+      PressKey(*form, key.second, shift);
+      return;
+    }
+  }
+  Require(false, "key takes tab, shift+tab, enter, escape or f1");
 }
 
 void Scenario::Answer(const Command& command) {
@@ -460,9 +435,36 @@ void Scenario::Close() {
     if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
     return;
   }
-  HWND window = docked_.back().window;
-  form->Close();
-  if (IsWindow(window) && form->Showing()) transcript_.Line("close: the form stays open");
+  CloseDocked(form);
+}
+
+void Scenario::CloseDocked(TForm* form) {
+  const std::string name =
+      std::string(form->ClassName()) + " \"" + Printable(form->Caption()) + "\"";
+  // A question the close query asks is answered as one a command raised.
+  ++depth_;
+  const bool closed = host_.CloseDocked(form);
+  --depth_;
+  PrintWindowRecords();
+  if (closed) {
+    docked_.erase(std::remove_if(docked_.begin(), docked_.end(),
+                                 [form](const Docked& docked) { return docked.form == form; }),
+                  docked_.end());
+  }
+  transcript_.Line(closed ? "closed: " + name : "close: " + name + " stays open");
+}
+
+void Scenario::CloseRequested() {
+  while (!close_requests_.empty()) {
+    TForm* form = close_requests_.front();
+    close_requests_.erase(close_requests_.begin());
+    for (const Docked& docked : docked_) {
+      if (docked.form == form && IsWindow(docked.window)) {
+        CloseDocked(form);
+        break;
+      }
+    }
+  }
 }
 
 bool Scenario::TakeCommand(const std::string& verb, const std::string& argument, Command* command) {

@@ -88,8 +88,16 @@ class Scenario {
   void Popup(const Command& command);
   void DoubleClick(const Command& command);
   void Select(const Command& command, bool all);
+  void Key(const Command& command);
   void Answer(const Command& command);
   void Close();
+  // The docked form the person works: the last one docked that is still open; null when none.
+  TForm* CurrentDocked();
+  // Closes docked `form` through the host (its close query first) and prints what came of it.
+  void CloseDocked(TForm* form);
+  // Closes the forms that asked the host to close them (message 1226), once no command runs:
+  // the handler that asked may still be running while its command does.
+  void CloseRequested();
   // Prints "print: PATH" for a PDF the print library wrote.
   static void OnPrinted(const char* pdf_path, void* self);
   static void OnExchange(int32_t channel, const char* transaction, const char* request,
@@ -102,6 +110,8 @@ class Scenario {
   size_t window_records_seen_ = 0;
   std::vector<Docked> docked_;
   std::vector<TForm*> modal_;
+  std::vector<TForm*> close_requests_;
+  int depth_ = 0;  // commands running, nested ones included
   TWinControl* requested_focus_ = nullptr;
   bool failed_ = false;
   bool quit_ = false;

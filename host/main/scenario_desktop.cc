@@ -131,9 +131,11 @@ bool ScenarioDesktop::Print(const std::string& title, const std::string& html, b
   TScriptedDesktop::Print(title, html, preview);
   scenario_->Line(std::string(preview ? "preview" : "print dialog") + ": " + Printable(title) +
                   " (" + std::to_string(html.size()) + " bytes)");
-  // The page names its own character set; it is printed as it was shown.
+  // The page names its own character set; it is printed as it was shown, with the page setup
+  // the module wrote for the browser (header, page footer, margins).
   std::string error;
-  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page", &error);
+  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page",
+                                           ovpdf::BrowserPageSetup(), &error);
   if (pdf.empty()) {
     scenario_->Line("print failed: " + error);
     return false;

@@ -1,42 +1,35 @@
 #include "html_pdf.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <ovwin.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <windows.h>
 
+#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "devtools_browser.h"
 
 namespace ovpdf {
 
 namespace {
 
-namespace fs = std::filesystem;
+using nlohmann::json;
 
-// The Chromium program on PATH, "" when there is none.
-std::string FindChromium() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/chromium";
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
+constexpr char kPageSetupKey[] = "Software\\Microsoft\\Internet Explorer\\PageSetup";
+// A4, in inches.
+constexpr double kPaperWidth = 8.27;
+constexpr double kPaperHeight = 11.69;
 
 std::string RandomText() {
   static std::random_device device;
@@ -56,55 +49,187 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-// Runs `argv` in its own process group with its output discarded; answers its exit status, or
-// -1 when it did not end within `timeout_ms` (the whole group is then stopped).
-int RunWithTimeout(const std::vector<std::string>& argv, int timeout_ms) {
-  pid_t pid = ::fork();
-  if (pid < 0) return -2;
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else {
+      out += c;
     }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
   }
-  ::setpgid(pid, pid);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    int status = 0;
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      // Helpers Chromium left in its group end with it.
-      ::kill(-pid, SIGKILL);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    }
-    if (done < 0 && errno != EINTR) return -2;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  return out;
 }
 
-bool StartsWithPdfMagic(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char magic[4] = {};
-  const bool ok = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "%PDF", 4) == 0;
-  std::fclose(file);
-  return ok;
+// The page-setup codes Chromium's templates can show, by the class of the span it fills in. A
+// code that is not here (the time of day, ...) shows nothing.
+constexpr std::pair<char, const char*> kCodeSpans[] = {{'p', "pageNumber"}, {'P', "totalPages"},
+                                                       {'w', "title"},      {'u', "url"},
+                                                       {'d', "date"},       {'D', "date"}};
+
+// One part of a header or footer: its codes become the spans Chromium fills in.
+std::string PartHtml(const std::string& codes) {
+  std::string html;
+  std::string text;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] != '&' || i + 1 == codes.size()) {
+      text += codes[i];
+      continue;
+    }
+    const char code = codes[++i];
+    if (code == '&') text += '&';
+    for (const auto& [known, span] : kCodeSpans) {
+      if (code != known) continue;
+      html += Escaped(text) + "<span class=\"" + span + "\"></span>";
+      text.clear();
+    }
+  }
+  return html + Escaped(text);
+}
+
+// The page's file as a URL: every byte outside the unreserved ones and "/" percent-encoded.
+std::string FileUrl(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url.push_back(static_cast<char>(c));
+    } else {
+      url += {'%', kHex[c >> 4], kHex[c & 0xF]};
+    }
+  }
+  return url;
+}
+
+std::string Base64Decoded(const std::string& text) {
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+  if (n < 0) return "";
+  size_t size = static_cast<size_t>(n);
+  // The block decoder counts the padding as bytes.
+  for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
+  out.resize(size);
+  return out;
+}
+
+bool ReadRegistryText(HKEY key, const char* name, std::string* value) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_SZ) {
+    return false;
+  }
+  std::vector<char> data(size + 1, '\0');
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(data.data()), &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  *value = OvCodePageToUtf8(OvDisplayCodePage(), std::string(data.data()));
+  return true;
+}
+
+// The process's printer: one browser, used by one print at a time.
+struct Printer {
+  ~Printer() {
+    if (starting.joinable()) starting.join();
+  }
+  std::mutex mutex;
+  DevToolsBrowser browser;
+  std::thread starting;
+};
+
+Printer& ThePrinter() {
+  static Printer printer;
+  return printer;
+}
+
+bool PrintWith(DevToolsBrowser& browser, const std::string& html_path, const PageSetup& setup,
+               std::chrono::milliseconds timeout, std::string* pdf, std::string* error) {
+  json result;
+  if (!browser.Call("Page.navigate", {{"url", FileUrl(html_path)}}, true, "Page.loadEventFired",
+                    timeout, &result, error)) {
+    return false;
+  }
+  if (result.contains("errorText")) {
+    *error = "Chromium could not open " + html_path + ": " + result.value("errorText", "");
+    return false;
+  }
+  const bool header_footer = !setup.header.empty() || !setup.footer.empty();
+  json params = {{"landscape", setup.landscape},        {"printBackground", true},
+                 {"preferCSSPageSize", true},           {"paperWidth", kPaperWidth},
+                 {"paperHeight", kPaperHeight},         {"marginTop", setup.margin_top},
+                 {"marginBottom", setup.margin_bottom}, {"marginLeft", setup.margin_left},
+                 {"marginRight", setup.margin_right},   {"displayHeaderFooter", header_footer}};
+  if (header_footer) {
+    params["headerTemplate"] =
+        HeaderFooterTemplate(setup.header, setup.margin_left, setup.margin_right);
+    params["footerTemplate"] =
+        HeaderFooterTemplate(setup.footer, setup.margin_left, setup.margin_right);
+  }
+  if (!browser.Call("Page.printToPDF", params, true, "", timeout, &result, error)) return false;
+  *pdf = Base64Decoded(result.value("data", ""));
+  if (pdf->compare(0, 4, "%PDF") != 0) {
+    *error = "Chromium gave no PDF for " + html_path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
+
+PageSetup BrowserPageSetup() {
+  PageSetup setup;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kPageSetupKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return setup;
+  }
+  ReadRegistryText(key, "header", &setup.header);
+  ReadRegistryText(key, "footer", &setup.footer);
+  const std::pair<const char*, double*> margins[] = {{"margin_top", &setup.margin_top},
+                                                     {"margin_bottom", &setup.margin_bottom},
+                                                     {"margin_left", &setup.margin_left},
+                                                     {"margin_right", &setup.margin_right}};
+  for (const auto& [name, value] : margins) {
+    std::string text;
+    if (!ReadRegistryText(key, name, &text)) continue;
+    char* end = nullptr;
+    const double inches = std::strtod(text.c_str(), &end);
+    // A value that is no length a page can have keeps the default.
+    if (end != text.c_str() && inches >= 0 && inches < 4) *value = inches;
+  }
+  RegCloseKey(key);
+  return setup;
+}
+
+std::string HeaderFooterTemplate(const std::string& codes, double left, double right) {
+  // "&b" parts: one part stands left; two stand left and right; three left, centre and right.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at = codes.find("&b"); at != std::string::npos; at = codes.find("&b", start)) {
+    parts.push_back(codes.substr(start, at - start));
+    start = at + 2;
+  }
+  parts.push_back(codes.substr(start));
+  const std::string& left_part = parts[0];
+  const std::string centre = parts.size() > 2 ? parts[1] : "";
+  const std::string right_part = parts.size() > 1 ? parts.back() : "";
+  char box[160];
+  std::snprintf(box, sizeof box,
+                "<div style=\"font-family:sans-serif;font-size:10px;width:100%%;"
+                "box-sizing:border-box;display:flex;padding:0 %.2fin 0 %.2fin\">",
+                right, left);
+  return std::string(box) + "<span style=\"flex:1;text-align:left\">" + PartHtml(left_part) +
+         "</span><span style=\"flex:1;text-align:center\">" + PartHtml(centre) +
+         "</span><span style=\"flex:1;text-align:right\">" + PartHtml(right_part) + "</span></div>";
+}
 
 std::string PrintFolder() {
   const std::string dir = OvPlatformRoot() + "/Print";
@@ -135,43 +260,30 @@ std::string CreateUniqueFile(const std::string& dir, const std::string& stem,
   return "";
 }
 
-bool HtmlToPdf(const std::string& html_path, const std::string& pdf_path, std::string* error,
-               int timeout_ms) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    *error =
-        "cannot print to PDF: the program \"chromium\" (Debian package chromium) is not "
-        "installed; run \"make deps\"";
-    return false;
+bool HtmlToPdf(const std::string& html_path, const std::string& pdf_path, const PageSetup& setup,
+               std::string* error, int timeout_ms) {
+  Printer& printer = ThePrinter();
+  std::lock_guard<std::mutex> lock(printer.mutex);
+  const std::chrono::milliseconds timeout(timeout_ms);
+  std::string pdf;
+  bool printed = false;
+  // A browser that went away since the last print is started again, once.
+  for (int attempt = 0; attempt < 2 && !printed; ++attempt) {
+    const bool was_running = printer.browser.Running();
+    if (!was_running && !printer.browser.Start(error)) return false;
+    printed = PrintWith(printer.browser, html_path, setup, timeout, &pdf, error);
+    if (!printed && (!was_running || printer.browser.Running())) break;
   }
-  // A fresh profile per print: nothing is shared between prints or with a person's browser.
-  std::string profile = (fs::temp_directory_path() / "ovpdf-XXXXXX").string();
-  if (::mkdtemp(profile.data()) == nullptr) {
-    *error = "cannot create a Chromium profile directory";
-    return false;
-  }
-  const int status = RunWithTimeout(
-      {chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-       "--disable-background-networking", "--disable-component-update", "--disable-sync",
-       "--user-data-dir=" + profile, "--print-to-pdf=" + pdf_path, html_path},
-      timeout_ms);
-  std::error_code ignored;
-  fs::remove_all(profile, ignored);
-  if (status == -1) {
-    *error = "chromium did not print " + html_path + " within " +
-             std::to_string(timeout_ms / 1000) + " s";
-    return false;
-  }
-  if (status != 0 || !StartsWithPdfMagic(pdf_path)) {
-    *error =
-        "chromium could not print " + html_path + " (exit status " + std::to_string(status) + ")";
-    return false;
-  }
-  return true;
+  if (!printed) return false;
+  const int fd = ::open(pdf_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool written = fd >= 0 && WriteAll(fd, pdf);
+  if (fd >= 0 && ::close(fd) != 0) return false;
+  if (!written) *error = "cannot write " + pdf_path;
+  return written;
 }
 
 std::string PageToPdf(const std::string& html, const std::string& dir, const std::string& stem,
-                      std::string* error) {
+                      const PageSetup& setup, std::string* error) {
   const std::string html_path = CreateUniqueFile(dir, stem, "html", html, error);
   if (html_path.empty()) return "";
   // The PDF takes the page's unique name, created empty first so that no one else can take it.
@@ -182,11 +294,22 @@ std::string PageToPdf(const std::string& html, const std::string& dir, const std
     return "";
   }
   ::close(fd);
-  if (!HtmlToPdf(html_path, pdf_path, error)) {
+  if (!HtmlToPdf(html_path, pdf_path, setup, error)) {
     ::unlink(pdf_path.c_str());
     return "";
   }
   return pdf_path;
+}
+
+void StartPrinter() {
+  Printer& printer = ThePrinter();
+  std::lock_guard<std::mutex> lock(printer.mutex);
+  if (printer.starting.joinable() || printer.browser.Running()) return;
+  printer.starting = std::thread([&printer] {
+    std::lock_guard<std::mutex> starting(printer.mutex);
+    std::string ignored;
+    if (!printer.browser.Running()) printer.browser.Start(&ignored);
+  });
 }
 
 }  // namespace ovpdf

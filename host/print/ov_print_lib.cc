@@ -71,8 +71,12 @@ OV_HOST_EXPORT int Preview(const char* report, const char* data, char* errbuf) {
     observer = Library().observer;
     context = Library().observer_context;
   }
+  // A list report numbers its pages at their foot; its paper and margins are its own.
+  ovpdf::PageSetup setup;
+  setup.footer = "&p/&P";
+  setup.margin_top = setup.margin_bottom = setup.margin_left = setup.margin_right = 0.5;
   std::string error;
-  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), report, &error);
+  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), report, setup, &error);
   if (pdf.empty()) return Fail(errbuf, error);
   if (observer) observer(pdf.c_str(), context);
   return 1;

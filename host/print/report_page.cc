@@ -1,8 +1,11 @@
 #include "report_page.h"
 
 #include <ovwin.h>
+#include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "message/ini_plus.h"
 
@@ -36,6 +39,26 @@ std::string Escaped(const std::string& ansi) {
     }
   }
   return out;
+}
+
+// Page margin on every side, in millimetres.
+constexpr double kMarginMm = 12;
+
+struct Paper {
+  const char* name;
+  double width_mm;  // portrait
+  double height_mm;
+};
+
+const Paper kPapers[] = {{"A3", 297, 420},       {"A4", 210, 297}, {"A5", 148, 210},
+                         {"B4", 250, 353},       {"B5", 176, 250}, {"letter", 215.9, 279.4},
+                         {"legal", 215.9, 355.6}};
+
+const Paper& PaperOf(const std::string& name) {
+  for (const Paper& paper : kPapers) {
+    if (strcasecmp(paper.name, name.c_str()) == 0) return paper;
+  }
+  return kPapers[1];
 }
 
 Records Section(TIniPlus& set, const std::string& name) {
@@ -73,6 +96,7 @@ Reports ParseReports(const std::string& rep_content, const std::string& rep_desc
     if (report.code.empty()) continue;
     report.name = Get(description, "REPNAM");
     report.landscape = Get(description, "ORIENT") == "L";
+    report.paper = PaperOf(Get(description, "PAPER")).name;
     for (const Record& row : Section(contents, report.code)) {
       ReportField field;
       field.part = Get(row, "PART").empty() ? "BODY" : Get(row, "PART");
@@ -86,6 +110,39 @@ Reports ParseReports(const std::string& rep_content, const std::string& rep_desc
   return reports;
 }
 
+double LineWidthMm(const Report& report) {
+  const Paper& paper = PaperOf(report.paper);
+  return (report.landscape ? paper.height_mm : paper.width_mm) - 2 * kMarginMm;
+}
+
+namespace {
+
+// The columns' shares of the line in percent, in the order of the BODY fields; a column without
+// a width counts as one of average width.
+std::vector<double> ColumnShares(const Report& report) {
+  std::vector<double> widths;
+  double given = 0;
+  int with_width = 0;
+  for (const ReportField& field : report.fields) {
+    if (field.part != "BODY") continue;
+    widths.push_back(field.width);
+    if (field.width > 0) {
+      given += field.width;
+      ++with_width;
+    }
+  }
+  const double average = with_width > 0 ? given / with_width : 1;
+  double total = 0;
+  for (double& width : widths) {
+    if (width <= 0) width = average;
+    total += width;
+  }
+  for (double& width : widths) width = width * 100 / total;
+  return widths;
+}
+
+}  // namespace
+
 std::string ReportPage(const Report& report, const std::string& data) {
   TIniPlus set;
   set.LoadStream(data, true);
@@ -93,20 +150,25 @@ std::string ReportPage(const Report& report, const std::string& data) {
   const Record header = headers.empty() ? Record() : headers.front();
   const std::string title = Get(header, "TITLE").empty() ? report.name : Get(header, "TITLE");
 
+  // A fixed table layout keeps every column at its share however long a value is; the value
+  // wraps inside it, between any two characters when it has no place to break.
   std::string html =
       "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" + Escaped(title) +
-      "</title><style>@page{size:A4 " + (report.landscape ? "landscape" : "portrait") +
-      ";margin:12mm}body{font-family:sans-serif;font-size:11px}h1{font-size:16px;"
-      "text-align:center}.pair{margin-right:24px}table{border-collapse:collapse;width:100%;"
-      "margin:8px 0}th,td{border:1px solid #444;padding:3px;text-align:left}</style></head>"
-      "<body><h1>" +
+      "</title><style>@page{size:" + report.paper + " " +
+      (report.landscape ? "landscape" : "portrait") +
+      ";margin:12mm}body{margin:0;font-family:sans-serif;font-size:11px;"
+      "overflow-wrap:anywhere}h1{font-size:16px;text-align:center}.pair{margin-right:24px}"
+      "table{border-collapse:collapse;table-layout:fixed;width:100%;margin:8px 0}"
+      "th,td{border:1px solid #444;padding:3px;text-align:left;vertical-align:top;"
+      "overflow-wrap:anywhere}</style></head><body><h1>" +
       Escaped(title) + "</h1>" + Pairs(report, "HEAD", header) + "<table><thead><tr>";
+  const std::vector<double> shares = ColumnShares(report);
+  size_t column = 0;
   for (const ReportField& field : report.fields) {
     if (field.part != "BODY") continue;
-    html += "<th" +
-            (field.width > 0 ? " style=\"width:" + std::to_string(field.width) + "px\""
-                             : std::string()) +
-            ">" + Escaped(field.caption) + "</th>";
+    char width[32];
+    std::snprintf(width, sizeof width, "%.2f%%", shares[column++]);
+    html += std::string("<th style=\"width:") + width + "\">" + Escaped(field.caption) + "</th>";
   }
   html += "</tr></thead><tbody>";
   for (const Record& row : Section(set, "DETAIL")) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "refdata/field_rules.h"
 
@@ -85,16 +87,33 @@ BookCheck CheckBeneficiary(const Record& entered, BookMode mode, const Records& 
   if (ProvinceNeedsCity(record->at("CRTPVC")) && record->at("CRTCTY").empty()) {
     return {"OVCD013", "CRTCTY"};
   }
-  if (mode != BookMode::kAdd) return {};
+  if (mode != BookMode::kAdd && mode != BookMode::kCorrect) return {};
   const std::string& number = record->at("CRTSQN");
-  if (FindBeneficiary(book, number) >= 0) return {"OVCD014", "CRTSQN"};
-  for (const Record& other : book) {
-    if (Field(other, "CRTNAM") == record->at("CRTNAM") &&
-        Field(other, "CRTACC") == record->at("CRTACC")) {
-      return {"OVCD015  ;" + number, "CRTACC"};
+  if (mode == BookMode::kAdd && FindBeneficiary(book, number) >= 0) return {"OVCD014", "CRTSQN"};
+  if (FindSameEntry(book, *record) >= 0) return {"OVCD015  ;" + number, "CRTACC"};
+  return {};
+}
+
+int FindSameEntry(const Records& book, const Record& record) {
+  for (size_t i = 0; i < book.size(); ++i) {
+    if (Field(book[i], "CRTNAM") == Field(record, "CRTNAM") &&
+        Field(book[i], "CRTACC") == Field(record, "CRTACC")) {
+      return static_cast<int>(i);
     }
   }
-  return {};
+  return -1;
+}
+
+std::vector<int> EarlierSameEntries(const Records& records) {
+  std::map<std::pair<std::string, std::string>, int> first;
+  std::vector<int> earlier;
+  for (size_t i = 0; i < records.size(); ++i) {
+    auto entry =
+        first.emplace(std::make_pair(Field(records[i], "CRTNAM"), Field(records[i], "CRTACC")),
+                      static_cast<int>(i));
+    earlier.push_back(entry.second ? -1 : entry.first->second);
+  }
+  return earlier;
 }
 
 size_t StoreBeneficiary(Records& book, const Record& record, BookMode mode) {

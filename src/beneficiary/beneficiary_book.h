@@ -21,8 +21,10 @@ extern const size_t kBeneficiaryFieldCount;
 // True when `key` is one of the ten.
 bool IsBeneficiaryField(const std::string& key);
 
-// The editor's modes.
-enum class BookMode { kBrowse = 0, kAdd = 1, kModify = 2 };
+// The editor's modes, and the correction of an imported record (checked against the other
+// imported records for a record of the same name and account; its number is left to the
+// record check, which names every record sharing it).
+enum class BookMode { kBrowse = 0, kAdd = 1, kModify = 2, kCorrect = 3 };
 
 // The first free number of the "KVR" series: the numbers of `records` that are 10 bytes long and
 // start with "KVR" are taken; "KVR0000001" and up, the part after "KVR" counted with at least
@@ -45,11 +47,19 @@ struct BookCheck {
 // Accepts an entered record against `book`, in order, stopping at the first failure: a field the
 // record format cannot carry ("OVMF151", that field); number, name, account, bank empty
 // ("OVCD009" to "OVCD012"); no city where the province needs one ("OVCD013", city); in add mode
-// only, a number already used ("OVCD014", number) and a record of the same name and account
-// ("OVCD015  ;" + the number entered, account). `record` receives the ten fields trimmed of
-// blanks, whatever the outcome.
+// only, a number already used ("OVCD014", number); in add and correction mode, a record of the
+// same name and account ("OVCD015  ;" + the number entered, account). `record` receives the ten
+// fields trimmed of blanks, whatever the outcome.
 BookCheck CheckBeneficiary(const Record& entered, BookMode mode, const Records& book,
                            Record* record);
+
+// Index of the first record of `book` with the name (CRTNAM) and account (CRTACC) of `record`,
+// compared byte-wise; -1 when there is none.
+int FindSameEntry(const Records& book, const Record& record);
+
+// For each record of `records`, the index of the first earlier record with its name and account
+// (one beneficiary entered twice); -1 for a record that is the first of its kind.
+std::vector<int> EarlierSameEntries(const Records& records);
 
 // Stores an accepted record: appended in add mode, otherwise it replaces the record with its
 // number (appended when there is none). Answers the record's index.

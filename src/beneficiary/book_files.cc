@@ -6,6 +6,7 @@
 #include "beneficiary/permitted_list.h"
 #include "finance/finance.h"
 #include "hostlink/log.h"
+#include "resources/localize.h"
 
 const char kBookFileFilter[] =
     "受益人文件(*.bef;*.ebef)|*.bef;*.ebef|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*";
@@ -22,6 +23,26 @@ void CheckColumns(const Records& records, const std::string& path) {
       if (!IsBeneficiaryField(field.first)) throw EOvException("OVCD260  ;" + path);
     }
   }
+}
+
+// Marks each record that repeats the name and account of an earlier one ("OVCD015" with the
+// earlier record's number) unless the record check found a fault in it already. Answers whether
+// it marked one.
+bool MarkSameEntries(const Records& records, std::vector<std::string>* errors) {
+  errors->resize(records.size());
+  std::vector<int> earlier = EarlierSameEntries(records);
+  bool marked = false;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (earlier[i] < 0 || !(*errors)[i].empty()) continue;
+    const std::string code = "OVCD015  ;" + Field(records[earlier[i]], "CRTSQN");
+    try {
+      (*errors)[i] = Localize(code, 0, true);
+    } catch (const std::exception&) {
+      (*errors)[i] = code;
+    }
+    marked = true;
+  }
+  return marked;
 }
 
 }  // namespace
@@ -44,17 +65,22 @@ ImportedBook ReadBeneficiaryFile(TFinance& finance, const std::string& path) {
   if (!book.all_good && book.errors.empty()) throw EOvException("OVCD263  ;" + path);
   // The check answers a line per record; a short report leaves the others without a fault.
   book.errors.resize(book.records.size());
+  if (MarkSameEntries(book.records, &book.errors)) book.all_good = false;
   return book;
 }
 
 void WriteBeneficiaryFile(TFinance& finance, const std::string& path, const Records& records) {
-  finance.SaveToFile(path, records, kBookFileVersion);
+  std::vector<std::string> order;
+  for (size_t i = 0; i < kBeneficiaryFieldCount; ++i) order.push_back(kBeneficiaryFields[i].key);
+  finance.SaveToFile(path, records, kBookFileVersion, Record(), TFinance::FileKeying::kGeneral,
+                     order);
 }
 
 std::vector<std::string> CheckBeneficiaryRecords(TFinance& finance, const Records& records) {
   std::vector<std::string> errors;
   if (!finance.CheckRecords(kRecordType, records, &errors)) errors.resize(records.size());
   if (errors.size() != records.size()) errors.assign(records.size(), "");
+  MarkSameEntries(records, &errors);
   return errors;
 }
 

@@ -29,8 +29,9 @@ extern const char kBookFileFilter[];
 // ("OVCD261"), or the check finds faults without naming them ("OVCD263").
 ImportedBook ReadBeneficiaryFile(TFinance& finance, const std::string& path);
 
-// Writes `records` to `path` as a beneficiary file or workbook (chosen by the extension); the
-// library writes a temporary file and renames it, so a failure leaves an existing file intact.
+// Writes `records` to `path` as a beneficiary file or workbook (chosen by the extension), the
+// fields (the columns of a workbook) in the order of kBeneficiaryFields; the library writes a
+// temporary file and renames it, so a failure leaves an existing file intact.
 // Raises what TFinance::SaveToFile raises ("OVFR012" for another extension, "OVMF016", "OVMF150").
 void WriteBeneficiaryFile(TFinance& finance, const std::string& path, const Records& records);
 

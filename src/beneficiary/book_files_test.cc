@@ -116,6 +116,27 @@ TEST_F(BookFilesTest, ImportReadsTheWholeFileWithOneCheckTextPerRecord) {
   EXPECT_NE(imported.errors[1].find("开户行"), std::string::npos) << imported.errors[1];
 }
 
+TEST_F(BookFilesTest, ABeneficiaryEnteredTwiceIsMarkedAtItsSecondEntry) {
+  Record again = Beneficiary("KVR0000001");
+  again["CRTSQN"] = "KVR0000009";
+  Record other_account = Beneficiary("KVR0000001");
+  other_account["CRTSQN"] = "KVR0000010";
+  other_account["CRTACC"] = "571908765499";
+  Records book = {Beneficiary("KVR0000001"), Beneficiary("KVR0000002"), again, other_account};
+  WriteBeneficiaryFile(*finance_, ClientPath("twice.bef"), book);
+  ImportedBook imported = ReadBeneficiaryFile(*finance_, ClientPath("twice.bef"));
+  EXPECT_FALSE(imported.all_good);
+  ASSERT_EQ(imported.errors.size(), 4u);
+  EXPECT_EQ(imported.errors[0], "") << "the first entry stays";
+  EXPECT_EQ(imported.errors[1], "");
+  EXPECT_NE(imported.errors[2].find("KVR0000001"), std::string::npos)
+      << "the second entry names the first: " << imported.errors[2];
+  EXPECT_EQ(imported.errors[3], "") << "another account is another beneficiary";
+  EXPECT_EQ(CheckBeneficiaryRecords(*finance_, book), imported.errors);
+  book.erase(book.begin());
+  EXPECT_EQ(CheckBeneficiaryRecords(*finance_, book)[1], "") << "alone it is no fault";
+}
+
 TEST_F(BookFilesTest, AFileCutShortIsRefusedAtEveryLength) {
   WriteBeneficiaryFile(*finance_, ClientPath("book.bef"), {Beneficiary("KVR0000001")});
   const std::string bytes = ReadFileBytes(NativePath("book.bef"));
@@ -175,6 +196,28 @@ TEST_F(BookFilesTest, AnExportedWorkbookIsAValidXlsxAndImportsTheSameRecords) {
   ImportedBook imported = ReadBeneficiaryFile(*finance_, ClientPath("book.xlsx"));
   EXPECT_EQ(imported.records, book);
   EXPECT_TRUE(imported.all_good);
+}
+
+// A beneficiary file and a workbook name the fields in the order of the book's table (number,
+// name, account, bank, province, city, district, post code, e-mail, mobile), not alphabetically.
+TEST_F(BookFilesTest, ExportedFilesWriteTheFieldsInTheTablesOrder) {
+  Records book = {Beneficiary("KVR0000001")};
+  WriteBeneficiaryFile(*finance_, ClientPath("order.bef"), book);
+  WriteBeneficiaryFile(*finance_, ClientPath("order.xlsx"), book);
+  const std::string body = ReadFileBytes(NativePath("order.bef"));
+  // The shared strings of the sheet start with its first row, the column names.
+  const std::string strings = ZipEntry(NativePath("order.xlsx"), "xl/sharedStrings.xml");
+  for (const auto& [text, mark] :
+       {std::pair<std::string, const char*>{body, "="}, {strings, "<"}}) {
+    size_t previous = 0;
+    for (size_t i = 0; i < kBeneficiaryFieldCount; ++i) {
+      size_t at = text.find(std::string(kBeneficiaryFields[i].key) + mark);
+      ASSERT_NE(at, std::string::npos) << kBeneficiaryFields[i].key;
+      EXPECT_GT(at, previous) << kBeneficiaryFields[i].key << " after the field before it";
+      previous = at;
+    }
+  }
+  EXPECT_EQ(ReadBeneficiaryFile(*finance_, ClientPath("order.bef")).records, book);
 }
 
 TEST_F(BookFilesTest, AFailedSaveKeepsTheEarlierFileAndTheStoreAsSaved) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "credit/application_input.h"
+#include "credit/credit_text_env.h"
 #include "credit/own_bank.h"
 #include "credit/submission_checks.h"
 #include "refdata/amount_text.h"
@@ -19,6 +20,7 @@ ApplicationInput Complete() {
   ApplicationInput in;
   in.values = {
       {"ModAlsCbx", "国内信用证开证"},
+      {"YurRefEd", "KVR-1"},
       {"EptDatEd", "20240102"},
       {"ValidDateEd", "20240401"},
       {"LastDateEd", "20240301"},
@@ -56,6 +58,7 @@ TEST(SubmissionChecksTest, EachCheckInOrderWithItsPageAndFocus) {
     std::vector<std::pair<const char*, const char*>> changes;
   } cases[] = {
       {"OVCD080", {{"ModAlsCbx", ""}}},
+      {"OVCD333", {{"YurRefEd", " "}}},
       {"OVCD081", {{"EptDatEd", ""}}},
       {"OVCD082", {{"EptDatEd", "20240101"}}},
       {"OVCD082", {{"EptDatEd", "20240230"}}},  // no such day
@@ -79,6 +82,9 @@ TEST(SubmissionChecksTest, EachCheckInOrderWithItsPageAndFocus) {
       {"OVCD053", {{"EndAddrEd", ""}}},
       {"OVCD054", {{"ConNoEd", ""}}},
       {"OVCD055", {{"AMTSEd", ""}, {"SEAMEd", ""}}},
+      {"OVCD334", {{"AMTSEd", "0"}, {"SEAMEd", ""}}},
+      {"OVCD334", {{"AMTSEd", "-1,000.00"}, {"SEAMEd", "-2000"}}},
+      {"OVCD335", {{"SEAMEd", "-0.01"}}},
       {"OVCD057", {{"SEAMEd", "1000.01"}}},
       {"OVCD214", {{"DescribleMo", ""}}},
       {"OVCD058", {{"DelayRbt", "Y"}}},
@@ -97,6 +103,11 @@ TEST(SubmissionChecksTest, EachCheckInOrderWithItsPageAndFocus) {
       {"OVCD067", {{"CheckBox7", "Y"}, {"insuranceOriginalEd", "1"}}},
       {"OVCD068",
        {{"CheckBox7", "Y"}, {"insuranceOriginalEd", "1"}, {"insuranceDuplicateEd", "1"}}},
+      {"OVCD336",
+       {{"CheckBox7", "Y"},
+        {"insuranceOriginalEd", "1"},
+        {"insuranceDuplicateEd", "1"},
+        {"insuranceAmtEd", "0.00"}}},
       {"OVCD069",
        {{"CheckBox7", "Y"},
         {"insuranceOriginalEd", "1"},
@@ -140,6 +151,8 @@ TEST(SubmissionChecksTest, EdgesThatPass) {
       {"fixed payment on the expiry date",
        {{"DelayRbt", "Y"}, {"SpecialDateRbtn", "Y"}, {"SpecialDateEd", "20240401"}}},
       {"margin equal to the amount", {{"SEAMEd", "1000"}}},
+      {"a margin of zero", {{"SEAMEd", "0.00"}}},
+      {"the least amount", {{"AMTSEd", "0.01"}, {"SEAMEd", "0"}}},
       {"empty margin counts as zero", {{"SEAMEd", ""}}},
       {"a municipality needs no city", {{"BPvcCbx", "北京市"}, {"BCtyCbx", ""}}},
       {"only the invoice box", {}},
@@ -150,6 +163,32 @@ TEST(SubmissionChecksTest, EdgesThatPass) {
     for (const auto& [control, value] : c.changes) in.values[control] = value;
     if (std::string(c.name).rfind("tolerance", 0) == 0) in.disabled = {"edUpFloat", "edDownFloat"};
     EXPECT_EQ(FailingCode(in), "") << c.name;
+  }
+}
+
+TEST(SubmissionChecksTest, TheCityOfAProvinceWithCitiesIsOneOfThem) {
+  CreditTextEnv env;
+  env.host().SetTable("SYSPARAM", "[PBPVCCOD]\r\n11=北京市\r\n44=广东省\r\n71=台湾省\r\n");
+  env.host().SetTable("CITY", "[11]\r\n1101=北京市\r\n[44]\r\n4401=广州市\r\n4403=深圳市\r\n");
+  struct Case {
+    const char* province;
+    const char* city;
+    const char* code;  // "" passes
+  } cases[] = {
+      {"广东省", "广州市", ""},      {"广东省", "深圳市", ""}, {"广东省", "任意文字", "OVCD332"},
+      {"广东省", "广州", "OVCD332"}, {"北京市", "", ""},       {"北京市", "朝阳区", "OVCD332"},
+      {"台湾省", "台北市", ""},  // a province without cities in the tables
+  };
+  for (const Case& c : cases) {
+    ApplicationInput in = Complete();
+    in.values["BPvcCbx"] = c.province;
+    in.values["BCtyCbx"] = c.city;
+    const SubmissionCheck* check = FirstFailingCheck(in, kToday);
+    EXPECT_EQ(check == nullptr ? "" : check->code, std::string(c.code)) << c.province << c.city;
+    if (check != nullptr) {
+      EXPECT_STREQ(check->focus, "BCtyCbx");
+      EXPECT_EQ(check->number, 18);
+    }
   }
 }
 

@@ -19,15 +19,6 @@ TSysProperty& Tables() {
   return *g_SysProperty;
 }
 
-// The amount for display; an amount that is not a number is shown as received.
-std::string ShownAmount(const std::string& amount) {
-  try {
-    return FormatAmount(amount);
-  } catch (const EOvException&) {
-    return amount;
-  }
-}
-
 // Currency symbol, the amount for display, two blanks and the amount in words; the words are
 // left out for an amount that is not a number.
 std::string AmountWithWords(const std::string& symbol, const std::string& amount) {

@@ -1,6 +1,7 @@
 #include "credit/list_query.h"
 
 #include <cstdio>
+#include <set>
 
 #include "base/ov_exception.h"
 #include "comm/ov_com.h"
@@ -154,12 +155,7 @@ void AddListKeys(Record& record, unsigned keys) {
     record["U_EPTDAT"] = FormatDateTime(when, false);
   }
   if (keys & kAmountKeys) {
-    std::string amount = Field(record, lc_key::kTrsamt);
-    try {
-      record["C_TRSAMT"] = FormatAmount(amount);
-    } catch (const EOvException&) {
-      record["C_TRSAMT"] = amount;
-    }
+    record["C_TRSAMT"] = ShownAmount(Field(record, lc_key::kTrsamt));
     record["C_ACCNBR"] = AccountText(Field(record, lc_key::kCcynbr), Field(record, lc_key::kAccnbr),
                                      Field(record, lc_key::kAccbbk));
   }
@@ -172,8 +168,9 @@ std::vector<std::string> RowTexts(const Record& record, const std::vector<std::s
   return texts;
 }
 
-void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSink& sink,
-                  const std::function<void()>& on_request, const ListExchange& exchange) {
+ListQueryOutcome RunListQuery(const ListQuerySpec& spec, Record& condition,
+                              const ListPageSink& sink, const std::function<void()>& on_request,
+                              const ListExchange& exchange) {
   ListExchange send = exchange;
   if (!send) {
     if (g_OvCom == nullptr) throw EOvException("OVFR036");
@@ -182,6 +179,9 @@ void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSi
     };
   }
   FillQueryDefaults(spec, condition);
+  ListQueryOutcome outcome;
+  std::set<std::string> sent_continuations;
+  std::set<std::string> listed_numbers;
   std::string ctndta;
   bool first_page = true;
   do {
@@ -189,6 +189,7 @@ void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSi
     TIniPlus answer;
     if (on_request) on_request();
     send(spec.transaction, request, answer);
+    sent_continuations.insert(ctndta);
     // Every page of the bank echoes the input section with its continuation, the last one too. An
     // answer without it is cut short or no answer of this query: taking it as an empty last page
     // would end the list silently incomplete.
@@ -200,16 +201,25 @@ void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSi
     for (int i = 0; i < count; ++i) {
       Record record;
       answer.GetProperty(record, kListSection, i);
+      // The rows are tied to their applications by the request number: one listed twice would
+      // count twice in the sums and be processed twice.
+      std::string number = Field(record, lc_key::kReqnbr);
+      if (!number.empty() && !listed_numbers.insert(number).second) {
+        ++outcome.repeated_rows;
+        continue;
+      }
       AddListKeys(record, spec.display_keys);
       page.push_back(std::move(record));
     }
     sink(page, first_page);
     std::string next = answer.GetField(spec.input_section, "CTNDTA", 0);
-    // A bank that hands back the continuation it was given would be asked forever.
-    if (!next.empty() && next == ctndta) {
-      throw EOvException(MessageWithParams("OVCD264", spec.transaction));
+    // A continuation sent before leads back into pages already read: a bank paging in a cycle
+    // (A, B, A, ...) would be asked forever.
+    if (!next.empty() && sent_continuations.count(next) > 0) {
+      throw EOvException(MessageWithParams("OVCD330", spec.transaction));
     }
     ctndta = next;
     first_page = false;
   } while (!ctndta.empty());
+  return outcome;
 }

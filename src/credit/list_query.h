@@ -119,13 +119,22 @@ using ListExchange =
 // page of the query.
 using ListPageSink = std::function<void(Records& page, bool first_page)>;
 
+// How a query that ran to its end went.
+struct ListQueryOutcome {
+  int repeated_rows = 0;  // rows left out because their request number was listed already
+};
+
 // Runs the query of `spec` with `condition` (defaults filled in place) until the bank's
 // continuation is empty, handing each page to `sink` as it arrives. `on_request` runs before each
-// exchange. Raises what the exchange raises, when the bank hands back the continuation it was
-// given, and "OVCD264  ;<transaction>" for an answer without the echo of the input section (cut
-// short or malformed); pages already handed over stay with the caller.
-void RunListQuery(const ListQuerySpec& spec, Record& condition, const ListPageSink& sink,
-                  const std::function<void()>& on_request = nullptr,
-                  const ListExchange& exchange = nullptr);
+// exchange. A row whose request number (REQNBR) an earlier row of this query had is left out and
+// counted. Raises what the exchange raises; "OVCD330  ;<transaction>" when the bank hands back a
+// continuation this query already sent (a bank paging in a cycle would be asked forever), after
+// the page that named it was handed over; and "OVCD264  ;<transaction>" for an answer without the
+// echo of the input section (cut short or malformed). Pages already handed over stay with the
+// caller.
+ListQueryOutcome RunListQuery(const ListQuerySpec& spec, Record& condition,
+                              const ListPageSink& sink,
+                              const std::function<void()>& on_request = nullptr,
+                              const ListExchange& exchange = nullptr);
 
 #endif  // OV_CREDIT_LIST_QUERY_H_

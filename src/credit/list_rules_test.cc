@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -300,23 +301,61 @@ TEST_F(ListRulesTest, QueryFollowsContinuationsPageByPage) {
   EXPECT_EQ(bank.transactions.front(), "NTWCLLCA");
   EXPECT_EQ(requests, 3);
   EXPECT_EQ(condition["OPRLGN"], std::string(30, '*'));
+}
 
-  auto echoing = [](const std::string&, TIniPlus&, TIniPlus& answer) {
-    answer.PutField("NTAUTLCAX1", "CTNDTA", "SAME", 0);
+// A bank that pages in a cycle: the pages of "" and "A" are followed by one ("B") that names "A"
+// again, and it repeats a row it listed before. The query stops before asking for "A" twice and
+// lists every request number once.
+TEST_F(ListRulesTest, QueryStopsAtAContinuationSeenBeforeAndListsEachRequestOnce) {
+  struct Page {
+    std::vector<const char*> rows;
+    const char* next;
   };
-  int sunk = 0;
-  try {
-    RunListQuery(
-        kApprovalListQuery, condition, [&](Records&, bool) { ++sunk; }, nullptr,
-        [&](const std::string& t, TIniPlus& q, TIniPlus& a) {
-          // The second request carries "SAME" and gets "SAME" back.
-          echoing(t, q, a);
-        });
-    ADD_FAILURE() << "a repeated continuation was taken";
-  } catch (const EOvException& e) {
-    EXPECT_EQ(e.Message(), "OVCD264  ;NTWAULCA");
+  const std::map<std::string, Page> pages = {
+      {"", {{"R1", "R2"}, "A"}}, {"A", {{"R3", "R1"}, "B"}}, {"B", {{"R2", "R4"}, "A"}}};
+  struct Case {
+    const char* name;
+    const char* cycle_from;  // the continuation the last page names; "" ends the list
+    std::vector<std::string> asked;
+    const char* raised;
+  } cases[] = {
+      {"a cycle A, B, A", "A", {"", "A", "B"}, "OVCD330  ;NTQRYLCA"},
+      {"the same continuation again", "B", {"", "A", "B"}, "OVCD330  ;NTQRYLCA"},
+      {"repeated rows of a list that ends", "", {"", "A", "B"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked, listed;
+    ListQueryOutcome outcome;
+    std::string raised;
+    Record condition;
+    try {
+      outcome = RunListQuery(
+          kApplicantListQuery, condition,
+          [&](Records& page, bool first) {
+            if (first) listed.clear();
+            for (const Record& record : page) listed.push_back(Field(record, "REQNBR"));
+          },
+          nullptr,
+          [&](const std::string&, TIniPlus& request, TIniPlus& answer) {
+            asked.push_back(request.GetField("NTQRYLCAX1", "CTNDTA", 0));
+            const Page& page = pages.at(asked.back());
+            for (const char* row : page.rows) {
+              answer.PutProperty("NTLCALSTZ1", {{"REQNBR", row}, {"TRSAMT", "100.00"}}, -1);
+            }
+            answer.PutField("NTQRYLCAX1", "CTNDTA", asked.back() == "B" ? c.cycle_from : page.next,
+                            0);
+          });
+    } catch (const EOvException& e) {
+      raised = e.Message();
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(listed, (std::vector<std::string>{"R1", "R2", "R3", "R4"}));
+    EXPECT_EQ(raised, c.raised);
+    if (*c.raised == '\0') {
+      EXPECT_EQ(outcome.repeated_rows, 2);
+    }
   }
-  EXPECT_EQ(sunk, 2) << "the pages before the fault stay with the caller";
 }
 
 // Records of the selected rows and a sender that answers, refuses or fails packages by script.

@@ -3,7 +3,10 @@
 #include <exception>
 
 #include "base/ov_exception.h"
+#include "beneficiary/local_info_store.h"
+#include "beneficiary/permitted_list.h"
 #include "comm/ov_com.h"
+#include "credit/application_faults.h"
 #include "credit/application_record.h"
 #include "credit/contents_document.h"
 #include "credit/file_transfer.h"
@@ -63,6 +66,29 @@ void SettleItem(Record& item, const Record* answer) {
   item[lc_key::kRetmsg] = MakeResultText(*answer, extra, kResultKindOpr);
 }
 
+void WriteFixedFields(Record& item) {
+  for (size_t i = 0; i < kFixedApplicationFieldCount; ++i) {
+    item[kFixedApplicationFields[i].key] = kFixedApplicationFields[i].value;
+  }
+}
+
+// The message of the first item the bank would refuse or the request could not carry; "" when
+// every item may be sent. Checked before the first upload, so that no contents document is left
+// at the bank for a package that is never sent.
+std::string FirstItemFault(const Records& items, bool single, const SubmissionServices& services) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    Record item = items[i];
+    WriteFixedFields(item);
+    RecordFault fault =
+        CheckApplicationItem(item, services.restricted ? &services.permitted : nullptr);
+    if (fault.None()) continue;
+    if (single) return FaultMessage(fault);
+    return "OVCD337  ;" + std::to_string(i + 1) + " ;" + Field(item, lc_key::kYurref) + " ;" +
+           MessageText(FaultMessage(fault));
+  }
+  return "";
+}
+
 // Steps 2 to 5: fixed fields, documents uploaded, the request built and sent.
 void SendPackage(const std::string& bus_mod, Records& items, const AttachmentNumbers& attachments,
                  const SubmissionServices& services, TIniPlus& answer) {
@@ -70,9 +96,7 @@ void SendPackage(const std::string& bus_mod, Records& items, const AttachmentNum
   request.PutProperty(kRequestModeSection, {{"BUSMOD", bus_mod}}, 0);
   Records sent, files;
   for (Record& item : items) {
-    for (size_t i = 0; i < kFixedApplicationFieldCount; ++i) {
-      item[kFixedApplicationFields[i].key] = kFixedApplicationFields[i].value;
-    }
+    WriteFixedFields(item);
     std::string document = BuildContentsDocument(item);
     std::string yurref = Field(item, lc_key::kYurref);
     item[lc_key::kIfsnbr] = services.upload(yurref, document);
@@ -106,6 +130,8 @@ SubmissionServices ModuleSubmissionServices() {
   services.show_error = [](const std::string& text) {
     Common::ShowMessageText(text, "", Common::MessageKind::kError);
   };
+  services.restricted = ActiveBeneficiaryList() == kPermittedSection;
+  if (services.restricted) services.permitted = LocalInfoStore().GetVecProperty(kPermittedSection);
   return services;
 }
 
@@ -118,6 +144,11 @@ bool SubmitApplications(const std::string& bus_mod, Records& items,
   }
   if (static_cast<long>(items.size()) > services.max_package) {
     services.show("OVPY071  ;" + std::to_string(services.max_package));
+    return false;
+  }
+  std::string fault = FirstItemFault(items, single, services);
+  if (!fault.empty()) {
+    services.show_error(fault);
     return false;
   }
   TIniPlus answer;

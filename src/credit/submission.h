@@ -41,13 +41,17 @@ struct SubmissionServices {
   std::function<void(const std::string& code)> show;
   // Shows the text (or code) of an error that stopped the submission.
   std::function<void(const std::string& text)> show_error;
+  // The business mode restricts beneficiaries to the bank's permitted list `permitted`.
+  bool restricted = false;
+  Records permitted;
   // Shows the items with their RETMSG after a batch submission (modal; returns when dismissed).
   // When unset, each item's result is shown as a message.
   std::function<void(const Records& items)> show_batch_result;
 };
 
 // The module's services: GetMaxPackageOpr of g_SysProperty, TFileTransfer::UploadText, g_OvCom
-// on channel 2002 and the host message service; `show_batch_result` is left to the caller.
+// on channel 2002, the host message service, and the permitted list (BENEFINFOLMT) when
+// "SYS:LOCALINFO:BENEFLMT" restricts the mode; `show_batch_result` is left to the caller.
 // Raises EOvException("OVFR036") when the module objects are missing.
 SubmissionServices ModuleSubmissionServices();
 
@@ -59,7 +63,10 @@ extern const char kMsgNoItemAnswer[];  // "OVPY269"
 // the bank accepted it, REQNBR; the items keep what was written even when the call fails.
 //
 // No items: "OVPY070" is shown and the answer is true. More than `max_package` items: "OVPY071"
-// with the maximum is shown, nothing is uploaded, the answer is false. Any error raised while
+// with the maximum is shown, nothing is uploaded, the answer is false. An item that
+// CheckApplicationItem refuses (with the permitted list when `restricted`) stops the package
+// before anything is uploaded: its fault is shown (FaultMessage; with `single` alone, otherwise
+// in "OVCD337" with the item's place and reference) and the answer is false. Any error raised while
 // building, uploading or sending is shown and the answer is false. Otherwise, with `single`,
 // "OVPY073" with the first item's RETMSG is shown and the answer is whether that item succeeded
 // (its RETMSG holds no text of "OVPY245"); without `single` the batch result is shown and the

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "beneficiary/beneficiary_book.h"
+#include "credit/application_faults.h"
 #include "refdata/amount_text.h"
 #include "refdata/field_rules.h"
 
@@ -25,6 +26,17 @@ bool MarginAboveAmount(const Input& in, const std::string&) {
     return CompareAmounts(margin.empty() ? "0" : margin, in.Text("AMTSEd")) > 0;
   } catch (const std::exception&) {
     return true;
+  }
+}
+
+// An amount above zero (or, with `allow_zero`, not below it). The exit check has already refused
+// a text that is no amount; one that still reads as none fails.
+bool AmountHolds(const std::string& amount, bool allow_zero) {
+  try {
+    int sign = CompareAmounts(amount, "0");
+    return allow_zero ? sign >= 0 : sign > 0;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -53,6 +65,7 @@ bool ToleranceMissing(const Input& in, const std::string&) {
 
 const SubmissionCheck kSubmissionChecks[] = {
     {1, "OVCD080", "proposerSht", "ModAlsCbx", EMPTY("ModAlsCbx")},
+    {1, "OVCD333", "proposerSht", "YurRefEd", EMPTY("YurRefEd")},
     {2, "OVCD081", "proposerSht", "EptDatEd", EMPTY("EptDatEd")},
     {3, "OVCD082", "proposerSht", "EptDatEd",
      [](const Input& in, const std::string& today) { return Before(in.Text("EptDatEd"), today); }},
@@ -93,10 +106,20 @@ const SubmissionCheck kSubmissionChecks[] = {
        return !in.Text("BPvcCbx").empty() && ProvinceNeedsCity(in.Text("BPvcCbx")) &&
               Empty(in, "BCtyCbx");
      }},
+    {18, "OVCD332", "proposerSht", "BCtyCbx",
+     [](const Input& in, const std::string&) {
+       return CityNotOfProvince(in.Text("BPvcCbx"), in.Text("BCtyCbx"));
+     }},
     {19, "OVCD052", "transportSht", "BeginAddrEd", EMPTY("BeginAddrEd")},
     {20, "OVCD053", "transportSht", "EndAddrEd", EMPTY("EndAddrEd")},
     {21, "OVCD054", "transportSht", "ConNoEd", EMPTY("ConNoEd")},
     {22, "OVCD055", "transportSht", "AMTSEd", EMPTY("AMTSEd")},
+    {22, "OVCD334", "transportSht", "AMTSEd",
+     [](const Input& in, const std::string&) { return !AmountHolds(in.Text("AMTSEd"), false); }},
+    {23, "OVCD335", "transportSht", "SEAMEd",
+     [](const Input& in, const std::string&) {
+       return !Empty(in, "SEAMEd") && !AmountHolds(in.Text("SEAMEd"), true);
+     }},
     {23, "OVCD057", "transportSht", "SEAMEd", MarginAboveAmount},
     {24, "OVCD214", "transportSht", "DescribleMo", EMPTY("DescribleMo")},
     {25, "OVCD058", "transportSht", "",
@@ -120,6 +143,10 @@ const SubmissionCheck kSubmissionChecks[] = {
     {31, "OVCD067", "BillSht", "insuranceDuplicateEd",
      BOX_FIELD("CheckBox7", "insuranceDuplicateEd")},
     {31, "OVCD068", "BillSht", "insuranceAmtEd", BOX_FIELD("CheckBox7", "insuranceAmtEd")},
+    {31, "OVCD336", "BillSht", "insuranceAmtEd",
+     [](const Input& in, const std::string&) {
+       return in.Checked("CheckBox7") && !AmountHolds(in.Text("insuranceAmtEd"), false);
+     }},
     {31, "OVCD069", "BillSht", "insuranceTypeEd", BOX_FIELD("CheckBox7", "insuranceTypeEd")},
     {32, "OVCD070", "BillSht", "encasementEd", BOX_FIELD("CheckBox8", "encasementEd")},
     {33, "OVCD071", "BillSht", "OtherBillEd", BOX_FIELD("CheckBox9", "OtherBillEd")},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ov_exception.h"
+#include "credit/application_faults.h"
 #include "credit/credit_text_env.h"
 #include "credit/message_text.h"
 
@@ -173,8 +174,86 @@ TEST_F(SubmissionTest, AValueWithoutGbkFormIsRefusedNamingItsField) {
     EXPECT_FALSE(Submit(items));
     EXPECT_TRUE(documents_.empty());
     EXPECT_TRUE(requests_.empty());
-    EXPECT_EQ(shown_, std::vector<std::string>{"error OVCD246  ;NTC"});
+    EXPECT_EQ(shown_, std::vector<std::string>{"error OVCD246  ;备注"})
+        << "the field named as the form shows it";
   }
+}
+
+// An item the bank would refuse, or that the request cannot carry, stops the whole package before
+// the first contents document is uploaded, naming the field as the form shows it.
+TEST_F(SubmissionTest, AnItemTheBankWouldRefuseStopsThePackageBeforeAnyUpload) {
+  const Records permitted = {{{"CRTSQN", "0001"}, {"CRTNAM", "甲公司"}, {"CRTACC", "111"}}};
+  struct Case {
+    const char* name;
+    Record bad;  // the second item's fields
+    bool restricted;
+    std::string fault;  // the fault's message
+  } cases[] = {
+      {"no reference", {{"YURREF", " "}}, false, "OVCD333"},
+      {"a zero amount", {{"TRSAMT", "0.00"}}, false, "OVCD334"},
+      {"a negative amount", {{"TRSAMT", "-5.00"}}, false, "OVCD334"},
+      {"an amount that is none", {{"TRSAMT", ""}}, false, "OVCD334"},
+      {"a negative margin", {{"MGLAMT", "-0.01"}}, false, "OVCD335"},
+      {"an insured amount of zero", {{"INSURANCE", "1"}, {"INSURAMT", "0"}}, false, "OVCD336"},
+      {"a beneficiary outside the permitted list",
+       {{"BNFNAM", "乙公司"}, {"BNFACC", "111"}},
+       true,
+       "OVCD338"},
+      {"a separator in the district",
+       {{"BNFADR", "x ;y"}, {"BNFDTR", "x ;y"}},
+       false,
+       "OVMF150  ;区县"},
+      {"goods without a GBK form",
+       {{"GDS", std::string("\x81\x20", 2)}},
+       false,
+       "OVCD246  ;货物描述"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    documents_.clear();
+    shown_.clear();
+    requests_.clear();
+    services_.restricted = c.restricted;
+    services_.permitted = permitted;
+    Record good = Item("R1", {{"BNFNAM", "甲公司"}, {"BNFACC", "111"}});
+    Record bad = Item("R2", {{"BNFNAM", "甲公司"}, {"BNFACC", "111"}});
+    for (const auto& [key, value] : c.bad) bad[key] = value;
+    Records batch = {good, bad};
+    EXPECT_FALSE(Submit(batch, {}, false));
+    EXPECT_TRUE(documents_.empty()) << "nothing uploaded";
+    EXPECT_TRUE(requests_.empty()) << "nothing sent";
+    std::string reference = Field(bad, "YURREF");
+    EXPECT_EQ(shown_, std::vector<std::string>{"error OVCD337  ;2 ;" + reference + " ;" +
+                                               MessageText(c.fault)});
+    shown_.clear();
+    Records single = {bad};
+    EXPECT_FALSE(Submit(single));
+    EXPECT_EQ(shown_, std::vector<std::string>{"error " + c.fault});
+    EXPECT_TRUE(documents_.empty());
+  }
+  services_.restricted = true;
+  Records items = {Item("R1", {{"BNFNAM", " 甲公司"}, {"BNFACC", "111 "}})};
+  answers_ = {Accepted("R1", "LC1")};
+  EXPECT_TRUE(Submit(items)) << "a permitted beneficiary passes";
+}
+
+TEST_F(SubmissionTest, FieldsAreNamedAsTheFormShowsThemInTheUsersLanguage) {
+  struct Case {
+    const char* key;
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {"GDS", "货物描述", "Goods"},
+      {"LADINGCONSIGNEE", "全套提单 - 收货人", "Full set of B/L - Consignee"},
+      {"NTC", "备注", "Remarks"},
+      {"UPDOWNFLOAT", "上下浮动(%)", "Plus/minus (%)"},
+      {"BNFADR", "区县", "District"},
+      {"ACCNBR", "申请人账号", "Debit account"},
+      {"NOSUCHKEY", "NOSUCHKEY", "NOSUCHKEY"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ApplicationFieldCaption(c.key), c.chinese) << c.key;
+  env_.UseLanguage("English");
+  for (const Case& c : cases) EXPECT_EQ(ApplicationFieldCaption(c.key), c.english) << c.key;
 }
 
 TEST_F(SubmissionTest, AnswersAreMatchedByReferenceTheLastOneWinning) {

@@ -138,11 +138,28 @@ bool TFinance::IsEncryptedKind(const std::string& path) {
   return false;
 }
 
-std::string TFinance::BuildBodyText(const Record& header, const Records& records) {
+std::string TFinance::BuildBodyText(const Record& header, const Records& records,
+                                    const std::vector<std::string>& field_order) {
   TIniPlus::CheckRecord(header);
   for (const Record& record : records) TIniPlus::CheckRecord(record);
   std::string text = "#" + TIniPlus::ToString(header, " ;", false) + "\r\n";
-  for (const Record& record : records) text += TIniPlus::ToString(record, " ;", false) + "\r\n";
+  for (const Record& record : records) {
+    if (field_order.empty()) {
+      text += TIniPlus::ToString(record, " ;", false) + "\r\n";
+      continue;
+    }
+    // The named fields first, each written as a record of its own so that it is escaped alike.
+    Record rest = record;
+    std::string line;
+    for (const std::string& key : field_order) {
+      auto found = rest.find(key);
+      if (found == rest.end()) continue;
+      line += (line.empty() ? "" : " ;") + TIniPlus::ToString({*found}, " ;", false);
+      rest.erase(found);
+    }
+    if (!rest.empty()) line += (line.empty() ? "" : " ;") + TIniPlus::ToString(rest, " ;", false);
+    text += line + "\r\n";
+  }
   return text;
 }
 
@@ -250,10 +267,11 @@ std::string TFinance::LoadBody(const std::string& path, const std::string& key,
 }
 
 void TFinance::SaveToFile(const std::string& path, const Records& records,
-                          const std::string& version, const Record& header, FileKeying keying) {
+                          const std::string& version, const Record& header, FileKeying keying,
+                          const std::vector<std::string>& field_order) {
   std::string kind = FileKind(path);
   if (kind.empty()) throw EOvException("OVFR012");
-  if (kind == "XLS") return SaveSpreadsheet(path, records, version, header);
+  if (kind == "XLS") return SaveSpreadsheet(path, records, version, header, field_order);
   Record fields = header;
   fields["SYSCODE"] = kSysCode;
   fields["VERSION"] = version;
@@ -262,12 +280,13 @@ void TFinance::SaveToFile(const std::string& path, const Records& records,
   // A business file is dated by the bank's calendar, like every date the module writes.
   if (fields["MAKEDATE"].empty()) fields["MAKEDATE"] = BankToday();
   if (fields["OPERATOR"].empty()) fields["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
-  SaveKeyed(path, kind, BuildBodyText(fields, records), IsEncryptedKind(path), keying,
+  SaveKeyed(path, kind, BuildBodyText(fields, records, field_order), IsEncryptedKind(path), keying,
             "TFinance::SaveToFile");
 }
 
 void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
-                               const std::string& version, Record header) {
+                               const std::string& version, Record header,
+                               const std::vector<std::string>& field_order) {
   if (!save_excel_) throw EOvException("OVFR012");
   header["MAKETIME"] = TimeOfDay();
   if (header["RECORDCOUNT"].empty()) header["RECORDCOUNT"] = std::to_string(records.size());
@@ -277,7 +296,7 @@ void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
     std::vector<std::string> corps = SysCommand::ReadList("SYS:CORP:PROPCORPS");
     if (!corps.empty()) header["CORPNAME"] = corps.front();
   }
-  std::string body = BuildBodyText(header, records);
+  std::string body = BuildBodyText(header, records, field_order);
   char error[kErrorSize] = {0};
   if (save_excel_(path.c_str(), body.data(), static_cast<int>(body.size()), error) != 0) {
     LogError("TFinance::SaveToFile(" + path + ")", error);

@@ -43,11 +43,14 @@ class OV_EXPORT TFinance {
   // Writes `records` to `path`: kind from the extension, the header completed with SYSCODE,
   // VERSION (= `version`), TYPE, MAKEDATE, OPERATOR and TOTAL (fields already in `header` other
   // than SYSCODE, TYPE and TOTAL are kept). An encrypted kind is keyed as `keying` says; a plain
-  // kind ignores it. Raises "OVFR012" for a path that is no business file, "OVMF016" when the
-  // library cannot write it (the previous file stays as it was) or no certificate is in use,
-  // "OVMF150" (BuildBodyText) before the library is called when a field cannot be carried.
+  // kind ignores it. Each record's fields are written in the order `field_order` gives (the
+  // columns of a spreadsheet too), the fields it does not name after them in key order. Raises
+  // "OVFR012" for a path that is no business file, "OVMF016" when the library cannot write it
+  // (the previous file stays as it was) or no certificate is in use, "OVMF150" (BuildBodyText)
+  // before the library is called when a field cannot be carried.
   void SaveToFile(const std::string& path, const Records& records, const std::string& version,
-                  const Record& header = Record(), FileKeying keying = FileKeying::kGeneral);
+                  const Record& header = Record(), FileKeying keying = FileKeying::kGeneral,
+                  const std::vector<std::string>& field_order = {});
 
   // Reads `path` back: the header record into `header` (when given), the records as the result;
   // a spreadsheet kind through "LoadExcelFile". Raises the library's reason followed by the path
@@ -76,10 +79,13 @@ class OV_EXPORT TFinance {
                     std::vector<std::string>* errors);
 
   // The body text handed to the library: "#" + header fields, then one line per record; fields
-  // in key order joined by " ;", line breaks in values as escape tokens, every line CR LF. Raises
-  // EOvException("OVMF150  ;<key>") for a field a record line cannot carry (TIniPlus::CheckRecord),
-  // so SaveToFile, SaveSpreadsheet and CheckRecords hand the library nothing then.
-  static std::string BuildBodyText(const Record& header, const Records& records);
+  // joined by " ;" (a record's fields named by `field_order` first, in that order, the others in
+  // key order; the header's in key order), line breaks in values as escape tokens, every line
+  // CR LF. Raises EOvException("OVMF150  ;<key>") for a field a record line cannot carry
+  // (TIniPlus::CheckRecord), so SaveToFile, SaveSpreadsheet and CheckRecords hand the library
+  // nothing then.
+  static std::string BuildBodyText(const Record& header, const Records& records,
+                                   const std::vector<std::string>& field_order = {});
   // The inverse: the "#" line into `header`, every other non-empty line into a record.
   static void ParseBodyText(const std::string& text, Record* header, Records* records);
 
@@ -111,7 +117,7 @@ class OV_EXPORT TFinance {
   std::string LoadBody(const std::string& path, const std::string& key, const std::string& caller);
   std::string LoadSpreadsheet(const std::string& path);
   void SaveSpreadsheet(const std::string& path, const Records& records, const std::string& version,
-                       Record header);
+                       Record header, const std::vector<std::string>& field_order);
 
   std::string app_name_;
   SaveFileFn save_file_ = nullptr;

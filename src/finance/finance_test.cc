@@ -129,6 +129,13 @@ TEST_F(FinanceTest, BodyTextHasHeaderLineThenRecordsInKeyOrder) {
   EXPECT_EQ(TFinance::BuildBodyText({{"TOTAL", "1"}, {"SYSCODE", "000000000000"}},
                                     {{{"B", "2"}, {"A", "x\r\ny"}}}),
             "#SYSCODE=000000000000 ;TOTAL=1\r\nA=x<+Rx7Ytsc/>y ;B=2\r\n");
+  // With an order, its fields come first in that order (a missing one is left out), then the
+  // rest in key order; values are escaped alike.
+  EXPECT_EQ(
+      TFinance::BuildBodyText({{"TOTAL", "2"}},
+                              {{{"C", "3"}, {"A", "x\r\ny"}, {"B", "2"}, {"D", "4"}}, {{"A", "1"}}},
+                              {"C", "A", "Z"}),
+      "#TOTAL=2\r\nC=3 ;A=x<+Rx7Ytsc/>y ;B=2 ;D=4\r\nA=1\r\n");
 }
 
 TEST_F(FinanceTest, BodyTextRefusesFieldsALineCannotCarryAndWritesNothing) {

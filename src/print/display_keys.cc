@@ -107,7 +107,7 @@ std::string DocumentLines(const Record& record) {
     Lines parts = {Text("OVCD171")};
     AddCounts(record, "INSURANCE", "INSURDUP", parts);
     if (!Field(record, "INSURAMT").empty()) {
-      parts.push_back(Text("OVCD172", {HtmlEscape(FormatAmount(Field(record, "INSURAMT")))}));
+      parts.push_back(Text("OVCD172", {HtmlEscape(ShownAmount(Field(record, "INSURAMT")))}));
     }
     if (!Field(record, "INSURTRYE").empty()) {
       parts.push_back(Text("OVCD173", {Escaped(record, "INSURTRYE")}));
@@ -186,6 +186,22 @@ std::string ReturnFlagName(const Record& record) {
   return name.empty() ? flag : name;
 }
 
+// A bank named by the terms the submission writes ("ANY BANK", "ISSUING BANK") in words; any
+// other name as it stands.
+std::string BankTerm(const Record& record, const char* key) {
+  const std::string bank = Field(record, key);
+  if (bank == "ANY BANK") return Text("OVCD374");
+  if (bank == "ISSUING BANK") return Text("OVCD375");
+  return bank;
+}
+
+// The amount with currency and words as the detail and the file load give it, else the amount
+// alone.
+std::string AmountInFull(const Record& record, const char* shown, const char* amount) {
+  const std::string full = Field(record, shown);
+  return full.empty() ? ShownAmount(Field(record, amount)) : full;
+}
+
 // Keys both renderings share.
 void PrepareCommonKeys(Record& record) {
   record["C_ISUMOD"] = Text(Field(record, "ISUMOD") == "FT" ? "OVCD113" : "OVCD114");
@@ -197,6 +213,7 @@ void PrepareCommonKeys(Record& record) {
   record["C_DFRTYP"] = DeferralTerm(record);
   record["C_BIL"] = DocumentLines(record);
   record["OTH_BIL"] = TermLines(record);
+  record["U_TRSAMT"] = AmountInFull(record, "U_TRSAMT", "TRSAMT");
 }
 
 }  // namespace
@@ -234,7 +251,8 @@ void PrepareAppRecord(Record& record) {
   record["_formatfile"] = kAppTemplate;
   PrepareCommonKeys(record);
   const std::string margin = Field(record, "MGLAMT");
-  record["U_MGLAMT"] = margin.empty() ? Text("OVCD137") : FormatAmount(margin);
+  record["U_MGLAMT"] =
+      margin.empty() ? Text("OVCD137") : AmountInFull(record, "U_MGLAMT", "MGLAMT");
   const std::string presentation = Field(record, "PRDPRS");
   record["C_PRDPRS"] = presentation == "00000000" ? "" : FormatDate(presentation);
 
@@ -247,6 +265,11 @@ void PrepareAppRecord(Record& record) {
     flag_text += PartSeparator() + FormatDate(Field(record, "RTNDAT"));
   }
   record["C_RTNFLG"] = flag_text;
+  // The bank terms the submission fixes, in words.
+  record["C_AVLBNK"] = BankTerm(record, "AVLBNK");
+  record["C_DRWBNK"] = BankTerm(record, "DRWBNK");
+  record["C_TRNFRB"] = Text(Field(record, "TRNFRB") == "Y" ? "OVCD370" : "OVCD371");
+  record["C_CONFMT"] = Text(Field(record, "CONFMT") == "Y" ? "OVCD372" : "OVCD373");
 }
 
 void PrepareBenfRecord(Record& record) {

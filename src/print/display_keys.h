@@ -17,12 +17,15 @@ bool IsMarkupKey(const std::string& key);
 
 // Sets `_formatfile` to kAppTemplate and adds the display keys of an application: C_ISUMOD,
 // U_MGLAMT, C_EPRDAT, C_PRTSHP, C_TRNSHP, C_LTTSHP, C_PRDPRS, C_DRFTIM, C_DFRTYP, C_BIL, OTH_BIL,
-// U_REQSTS, C_RTNNAR, C_RTNFLG. Raises what the text look-ups raise when the resource service
-// cannot start.
+// U_REQSTS, C_RTNNAR, C_RTNFLG, and the fixed bank terms in words (C_AVLBNK, C_DRWBNK, C_TRNFRB,
+// C_CONFMT). U_TRSAMT and a given margin's U_MGLAMT keep the currency and words the record holds
+// (the detail and the file load add them), else show the amount alone. An amount that does not
+// read as one is shown as received. Raises what the text look-ups raise when the resource
+// service cannot start.
 void PrepareAppRecord(Record& record);
 
 // The same for a beneficiary-side L/C: `_formatfile` kBenfTemplate, U_EPTDAT instead of the
-// application-only keys (U_MGLAMT, C_PRDPRS, U_REQSTS, C_RTNNAR, C_RTNFLG).
+// application-only keys (U_MGLAMT, C_PRDPRS, U_REQSTS, C_RTNNAR, C_RTNFLG, the bank terms).
 void PrepareBenfRecord(Record& record);
 
 // `text` with the characters that are markup in HTML ("<", ">", "&", '"', "'") as entities.

@@ -25,6 +25,23 @@ TEST_F(DisplayKeysTest, ApplicationKeysFollowTheirFields) {
       {"other issue", {{"ISUMOD", "XX"}}, "C_ISUMOD", "其他"},
       {"no margin", {}, "U_MGLAMT", "无"},
       {"margin grouped", {{"MGLAMT", "12345.6"}}, "U_MGLAMT", "12,345.60"},
+      {"margin that is no amount as received", {{"MGLAMT", "12,3x4"}}, "U_MGLAMT", "12,3x4"},
+      {"margin keeps its currency and words",
+       {{"MGLAMT", "100"}, {"U_MGLAMT", "￥100.00  壹佰元整"}},
+       "U_MGLAMT",
+       "￥100.00  壹佰元整"},
+      {"amount alone", {{"TRSAMT", "1000"}}, "U_TRSAMT", "1,000.00"},
+      {"amount keeps its currency and words",
+       {{"TRSAMT", "1000"}, {"U_TRSAMT", "￥1,000.00  壹仟元整"}},
+       "U_TRSAMT",
+       "￥1,000.00  壹仟元整"},
+      {"available with any bank", {{"AVLBNK", "ANY BANK"}}, "C_AVLBNK", "任何银行"},
+      {"drawn on the issuing bank", {{"DRWBNK", "ISSUING BANK"}}, "C_DRWBNK", "开证行"},
+      {"another bank as named", {{"AVLBNK", "示范银行"}}, "C_AVLBNK", "示范银行"},
+      {"not transferable", {{"TRNFRB", "N"}}, "C_TRNFRB", "不可转让"},
+      {"transferable", {{"TRNFRB", "Y"}}, "C_TRNFRB", "可转让"},
+      {"not confirmed", {}, "C_CONFMT", "不保兑"},
+      {"confirmed", {{"CONFMT", "Y"}}, "C_CONFMT", "保兑"},
       {"expiry date", {{"EPRDAT", "20240315"}}, "C_EPRDAT", "2024-03-15"},
       {"partial shipment", {{"PRTSHP", "Y"}}, "C_PRTSHP", "允许"},
       {"no transhipment", {{"TRNSHP", "N"}}, "C_TRNSHP", "不允许"},
@@ -66,6 +83,10 @@ TEST_F(DisplayKeysTest, ApplicationKeysFollowTheirFields) {
        {{"INSURANCE", "1"}, {"INSURAMT", "1000"}, {"INSURTRYE", "一切险"}},
        "C_BIL",
        "保险单，正本1份，投保金额：1,000.00，投保险别：一切险"},
+      {"insured amount that is no amount as received",
+       {{"INSURANCE", "1"}, {"INSURAMT", "110%"}},
+       "C_BIL",
+       "保险单，正本1份，投保金额：110%"},
       {"presentation within validity", {}, "OTH_BIL", "单据须在信用证有效期内提交"},
       {"terms",
        {{"ATDDAYS", "21"},
@@ -107,7 +128,8 @@ TEST_F(DisplayKeysTest, BeneficiaryRecordLeavesOutTheApplicationKeys) {
   EXPECT_EQ(record["_formatfile"], "OvCredit_Benf.html");
   EXPECT_EQ(record["U_EPTDAT"], "2024-01-05");
   EXPECT_EQ(record["C_DRFTIM"], "即期付款");
-  for (const char* key : {"U_MGLAMT", "C_PRDPRS", "U_REQSTS", "C_RTNNAR", "C_RTNFLG"}) {
+  for (const char* key : {"U_MGLAMT", "C_PRDPRS", "U_REQSTS", "C_RTNNAR", "C_RTNFLG", "C_AVLBNK",
+                          "C_DRWBNK", "C_TRNFRB", "C_CONFMT"}) {
     EXPECT_EQ(record.count(key), 0u) << key;
   }
 }

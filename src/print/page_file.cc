@@ -13,6 +13,8 @@
 #include "print/record_page.h"
 #include "resources/localize.h"
 
+const char kEnglishTemplateFolder[] = "en";
+
 namespace {
 
 std::string WithBackslash(const std::string& dir) {
@@ -37,15 +39,27 @@ std::string RandomSuffix() {
   return text;
 }
 
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
-std::string ReadPageTemplate(const std::string& name) {
-  const std::string path =
-      WithBackslash(SysCommand::ReadText("SYS:LOCALFILE:ROOTDIR")) + "formats\\" + name;
-  // The encrypted-file reader creates a missing file; a template is never created here.
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    throw EOvException("read file error:" + path);
+std::string PageTemplatePath(const std::string& name) {
+  const std::string formats =
+      WithBackslash(SysCommand::ReadText("SYS:LOCALFILE:ROOTDIR")) + "formats\\";
+  // English has templates of its own; the Chinese ones serve both Chinese languages.
+  if (GetCurrentCharset() == 437) {
+    const std::string english = formats + kEnglishTemplateFolder + "\\" + name;
+    if (FileExists(english)) return english;
   }
+  return formats + name;
+}
+
+std::string ReadPageTemplate(const std::string& name) {
+  const std::string path = PageTemplatePath(name);
+  // The encrypted-file reader creates a missing file; a template is never created here.
+  if (!FileExists(path)) throw EOvException("read file error:" + path);
   std::string text;
   ReadOvEncryptedFile(path, text);
   return text;

@@ -7,9 +7,18 @@
 
 #include "base/record.h"
 
-// The decrypted text of template `name` in "formats\" under "SYS:LOCALFILE:ROOTDIR" (the module's
-// encrypted text file format). A missing file raises "read file error:" + path and is not
-// created; an unreadable or implausible one raises what ReadOvEncryptedFile raises.
+// The folder of "formats\" holding the English templates.
+extern const char kEnglishTemplateFolder[];  // "en"
+
+// The path of template `name` for the user's language: "formats\" under "SYS:LOCALFILE:ROOTDIR",
+// in an English session "formats\en\" when it holds the template (the Chinese template serves
+// Simplified and Traditional sessions, and English ones when no English template is installed).
+// Raises what the host and resource look-ups raise.
+std::string PageTemplatePath(const std::string& name);
+
+// The decrypted text of template `name` at PageTemplatePath (the module's encrypted text file
+// format). A missing file raises "read file error:" + path and is not created; an unreadable or
+// implausible one raises what ReadOvEncryptedFile raises.
 std::string ReadPageTemplate(const std::string& name);
 
 // Writes `page` to a new file in directory `dir` (ANSI, with or without a trailing "\") named

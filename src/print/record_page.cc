@@ -53,31 +53,19 @@ std::vector<std::string> TakeElements(std::string& text, const std::string& open
   return taken;
 }
 
-// The inner text of an element "<tag ...>inner</tag>".
-std::string InnerText(const std::string& element) {
-  size_t open_end = element.find('>');
-  size_t close = element.rfind("</");
-  if (open_end == std::string::npos || close == std::string::npos || close <= open_end) return "";
-  return element.substr(open_end + 1, close - open_end - 1);
-}
-
 struct TemplateParts {
-  std::string title;
   std::vector<std::string> styles;
   std::string body;
 };
 
-// Takes a template apart: its head's title and styles, the document tags dropped, the rest is
-// the body.
+// Takes a template apart: its head's styles, its title and the document tags dropped, the rest
+// is the body.
 TemplateParts SplitTemplate(std::string text) {
   TemplateParts parts;
   std::vector<std::string> heads = TakeElements(text, "<head", "</head>");
   std::string head_text;
   for (const std::string& head : heads) head_text += head;
   head_text += text;  // a title or style outside a head counts as well
-  for (const std::string& title : TakeElements(head_text, "<title", "</title>")) {
-    parts.title = InnerText(title);
-  }
   parts.styles = TakeElements(head_text, "<style", "</style>");
   TakeElements(text, "<title", "</title>");
   TakeElements(text, "<style", "</style>");
@@ -155,7 +143,7 @@ std::string CharsetMeta(unsigned code_page) {
 }
 
 std::string BuildRecordPage(const Record& record, const TemplateReader& reader,
-                            const std::string& default_title, unsigned code_page) {
+                            const std::string& title, unsigned code_page) {
   TemplateParts parts;
   bool plain_table = false;
   const std::string file = Field(record, "_formatfile");
@@ -180,8 +168,6 @@ std::string BuildRecordPage(const Record& record, const TemplateReader& reader,
   }
   if (plain_table && styles.empty()) styles = kDefaultStyle;
 
-  const std::string title =
-      parts.title.empty() ? HtmlEscape(default_title) : FillPlaceholders(parts.title, record);
-  return "<html><head>" + CharsetMeta(code_page) + "<title>" + title + "</title>" + styles +
-         "</head><body leftmargin=\"30\">" + body + "</body></html>";
+  return "<html><head>" + CharsetMeta(code_page) + "<title>" + HtmlEscape(title) + "</title>" +
+         styles + "</head><body leftmargin=\"30\">" + body + "</body></html>";
 }

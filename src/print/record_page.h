@@ -28,12 +28,12 @@ std::string CharsetMeta(unsigned code_page);
 
 // The whole page of `record` (text in `code_page`, 936 or 950; for any other code page the
 // caller converts the page to UTF-8). The body is the template `_formatfile` read by `reader`,
-// else the text `_format`, else DefaultRecordTable. A template's own <head> (its <title>, <style>
-// and meta elements) is taken apart: its title replaces `default_title`, its styles join the
-// page's head, its meta elements give way to CharsetMeta. `_cssfile` (read by `reader`) and
-// `_css` add style elements; the default table gets the default style. Raises what `reader`
-// raises.
+// else the text `_format`, else DefaultRecordTable. The page's title is `title` (the module's,
+// "OVFR013"), whatever the template's. A template's own <head> (its <title>, <style> and meta
+// elements) is taken apart: its title is dropped, its styles join the page's head, its meta
+// elements give way to CharsetMeta. `_cssfile` (read by `reader`) and `_css` add style elements;
+// the default table gets the default style. Raises what `reader` raises.
 std::string BuildRecordPage(const Record& record, const TemplateReader& reader,
-                            const std::string& default_title, unsigned code_page);
+                            const std::string& title, unsigned code_page);
 
 #endif  // OV_PRINT_RECORD_PAGE_H_

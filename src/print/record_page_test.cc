@@ -105,7 +105,7 @@ TEST(RecordPageTest, TemplateHeadIsTakenApart) {
                          {"REF", "R9"}};
   EXPECT_EQ(BuildRecordPage(record, NoTemplate, "Default", 950),
             "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\" "
-            "/><title>申请 R9</title><style>p{}</style><style type=\"text/css\">td{}</style>"
+            "/><title>Default</title><style>p{}</style><style type=\"text/css\">td{}</style>"
             "</head><body leftmargin=\"30\"><p>R9</p></body></html>");
 }
 
@@ -196,7 +196,7 @@ TEST_F(PageFileTest, ApplicationPageFromTheStagedTemplate) {
   PrepareAppRecord(record);
   const std::string page = ReadNative(WriteRecordPage(record));
   EXPECT_EQ(page.rfind("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                       "charset=gb2312\" /><title>国内信用证开证申请书</title>",
+                       "charset=gb2312\" /><title>国内信用证</title>",
                        0),
             0u);
   for (const char* part : {"REF-2024-001", "&lt;b&gt;受益人&lt;/b&gt;", "钢材",
@@ -204,6 +204,84 @@ TEST_F(PageFileTest, ApplicationPageFromTheStagedTemplate) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(page.find("<@"), std::string::npos) << "every placeholder is filled";
+}
+
+TEST_F(PageFileTest, TheUserLanguagePicksItsTemplates) {
+  const struct {
+    const char* language;
+    const char* folder;
+  } cases[] = {{"", "formats\\"}, {"繁體中文", "formats\\"}, {"English", "formats\\en\\"}};
+  for (const auto& c : cases) {
+    env_.UseLanguage(c.language);
+    for (const char* name : {kAppTemplate, kBenfTemplate, "OvPromise.html"}) {
+      const std::string path = PageTemplatePath(name);
+      EXPECT_NE(path.find(std::string(c.folder) + name), std::string::npos) << path;
+      EXPECT_NO_THROW(ReadPageTemplate(name)) << path;
+    }
+  }
+}
+
+TEST_F(PageFileTest, EnglishPagesHoldNoChineseOfTheirOwn) {
+  env_.UseLanguage("English");
+  // Every field in ASCII and every display key filled: a byte above ASCII can only come from
+  // the template or the texts of the rendering.
+  Record fields = {{"YURREF", "REF-1"},
+                   {"REQNBR", "LC01"},
+                   {"ISUMOD", "FT"},
+                   {"EPRDAT", "20240401"},
+                   {"PLCPST", "Shenzhen"},
+                   {"APPNAM", "Alpha Ltd"},
+                   {"TRSAMT", "1000"},
+                   {"MGLAMT", "100"},
+                   {"DRFTIM", "US"},
+                   {"DFRTYP", "1"},
+                   {"DRFDAY", "30"},
+                   {"LTTSHP", "20240301"},
+                   {"PRDPRS", "20240310"},
+                   {"PRTSHP", "Y"},
+                   {"TRNSHP", "N"},
+                   {"INVOICE", "Y"},
+                   {"SEA", "A"},
+                   {"LADINGFEE", "Y"},
+                   {"INSURANCE", "1"},
+                   {"INSURAMT", "1100"},
+                   {"ENCASEMENT", "2"},
+                   {"ATDDAYS", "15"},
+                   {"CARGOFLAG", "Y"},
+                   {"UPDOWNFLOAT", "5"},
+                   {"NTC", "none"},
+                   {"AVLBNK", "ANY BANK"},
+                   {"DRWBNK", "ISSUING BANK"},
+                   {"TRNFRB", "N"},
+                   {"CONFMT", "N"},
+                   {"REQSTS", "AUT"},
+                   {"C_REQSTS", "Waiting"},
+                   {"C_OPRLGN", "demo(demo)"},
+                   {"C_ATHFLG", "No"},
+                   {"C_ACCNBR", "A-1"},
+                   {"C_CCYNBR", "RMB"},
+                   {"U_EPTDAT", "2024-03-01"},
+                   {"C_STSFLG", "Waiting"},
+                   {"IFSNBR", "IF1"},
+                   {"CTTNAM", "Li"}};
+  struct Page {
+    const char* name;
+    Record record;
+  } pages[] = {{"application", fields}, {"L/C", fields}, {"letter", fields}};
+  PrepareAppRecord(pages[0].record);
+  PrepareBenfRecord(pages[1].record);
+  pages[2].record["_formatfile"] = "OvPromise.html";
+  pages[2].record["SEAM"] = "7. margin";
+  for (const Page& page : pages) {
+    const std::string text = BuildRecordPage(page.record, ReadPageTemplate, "T", 437);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) {
+        ADD_FAILURE() << page.name
+                      << " page holds a non-ASCII text: " << text.substr(i < 60 ? 0 : i - 60, 120);
+        break;
+      }
+    }
+  }
 }
 
 TEST_F(PageFileTest, AnEnglishSessionsPageIsUtf8WithItsChineseData) {

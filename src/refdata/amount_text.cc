@@ -141,6 +141,14 @@ std::string FormatAmount(const std::string& text) {
   return (parts.negative ? "-" : "") + grouped + "." + parts.fraction;
 }
 
+std::string ShownAmount(const std::string& text) {
+  try {
+    return FormatAmount(text);
+  } catch (const EOvException&) {
+    return text;
+  }
+}
+
 std::string AmountInWords(const std::string& text) {
   const AmountParts parts = SplitNormalized(NormalizeAmount(text));
   bool all_digits = parts.integer.size() <= kMaxIntegerDigits && parts.fraction.size() == 2;

@@ -16,6 +16,11 @@ std::string NormalizeAmount(const std::string& text);
 // front ("1234567.5" -> "1,234,567.50"). Raises as NormalizeAmount.
 std::string FormatAmount(const std::string& text);
 
+// FormatAmount of `text`, or `text` as it stands when it does not read as an amount: the display
+// form of an amount received from outside (the bank, a file), which must show whatever it holds.
+// Never raises.
+std::string ShownAmount(const std::string& text);
+
 // The amount in Chinese capitals as written on payment documents (GBK): "壹拾万零壹佰元零伍分",
 // "零元整", a leading "负" for a negative amount. Whole amounts end with "整", as do amounts
 // without fen. Raises as NormalizeAmount, and with the same message when the integer part has

@@ -45,6 +45,7 @@ TEST(AmountTextTest, UnreadableAmountsRaise) {
       EXPECT_EQ(e.Message(), std::string(typed) + " is not a valid number");
     }
     EXPECT_THROW(FormatAmount(typed), EOvException) << typed;
+    EXPECT_EQ(ShownAmount(typed), typed) << "shown as received";
     EXPECT_THROW(AmountInWords(typed), EOvException) << typed;
   }
 }
@@ -65,6 +66,7 @@ TEST(AmountTextTest, FormatAmountGroupsThousands) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatAmount(c.amount), c.shown) << "amount: " << c.amount;
+    EXPECT_EQ(ShownAmount(c.amount), c.shown) << "amount: " << c.amount;
   }
 }
 

@@ -38,12 +38,23 @@ function freshRoot(seedSql) {
   return root;
 }
 
-// Starts ovhost serve; resolves with { address, origin, token, root, stop } once it printed
-// its address. `seedSql` is added to the bank's seed.
-export function startDesktop({ seedSql } = {}) {
+// The example configuration, with the user's language `language` (a name of the language
+// table) when one is given, written into `root`.
+function configIn(root, language) {
+  const example = path.join(stage, 'example-host.conf');
+  if (!language) return example;
+  const config = path.join(root, 'host.conf');
+  fs.writeFileSync(config, fs.readFileSync(example, 'utf8') + `\n[LANGUAGE]\nNAME=${language}\n`);
+  return config;
+}
+
+// Starts ovhost serve (in the user's language `options.language`, else the example's; with
+// `options.seedSql` added to the bank's seed); resolves with { address, origin, token, root, stop }
+// once it printed its address.
+export function startDesktop(options = {}) {
   if (!ovhost || !stage) throw new Error('OVHOST and STAGE must be set');
-  const root = freshRoot(seedSql);
-  const child = spawn(ovhost, ['--config', path.join(stage, 'example-host.conf'), 'serve'], {
+  const root = freshRoot(options.seedSql);
+  const child = spawn(ovhost, ['--config', configIn(root, options.language), 'serve'], {
     env: { ...process.env, OV_PLATFORM_ROOT: root }, stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -113,10 +124,11 @@ function on(current) {
 
 // The desktop and one browser page of a test file: started before its tests, stopped after them.
 // Its desktop, browser and page are there once the tests run; the helpers of on() come with it.
-export function desktopSession(viewport) {
+// `options` go to startDesktop.
+export function desktopSession(viewport, options = {}) {
   const session = { desktop: null, browser: null, page: null };
   before(async () => {
-    session.desktop = await startDesktop();
+    session.desktop = await startDesktop(options);
     session.browser = await launchChromium();
     session.page = await session.browser.newPage({ viewport });
   });

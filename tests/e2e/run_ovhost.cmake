@@ -1,16 +1,26 @@
 # Runs ovhost with ARGS (a ;-list) and compares its standard output with EXPECTED (a UTF-8 file
 # with LF line breaks; without it only the exit status is checked). With CRLF set, every line of
-# the output must end in CR LF. STATUS is the exit status wanted (0 unless set).
+# the output must end in CR LF. STATUS is the exit status wanted (0 unless set). FORBID holds
+# texts, separated by "|", that no line of the output may contain.
 #   cmake -DOVHOST=... -DARGS=... [-DEXPECTED=...] -DOUTPUT=file [-DCRLF=ON] [-DSTATUS=n]
-#         -P run_ovhost.cmake
+#         [-DPDF_TEXT=t] [-DPDF_SOME=t1|t2] [-DPDF_LINES=p1|p2] [-DPDF_ABSENT=t1|t2]
+#         [-DSEED_EXTRA=file.sql] [-DFORBID=text|text] -P run_ovhost.cmake
+# The PDFs the run printed: each holds PDF_TEXT; each text of PDF_SOME is in at least one of them;
+# each pattern of PDF_LINES (a CMake regular expression) is a whole line of every one of them;
+# none holds a text of PDF_ABSENT.
 # With ROOT set, the run gets that fresh platform root holding a copy of the staged AppData/
-# (the resource databases), the page templates (formats/) and the bank's seed from STAGE; the example configuration puts the
-# client directories and the bank's state under it.
+# (the resource databases), the page templates (formats/) and the bank's seed from STAGE, followed
+# by the statements of SEED_EXTRA when given; the example configuration puts the client
+# directories and the bank's state under it.
 if(ROOT)
   file(REMOVE_RECURSE ${ROOT})
   file(MAKE_DIRECTORY ${ROOT}/Bank)
   file(COPY ${STAGE}/AppData ${STAGE}/formats DESTINATION ${ROOT})
   file(COPY ${STAGE}/Bank/seed.sql DESTINATION ${ROOT}/Bank)
+  if(SEED_EXTRA)
+    file(READ ${SEED_EXTRA} extra)
+    file(APPEND ${ROOT}/Bank/seed.sql "\n${extra}")
+  endif()
   # The example client's files (the beneficiary file in Client/Data).
   if(EXISTS ${STAGE}/examples/Client)
     file(COPY ${STAGE}/examples/Client DESTINATION ${ROOT})
@@ -27,11 +37,24 @@ file(READ ${OUTPUT} output)
 if(NOT status EQUAL STATUS)
   message(FATAL_ERROR "ovhost ${ARGS} exited with ${status} (wanted ${STATUS})\n${errors}\n${output}")
 endif()
-if(PDF_TEXT)
+if(FORBID)
+  string(REPLACE "|" ";" forbidden "${FORBID}")
+  foreach(text ${forbidden})
+    string(FIND "${output}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "ovhost ${ARGS}: the output holds \"${text}\"\n${output}")
+    endif()
+  endforeach()
+endif()
+if(PDF_TEXT OR PDF_SOME OR PDF_LINES OR PDF_ABSENT)
   string(REGEX MATCHALL "print: [^\n]*\\.pdf" printed "${output}")
   if(NOT printed)
     message(FATAL_ERROR "ovhost ${ARGS}: no PDF printed\n${output}")
   endif()
+  string(REPLACE "|" ";" some "${PDF_SOME}")
+  string(REPLACE "|" ";" absent "${PDF_ABSENT}")
+  string(REPLACE "|" ";" line_patterns "${PDF_LINES}")
+  set(texts "")
   foreach(line ${printed})
     string(SUBSTRING "${line}" 7 -1 pdf)
     file(READ ${pdf} magic LIMIT 4 HEX)
@@ -39,9 +62,34 @@ if(PDF_TEXT)
       message(FATAL_ERROR "${pdf} is not a PDF")
     endif()
     execute_process(COMMAND pdftotext ${pdf} - OUTPUT_VARIABLE text RESULT_VARIABLE pdf_status)
-    string(FIND "${text}" "${PDF_TEXT}" at)
-    if(NOT pdf_status EQUAL 0 OR at EQUAL -1)
-      message(FATAL_ERROR "${pdf} does not hold \"${PDF_TEXT}\":\n${text}")
+    if(NOT pdf_status EQUAL 0)
+      message(FATAL_ERROR "pdftotext cannot read ${pdf}")
+    endif()
+    if(PDF_TEXT)
+      string(FIND "${text}" "${PDF_TEXT}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${pdf} does not hold \"${PDF_TEXT}\":\n${text}")
+      endif()
+    endif()
+    # Page breaks (form feeds) start lines too.
+    string(REPLACE "\f" "\n" lines "\n${text}\n")
+    foreach(pattern IN LISTS line_patterns)
+      if(NOT lines MATCHES "\n${pattern}\n")
+        message(FATAL_ERROR "${pdf} has no line \"${pattern}\":\n${text}")
+      endif()
+    endforeach()
+    foreach(unwanted IN LISTS absent)
+      string(FIND "${text}" "${unwanted}" at)
+      if(NOT at EQUAL -1)
+        message(FATAL_ERROR "${pdf} holds \"${unwanted}\":\n${text}")
+      endif()
+    endforeach()
+    string(APPEND texts "${text}")
+  endforeach()
+  foreach(wanted IN LISTS some)
+    string(FIND "${texts}" "${wanted}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "ovhost ${ARGS}: no PDF holds \"${wanted}\":\n${texts}")
     endif()
   endforeach()
 endif()

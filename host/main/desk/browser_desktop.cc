@@ -80,6 +80,12 @@ BrowserDesktop::Dialog& BrowserDesktop::Push(const std::string& kind) {
 }
 
 BrowserDesktop::Dialog BrowserDesktop::Wait(Dialog& dialog) {
+  // The handler that asked is still running: no form may be freed under it meanwhile.
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(d) { ++depth; }
+    ~Nested() { --depth; }
+  } nested(waits_);
   Refresh();
   loop_.RunUntil(
       [&] { return dialog.answered || (dialog.form && dialog.form->ModalResult() != mrNone); });
@@ -139,8 +145,10 @@ bool BrowserDesktop::PickDate(std::string* date) {
 bool BrowserDesktop::Print(const std::string& title, const std::string& html, bool preview) {
   std::string error;
   SetBusy("print");
-  // The page names its own character set; it is printed as it was shown.
-  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page", &error);
+  // The page names its own character set; it is printed as it was shown, with the page setup
+  // the module wrote for the browser (header, page footer, margins).
+  const std::string pdf = ovpdf::PageToPdf(html, ovpdf::PrintFolder(), "page",
+                                           ovpdf::BrowserPageSetup(), &error);
   SetBusy("");
   if (pdf.empty()) {
     MessageBox(error, ovhost::Typed("Print"), MB_OK | MB_ICONERROR);

@@ -61,6 +61,7 @@ class BrowserDesktop : public TDesktop {
   // The page of web view `control` on form `form`; false when there is none.
   bool WebPage(int form, int control, std::string* html);
   // Reads what changed (docked forms, status line, saved files) and hands the view to the sink.
+  // Out of every dialog, it also closes the forms that asked the host to close them (message 1226).
   void Refresh();
   // Marks what the desktop is busy with for the page ("print"; "" for nothing) and refreshes,
   // so that the page shows it while the thread is held.
@@ -112,6 +113,9 @@ class BrowserDesktop : public TDesktop {
   void Offer(const std::string& title, const std::string& kind, const std::filesystem::path& path);
   std::string AnswerFile(Dialog& dialog, const nlohmann::json& request);
   nlohmann::json View();
+  // Closes docked `form` through the host (its close query first); true when it is gone.
+  bool CloseDocked(TForm* form);
+  void CloseRequested();
   static void OnPrinted(const char* pdf_path, void* self);
 
   UiLoop& loop_;
@@ -122,6 +126,11 @@ class BrowserDesktop : public TDesktop {
   std::vector<std::unique_ptr<Dialog>> dialogs_;
   std::vector<Docked> docked_;
   TForm* active_ = nullptr;
+  // The form the page's action in progress works on; a close request (1226) names no form, it
+  // comes from that one (else from the form in front).
+  TForm* acting_ = nullptr;
+  std::vector<TForm*> close_requests_;
+  int waits_ = 0;  // nested waits for the person: a close waits until none is running
   size_t records_seen_ = 0;
   std::string status_;
   std::vector<PendingSave> pending_saves_;

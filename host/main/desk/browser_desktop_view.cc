@@ -105,6 +105,11 @@ std::string BrowserDesktop::Act(const json& request) {
     active_ = form;
     return std::string();
   }
+  // The × of a docked form's tab: the host closes it as it does when the form asks.
+  if (request.contains("op") && request["op"] == "close" && !form->Modal()) {
+    CloseDocked(form);
+    return std::string();
+  }
   TControl* control = nullptr;
   // Control 0 names none: a key goes to the form, which hands it to its focused control.
   if (request.contains("control") && request["control"].is_number_integer() &&
@@ -112,7 +117,34 @@ std::string BrowserDesktop::Act(const json& request) {
     control = ids_.Find(*form, request["control"].get<int>());
     if (!control) return "that control is gone";
   }
-  return ApplyAction(*form, control, request);
+  TForm* outer = acting_;
+  acting_ = form;
+  const std::string refusal = ApplyAction(*form, control, request);
+  acting_ = outer;
+  return refusal;
+}
+
+bool BrowserDesktop::CloseDocked(TForm* form) {
+  if (!host_.CloseDocked(form)) return false;
+  docked_.erase(std::remove_if(docked_.begin(), docked_.end(),
+                               [form](const Docked& docked) { return docked.form == form; }),
+                docked_.end());
+  // The tab opened last before comes to the front.
+  if (active_ == form) active_ = docked_.empty() ? nullptr : docked_.back().form;
+  return true;
+}
+
+void BrowserDesktop::CloseRequested() {
+  while (waits_ == 0 && !close_requests_.empty()) {
+    TForm* form = close_requests_.front();
+    close_requests_.erase(close_requests_.begin());
+    for (const Docked& docked : docked_) {
+      if (docked.form == form && IsWindow(docked.window)) {
+        CloseDocked(form);
+        break;
+      }
+    }
+  }
 }
 
 bool BrowserDesktop::WebPage(int form_id, int control_id, std::string* html) {
@@ -164,11 +196,19 @@ void BrowserDesktop::Refresh() {
       active_ = docked_.back().form;
     } else if (record.message == kOvHostStatusLine) {
       status_ = record.text;
+    } else if (record.message == kOvHostCloseForm) {
+      const bool docked_acting =
+          std::any_of(docked_.begin(), docked_.end(),
+                      [this](const Docked& docked) { return docked.form == acting_; });
+      TForm* asking = docked_acting ? acting_ : active_;
+      if (asking) close_requests_.push_back(asking);
     }
   }
   docked_.erase(std::remove_if(docked_.begin(), docked_.end(),
                                [](const Docked& d) { return !IsWindow(d.window); }),
                 docked_.end());
+  // Out of every wait for the person, no handler of the module runs: a form may go.
+  if (waits_ == 0 && !close_requests_.empty()) CloseRequested();
   for (auto it = pending_saves_.begin(); it != pending_saves_.end();) {
     std::error_code error;
     bool written = fs::exists(it->path, error) &&
@@ -190,7 +230,7 @@ json BrowserDesktop::View() {
     menu_ = json::array();
     for (const MenuEntry& entry : ParseMenu(host_.Menu())) {
       menu_.push_back({{"depth", entry.depth},
-                       {"caption", Printable(entry.caption)},
+                       {"caption", MenuCaption(entry.caption, ovhost::SessionTexts())},
                        {"separator", entry.separator},
                        {"command", entry.command},
                        {"enabled", entry.enabled}});

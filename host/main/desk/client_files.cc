@@ -36,30 +36,47 @@ bool WriteNew(const fs::path& path, const std::string& content) {
 
 }  // namespace
 
-ClientFiles::ClientFiles(const std::vector<std::string>& folders, const std::string& platform_root,
-                         const std::string& upload_folder, const std::string& print_folder) {
+ClientFiles::ClientFiles(const std::vector<std::string>& folders,
+                         const std::vector<std::string>& work_folders,
+                         const std::string& platform_root, const std::string& upload_folder,
+                         const std::string& print_folder) {
   const fs::path root = Canonical(platform_root);
   for (const std::string& folder : folders) {
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) continue;
-    fs::path path = Canonical(folder);
-    // The platform root holds the host's own files (libraries, registry, bank): never offered.
-    if (path.empty() || Inside(root, path)) continue;
-    if (std::any_of(folders_.begin(), folders_.end(),
-                    [&](const ClientFolder& known) { return known.path == path; })) {
-      continue;
-    }
-    fs::path shown = path.lexically_relative(root);
-    if (shown.empty() || *shown.begin() == "..") shown = path;
-    folders_.push_back(ClientFolder{shown.generic_string(), path});
+    const fs::path path = Usable(folder, root);
+    if (!path.empty()) served_.push_back(path);
+  }
+  for (const std::string& folder : work_folders) {
+    const fs::path path = Usable(folder, root);
+    if (!path.empty()) Offer(path, root);
   }
   std::error_code error;
   fs::create_directories(upload_folder, error);
   upload_folder_ = Canonical(upload_folder);
-  bool inside = std::any_of(folders_.begin(), folders_.end(),
-                            [&](const ClientFolder& f) { return Inside(upload_folder_, f.path); });
+  bool inside = std::any_of(served_.begin(), served_.end(),
+                            [&](const fs::path& served) { return Inside(upload_folder_, served); });
   if (!inside) upload_folder_.clear();
+  if (!upload_folder_.empty()) Offer(upload_folder_, root);
+  for (const ClientFolder& folder : folders_) served_.push_back(folder.path);
   print_folder_ = Canonical(print_folder);
+}
+
+fs::path ClientFiles::Usable(const std::string& folder, const fs::path& root) {
+  std::error_code error;
+  if (folder.empty() || !fs::is_directory(folder, error)) return fs::path();
+  fs::path path = Canonical(folder);
+  // The platform root holds the host's own files (libraries, registry, bank): never offered.
+  if (path.empty() || Inside(root, path)) return fs::path();
+  return path;
+}
+
+void ClientFiles::Offer(const fs::path& path, const fs::path& root) {
+  if (std::any_of(folders_.begin(), folders_.end(),
+                  [&](const ClientFolder& known) { return known.path == path; })) {
+    return;
+  }
+  fs::path shown = path.lexically_relative(root);
+  if (shown.empty() || *shown.begin() == "..") shown = path;
+  folders_.push_back(ClientFolder{shown.generic_string(), path});
 }
 
 bool ClientFiles::Inside(const fs::path& path, const fs::path& folder) {
@@ -112,8 +129,8 @@ bool ClientFiles::MayServe(const fs::path& path) const {
   fs::path resolved = Canonical(path);
   if (resolved.empty() || !fs::is_regular_file(resolved, error)) return false;
   if (Inside(resolved, print_folder_)) return true;
-  return std::any_of(folders_.begin(), folders_.end(),
-                     [&](const ClientFolder& f) { return Inside(resolved, f.path); });
+  return std::any_of(served_.begin(), served_.end(),
+                     [&](const fs::path& served) { return Inside(resolved, served); });
 }
 
 std::vector<FolderEntry> ClientFiles::List(const fs::path& directory) {

@@ -1,6 +1,7 @@
-// The files the browser desktop may touch: file dialogs choose only inside the client folders of
-// the configuration, uploads land in one folder of them, and only files inside the client folders
-// and the print folder are handed to the browser. Every path from the page is checked here.
+// The files the browser desktop may touch: file dialogs offer the client folders a person works
+// in (data, drafts, and the folder that files from the person's machine land in), never the
+// client's own (system, system data, log and the like); only files inside the client folders and
+// the print folder are handed to the browser. Every path from the page is checked here.
 #ifndef OV_HOST_MAIN_DESK_CLIENT_FILES_H_
 #define OV_HOST_MAIN_DESK_CLIENT_FILES_H_
 
@@ -24,12 +25,16 @@ struct FolderEntry {
 
 class ClientFiles {
  public:
-  // `folders` are the configured client directories (UTF-8); a folder that is the platform
-  // root, holds it, or does not exist is left out. Uploads go to `upload_folder`, created inside
-  // the first folder that holds it; `print_folder` may be served, never chosen.
-  ClientFiles(const std::vector<std::string>& folders, const std::string& platform_root,
+  // `folders` are the configured client directories (UTF-8), whose files may be served;
+  // `work_folders` (UTF-8) those of them a file dialog offers, in order. A folder that is the
+  // platform root, holds it, or does not exist is left out. Uploads go to `upload_folder`,
+  // created inside the first folder that holds it and offered after the work folders;
+  // `print_folder` may be served, never chosen.
+  ClientFiles(const std::vector<std::string>& folders,
+              const std::vector<std::string>& work_folders, const std::string& platform_root,
               const std::string& upload_folder, const std::string& print_folder);
 
+  // The folders a file dialog offers.
   const std::vector<ClientFolder>& Folders() const { return folders_; }
 
   // Resolves `relative` (UTF-8 from the page, "/" between names) inside folder `index`. Refused
@@ -56,8 +61,12 @@ class ClientFiles {
 
  private:
   static bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder);
+  // `folder` resolved, unless it is missing, the platform root or holds it ("" then).
+  static std::filesystem::path Usable(const std::string& folder, const std::filesystem::path& root);
+  void Offer(const std::filesystem::path& path, const std::filesystem::path& root);
 
   std::vector<ClientFolder> folders_;
+  std::vector<std::filesystem::path> served_;
   std::filesystem::path upload_folder_;
   std::filesystem::path print_folder_;
 };

@@ -133,8 +133,8 @@ class Server {
 Server::Server(ovhost::HostSession& host, const ServeOptions& options)
     : token_(NewToken()),
       desktop_(loop_, host,
-               ClientFiles(options.client_dirs, OvPlatformRoot(), options.upload_dir,
-                           ovpdf::PrintFolder())) {
+               ClientFiles(options.client_dirs, options.work_dirs, OvPlatformRoot(),
+                           options.upload_dir, ovpdf::PrintFolder())) {
   // The page's own files, read once from the staged folder: the only files served by name.
   for (const fs::directory_entry& entry : fs::directory_iterator(options.web_dir)) {
     if (!entry.is_regular_file() || !TypeOf(entry.path())) continue;

@@ -14,6 +14,7 @@ struct ServeOptions {
   int port = 0;                          // 0: a free port the system gives
   std::string web_dir;                   // the staged page files
   std::vector<std::string> client_dirs;  // the configuration's client directories (UTF-8)
+  std::vector<std::string> work_dirs;    // those a file dialog offers (UTF-8)
   std::string upload_dir;                // where files sent from the browser land (UTF-8)
 };
 

@@ -148,8 +148,10 @@ TEST_F(DeskFormTest, PopupMenuShowsItsVisibleEntriesAndRunsOnlyUsableOnes) {
             "DeleteMnit is not usable now");
   EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 2}}),
             "HiddenMnit is not usable now");
-  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 3}}), "index out of range");
-  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "menu"}, {"index", 0}}), "NumberEd has no menu");
+  EXPECT_EQ(ApplyAction(form_, list_, {{"op", "menu"}, {"index", 3}}),
+            "RowsLv's menu has 3 entries");
+  EXPECT_EQ(ApplyAction(form_, edit_, {{"op", "menu"}, {"index", 0}}),
+            "NumberEd has no pop-up menu");
   EXPECT_EQ(ran_, std::vector<std::string>{"AddMnit"});
 }
 
@@ -233,18 +235,24 @@ class DeskFilesTest : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "Bin");
     fs::create_directories(root_ / "Client/Data/sub");
+    fs::create_directories(root_ / "Client/Pay");
+    fs::create_directories(root_ / "Client/SysData");
     fs::create_directories(root_ / "Client/Temp");
     fs::create_directories(root_ / "Print");
     std::ofstream(root_ / "Client/Data/a.lc") << "x";
+    std::ofstream(root_ / "Client/SysData/credit.einf") << "x";
     std::ofstream(root_ / "Bin/secret") << "x";
     std::ofstream(root_ / "Print/p.pdf") << "x";
     fs::create_symlink(root_ / "Bin", root_ / "Client/Data/escape");
   }
   void TearDown() override { fs::remove_all(root_); }
 
+  // The client's folders as a configuration names them; a person works in Data and Pay.
   ClientFiles Files() {
-    return ClientFiles({(root_ / "Client/Data/").string(), (root_ / "Client/Temp").string(),
+    return ClientFiles({(root_ / "Client/Data/").string(), (root_ / "Client/SysData").string(),
+                        (root_ / "Client/Pay").string(), (root_ / "Client/Temp").string(),
                         root_.string(), (root_ / "missing").string()},
+                       {(root_ / "Client/Data/").string(), (root_ / "Client/Pay").string()},
                        root_.string(), (root_ / "Client/Temp/Uploads").string(),
                        (root_ / "Print").string());
   }
@@ -252,11 +260,16 @@ class DeskFilesTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(DeskFilesTest, OffersOnlyTheClientFolders) {
+TEST_F(DeskFilesTest, OffersTheFoldersAPersonWorksInNotTheClientsOwn) {
   ClientFiles files = Files();
-  ASSERT_EQ(files.Folders().size(), 2u);
-  EXPECT_EQ(files.Folders()[0].name, "Client/Data");
-  EXPECT_EQ(files.Folders()[1].name, "Client/Temp");
+  std::vector<std::string> names;
+  for (const ClientFolder& folder : files.Folders()) names.push_back(folder.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Client/Data", "Client/Pay", "Client/Temp/Uploads"}));
+  fs::path out;
+  EXPECT_FALSE(files.Resolve(3, "credit.einf", &out)) << "the system data folder is not offered";
+  size_t folder = 0;
+  std::string relative;
+  EXPECT_FALSE(files.Locate(root_ / "Client/SysData", &folder, &relative));
 }
 
 TEST_F(DeskFilesTest, ResolvesOnlyPathsThatStayInTheirFolder) {
@@ -270,7 +283,7 @@ TEST_F(DeskFilesTest, ResolvesOnlyPathsThatStayInTheirFolder) {
       {0, "a.lc", true},         {0, "sub/new.lc", true},     {0, "", true},
       {0, "./a.lc", true},       {0, "../Temp/x", false},     {0, "sub/../../x", false},
       {0, "/etc/passwd", false}, {0, "escape/secret", false}, {0, "a\\b", false},
-      {0, "a\nb", false},        {2, "a.lc", false},
+      {0, "a\nb", false},        {3, "a.lc", false},
   };
   for (const Case& c : cases) {
     fs::path out;
@@ -280,8 +293,10 @@ TEST_F(DeskFilesTest, ResolvesOnlyPathsThatStayInTheirFolder) {
 
 TEST_F(DeskFilesTest, FileDialogsOpenInTheInnermostClientFolderHoldingTheirDirectory) {
   // "Client" holds "Client/Data": a directory in both opens in the inner one.
-  ClientFiles files({(root_ / "Client").string(), (root_ / "Client/Data").string()}, root_.string(),
-                    (root_ / "Client/Temp/Uploads").string(), (root_ / "Print").string());
+  const std::vector<std::string> folders = {(root_ / "Client").string(),
+                                            (root_ / "Client/Data").string()};
+  ClientFiles files(folders, folders, root_.string(), (root_ / "Client/Temp/Uploads").string(),
+                    (root_ / "Print").string());
   struct Case {
     const char* directory;
     bool found;
@@ -309,6 +324,7 @@ TEST_F(DeskFilesTest, FileDialogsOpenInTheInnermostClientFolderHoldingTheirDirec
 TEST_F(DeskFilesTest, ServesOnlyFilesInTheClientAndPrintFolders) {
   ClientFiles files = Files();
   EXPECT_TRUE(files.MayServe(root_ / "Client/Data/a.lc"));
+  EXPECT_TRUE(files.MayServe(root_ / "Client/SysData/credit.einf")) << "served, never offered";
   EXPECT_TRUE(files.MayServe(root_ / "Print/p.pdf"));
   EXPECT_FALSE(files.MayServe(root_ / "Bin/secret"));
   EXPECT_FALSE(files.MayServe(root_ / "Client/Data/escape/secret"));

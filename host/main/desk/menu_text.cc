@@ -1,5 +1,7 @@
 #include "desk/menu_text.h"
 
+#include <ovwin.h>
+
 #include <sstream>
 
 namespace ovdesk {
@@ -52,6 +54,12 @@ std::vector<MenuEntry> ParseMenu(const std::string& text) {
     entries.push_back(entry);
   }
   return entries;
+}
+
+std::string MenuCaption(const std::string& gbk_caption, const ovhost::HostTexts& texts) {
+  // The translation is in the session's code page, which the screen reads as its display code
+  // page (an English text is ASCII; an untranslated one stays GBK, which English sessions show).
+  return OvCodePageToUtf8(OvDisplayCodePage(), texts.Translate(gbk_caption));
 }
 
 }  // namespace ovdesk

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host_texts.h"
+
 namespace ovdesk {
 
 struct MenuEntry {
@@ -18,6 +20,11 @@ struct MenuEntry {
 // The entries of the [ONLINE-MENU] section of `text`, in order; lines of other sections and
 // lines without "MENU=" are skipped. Fields are separated by " ;" as the module writes them.
 std::vector<MenuEntry> ParseMenu(const std::string& text);
+
+// A caption of the menu as the person reads it, in UTF-8: the module gives it in GBK whatever
+// the language (as its exports are specified), the host translates it by its Chinese base text
+// into the session's language (`texts`).
+std::string MenuCaption(const std::string& gbk_caption, const ovhost::HostTexts& texts);
 
 }  // namespace ovdesk
 

@@ -183,6 +183,35 @@ TEST_F(BookFormsTest, ImportReplacesTheBookOnlyWhenTheCorrectionIsAccepted) {
   EXPECT_TRUE(form_->Changed());
 }
 
+TEST_F(BookFormsTest, AnImportedBeneficiaryEnteredTwiceMustBeCorrected) {
+  Open({});
+  const std::string file = SysCommand::ReadText("SYS:LOCALFILE:DATADIR") + "twice.bef";
+  Record again = Beneficiary("A1", "浙江省", "杭州市");
+  again["CRTSQN"] = "A2";
+  WriteBeneficiaryFile(*finance_, file, {Beneficiary("A1", "浙江省", "杭州市"), again});
+  desktop_.QueueFile(file);
+  desktop_.QueueModal([&](TForm* modal) {
+    auto* check = dynamic_cast<TCheckBenefInfoFrm*>(modal);
+    if (check == nullptr) return mrCancel;
+    EXPECT_EQ(check->CheckLv->Item(0)->ColumnText(4), "");
+    EXPECT_NE(check->CheckLv->Item(1)->ColumnText(4).find("A1"), std::string::npos);
+    check->CheckLv->ClickItem(1);
+    Press(check->ModifyBtn);
+    host_.ClearShownMessages();
+    Press(check->OkBtn);
+    EXPECT_EQ(LastMessage().substr(0, 7), "OVCD015") << "the correction applies the editor's rule";
+    EXPECT_EQ(check->ActiveControl(), check->fields->CrtAccEd);
+    check->fields->CrtAccEd->SetText("571999");
+    Press(check->OkBtn);
+    EXPECT_EQ(check->CheckLv->Item(1)->ColumnText(4), "");
+    Press(check->SaveBtn);
+    return 0;
+  });
+  Press(form_->LoadBtn);
+  ASSERT_EQ(form_->Book().size(), 2u);
+  EXPECT_EQ(form_->Book()[1].at("CRTACC"), "571999");
+}
+
 TEST_F(BookFormsTest, ClosingAsksAgainAfterASaveThatFailed) {
   Open({Beneficiary("KVR0000001", "浙江省", "杭州市")});
   ListPlace("浙江省");

@@ -158,12 +158,12 @@ void TCheckBenefInfoFrm::ModifyBtnClick(TObject*) {
 void TCheckBenefInfoFrm::OkBtnClick(TObject*) {
   const int row = CheckLv->ItemIndex();
   if (row < 0) return;
-  // The editor's rules for a change: the other records are the book it is checked against; a
-  // number used twice is left to the record check, which names it in the list.
+  // The editor's rules for an addition, the other records being the book it is checked against,
+  // save that a number used twice is left to the record check, which names it in the list.
   ::Records others = records_;
   others.erase(others.begin() + row);
   Record record;
-  if (!fields->Accept(BookMode::kModify, others, &record)) return;
+  if (!fields->Accept(BookMode::kCorrect, others, &record)) return;
   records_[row] = record;
   errors_ = CheckBeneficiaryRecords(ModuleFinance(), records_);
   changed_ = true;

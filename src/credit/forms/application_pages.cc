@@ -273,37 +273,36 @@ void ApplicationPages::BoxClicked(const EnablingRule& rule) {
 }
 
 void ApplicationPages::ToleranceClicked(const std::string& sender) {
-  auto* quantity = Control<TButtonControl>("CheckBox11");
-  auto* amount = Control<TButtonControl>("OvCheckBox1");
   auto* together = Control<TButtonControl>("OvCheckBox3");
   auto* apart = Control<TButtonControl>("OvCheckBox4");
-  auto* floating = Control<TCustomEdit>("FloatEd");
-  auto* up = Control<TCustomEdit>("edUpFloat");
-  auto* down = Control<TCustomEdit>("edDownFloat");
-  auto enable = [](TCustomEdit* edit, bool on) {
+  // The kinds exclude each other: the one just checked unchecks the other.
+  if (sender == "OvCheckBox3" && together->Checked()) apart->SetChecked(false);
+  if (sender == "OvCheckBox4" && apart->Checked()) together->SetChecked(false);
+  ApplyTolerances();
+}
+
+void ApplicationPages::ApplyTolerances() {
+  auto* together = Control<TButtonControl>("OvCheckBox3");
+  auto* apart = Control<TButtonControl>("OvCheckBox4");
+  bool any = Control<TButtonControl>("CheckBox11")->Checked() ||
+             Control<TButtonControl>("OvCheckBox1")->Checked();
+  // Without a tolerance no kind stays chosen, so none is left checked and disabled to decide
+  // which edits a tolerance checked later enables.
+  if (!any) {
+    together->SetChecked(false);
+    apart->SetChecked(false);
+  }
+  together->SetEnabled(any);
+  apart->SetEnabled(any);
+  // The edits follow the kind chosen; before one is chosen all three are open.
+  auto enable = [this](const char* name, bool on) {
+    auto* edit = Control<TCustomEdit>(name);
     edit->SetEnabled(on);
     if (!on) edit->Clear();
   };
-  if (sender == "OvCheckBox3" && together->Checked()) {
-    enable(floating, true);
-    apart->SetChecked(false);
-    enable(up, false);
-    enable(down, false);
-    return;
-  }
-  if (sender == "OvCheckBox4" && apart->Checked()) {
-    enable(up, true);
-    enable(down, true);
-    together->SetChecked(false);
-    enable(floating, false);
-    return;
-  }
-  if (sender != "CheckBox11" && sender != "OvCheckBox1") return;
-  bool any = quantity->Checked() || amount->Checked();
-  for (TCustomEdit* edit : {floating, up, down}) enable(edit, any);
-  together->SetEnabled(any);
-  apart->SetEnabled(any);
-  if (!any) together->SetChecked(false);
+  enable("FloatEd", any && !apart->Checked());
+  enable("edUpFloat", any && !together->Checked());
+  enable("edDownFloat", any && !together->Checked());
 }
 
 void ApplicationPages::PaymentClicked() {
@@ -335,12 +334,7 @@ void ApplicationPages::PaymentClicked() {
 
 void ApplicationPages::ApplyEnablingRules() {
   for (const EnablingRule& rule : kDocumentEnablingRules) BoxClicked(rule);
-  bool together = Control<TButtonControl>("OvCheckBox3")->Checked();
-  bool apart = Control<TButtonControl>("OvCheckBox4")->Checked();
-  ToleranceClicked("CheckBox11");
-  if (together) Control<TButtonControl>("OvCheckBox3")->SetChecked(true);
-  if (together) ToleranceClicked("OvCheckBox3");
-  if (apart) ToleranceClicked("OvCheckBox4");
+  ApplyTolerances();
   PaymentClicked();
 }
 

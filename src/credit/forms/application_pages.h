@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/record.h"
+#include "credit/application_faults.h"
 #include "credit/application_input.h"
 #include "credit/submission_checks.h"
 #include "toolkit/control_table.h"
@@ -123,6 +124,9 @@ class ApplicationPages {
   bool CheckField(TCustomEdit* field);
   // Activates the page of a failed submission check and focuses its control.
   void ShowFailure(const SubmissionCheck& check);
+  // Shows the message of a field's fault (FaultMessage: the field named by its caption), activates
+  // the page of the field's control and focuses it.
+  void ShowRecordFault(const RecordFault& fault);
   // Fills the beneficiary fields from a book or permitted-list record (CRTSQN, CRTNAM, ...).
   void FillBeneficiary(const Record& beneficiary);
   // Beneficiary fields read-only (a restricted mode: they come from the bank's list only).
@@ -142,6 +146,11 @@ class ApplicationPages {
   void PickBeneficiary();
   // A new number from the offline book into RVSNEd.
   void MakeBeneficiaryNumber();
+  // For a restricted mode: a beneficiary whose name and account are a record of the bank's
+  // permitted list is shown as that record; any other values of the beneficiary block (number,
+  // name, account, bank, province, city, district, post code) are cleared. Answers whether
+  // something typed was cleared.
+  bool KeepOnlyPermittedBeneficiary();
 
   // The editor's debit accounts (the DBAACC entries) in DbtAccCbx, their currencies and
   // branches in the other two boxes; the first account chosen when `choose_first`.
@@ -157,6 +166,8 @@ class ApplicationPages {
   void Wire();
   void BoxClicked(const EnablingRule& rule);
   void ToleranceClicked(const std::string& sender);
+  // The kind boxes and the tolerance edits as the tolerance boxes and the kind chosen say.
+  void ApplyTolerances();
   void PaymentClicked();
   void ShowCapitals(const char* amount_edit, const char* label);
   const ApplicationControl* RowOf(const std::string& name) const;

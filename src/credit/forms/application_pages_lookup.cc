@@ -6,12 +6,14 @@
 #include "beneficiary/beneficiary_book.h"
 #include "beneficiary/book_files.h"
 #include "beneficiary/forms/benef_query_form.h"
+#include "beneficiary/local_info_store.h"
 #include "beneficiary/permitted_list.h"
 #include "credit/account_entry.h"
 #include "credit/forms/application_pages.h"
 #include "credit/lc_control.h"
 #include "forms/template_form.h"
 #include "hostlink/common.h"
+#include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
 namespace {
@@ -88,6 +90,54 @@ void ApplicationPages::PickBeneficiary() {
 
 void ApplicationPages::MakeBeneficiaryNumber() {
   Control<TCustomEdit>("RVSNEd")->SetText(NextBeneficiaryNumber(StoredBeneficiaries()));
+}
+
+bool ApplicationPages::KeepOnlyPermittedBeneficiary() {
+  const std::string name = TrimBlanks(Control<TCustomEdit>("BNameEd")->Text());
+  const std::string account = TrimBlanks(Control<TCustomEdit>("BAccountEd")->Text());
+  for (const Record& permitted : LocalInfoStore().GetVecProperty(kPermittedSection)) {
+    if (IsPermittedBeneficiary(name, account, {permitted})) {
+      FillBeneficiary(permitted);
+      return false;
+    }
+  }
+  bool cleared = false;
+  for (const char* edit : {"RVSNEd", "BNameEd", "BAccountEd", "BBankEd", "BDtrEd", "BPostEd"}) {
+    auto* field = Control<TCustomEdit>(edit);
+    cleared = cleared || !TrimBlanks(field->Text()).empty();
+    field->Clear();
+  }
+  for (const char* box : {"BPvcCbx", "BCtyCbx"}) {
+    auto* combo = Control<TCustomCombo>(box);
+    cleared = cleared || !TrimBlanks(combo->Text()).empty();
+    combo->SetItemIndex(-1);
+    combo->SetText("");
+  }
+  Control<TCustomCombo>("BCtyCbx")->ClearItems();
+  return cleared;
+}
+
+// --- A field's fault ---------------------------------------------------------------------------
+
+void ApplicationPages::ShowRecordFault(const RecordFault& fault) {
+  Common::ShowMessageCode(FaultMessage(fault), "", Common::MessageKind::kError);
+  std::string name;
+  for (const ApplicationControl* row : rows_) {
+    if (fault.key == row->key) name = row->row.name;
+  }
+  if (name.empty()) name = ApplicationFieldControl(fault.key);
+  if (name == "AAccountCbx" && owner_ == PagesOwner::kDraftEditor) name = "DbtAccCbx";
+  // Deferral days come from whichever of the two day edits the basis chosen enables.
+  if (name == "BillDelayEd" && !Control<TControl>(name)->Enabled()) name = "BillSubmitEd";
+  auto* control = dynamic_cast<TWinControl*>(form_->FindComponent(name));
+  if (control == nullptr) return;
+  for (TControl* parent = control->Parent(); parent != nullptr; parent = parent->Parent()) {
+    if (auto* page = dynamic_cast<TTabSheet*>(parent)) {
+      Control<TOvPageControl>("mainPctr")->SetActivePage(page);
+      break;
+    }
+  }
+  if (control->Enabled()) control->SetFocus();
 }
 
 // --- The draft editor's account --------------------------------------------------------------

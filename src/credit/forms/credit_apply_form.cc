@@ -165,7 +165,13 @@ void TCreditApplyForm::ModAlsCbxChange(TObject*) {
   AAccountCbxChange(AAccountCbx);
   pages_->Control<TControl>("ViewModeBtn")->SetEnabled(true);
   pages_->Control<TControl>("ViewLimitBtn")->SetEnabled(true);
-  pages_->SetBeneficiaryReadOnly(ActiveBeneficiaryList() == kPermittedSection);
+  const bool restricted = ActiveBeneficiaryList() == kPermittedSection;
+  pages_->SetBeneficiaryReadOnly(restricted);
+  // A restricted mode's beneficiary comes from the bank's list only: what was typed under another
+  // mode does not stay behind the read-only fields.
+  if (restricted && pages_->KeepOnlyPermittedBeneficiary()) {
+    Common::ShowMessageCode("OVCD339", "", Common::MessageKind::kWarning);
+  }
 }
 
 void TCreditApplyForm::AAccountCbxChange(TObject*) {

@@ -47,6 +47,10 @@ class CreditApplyFormTest : public ::testing::Test {
     std::stringstream text;
     text << shipped.rdbuf();
     env_.host().SetTable("SYSPARAM", OvUtf8ToAnsi(text.str()));
+    std::ifstream cities(HostEnv::StageBin() + "/../params/city.ini");
+    std::stringstream city_text;
+    city_text << cities.rdbuf();
+    env_.host().SetTable("CITY", OvUtf8ToAnsi(city_text.str()));
     env_.host().SetRecordList("SYS:USER:VPAUTY",
                               "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n");
     form_.reset(NewForm<TCreditApplyForm>(""));
@@ -110,6 +114,7 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
     const char* code;
     void (*change)(CreditApplyFormTest& t);
   } cases[] = {
+      {"OVCD333", [](CreditApplyFormTest& t) { t.Type("YurRefEd", ""); }},
       {"OVCD081", [](CreditApplyFormTest& t) { t.Type("EptDatEd", ""); }},
       {"OVCD082", [](CreditApplyFormTest& t) { t.Type("EptDatEd", Day(-1)); }},
       {"OVCD037", [](CreditApplyFormTest& t) { t.Type("LastDateEd", ""); }},
@@ -120,6 +125,19 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
        [](CreditApplyFormTest& t) {
          t.form_->Pages().Control<TOvComboBox>("BPvcCbx")->SetText("广东省");
        }},
+      {"OVCD332",
+       [](CreditApplyFormTest& t) {
+         auto* province = t.form_->Pages().Control<TOvComboBox>("BPvcCbx");
+         province->SelectItem(province->IndexOf("广东省"));
+         t.form_->Pages().Control<TOvComboBox>("BCtyCbx")->SetText("任意文字");
+       }},
+      {"OVCD334",
+       [](CreditApplyFormTest& t) {
+         t.Type("AMTSEd", "0.00");
+         t.Type("SEAMEd", "0");
+       }},
+      {"OVCD334", [](CreditApplyFormTest& t) { t.Type("AMTSEd", "-1,000.00"); }},
+      {"OVCD335", [](CreditApplyFormTest& t) { t.Type("SEAMEd", "-0.01"); }},
       {"OVCD057", [](CreditApplyFormTest& t) { t.Type("SEAMEd", "1000.01"); }},
       {"OVCD058", [](CreditApplyFormTest& t) { t.Box("DelayRbt")->SetChecked(true); }},
       {"OVCD061",
@@ -148,6 +166,44 @@ TEST_F(CreditApplyFormTest, EachSubmissionCheckShowsItsMessagePageAndFocus) {
       EXPECT_EQ(form_->ActiveControl()->Name(), check->focus) << c.code;
     }
     EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty()) << c.code;
+    EXPECT_TRUE(env_.bank().RequestsOf("NTREQSND").empty()) << c.code << ": nothing uploaded";
+    form_->clearBtn->Click();
+  }
+}
+
+// A value the contents document or the request cannot carry is named by the caption of its field,
+// on its page, with the focus in it, before anything is uploaded.
+TEST_F(CreditApplyFormTest, AValueThatCannotBeSentIsNamedByItsCaption) {
+  struct Case {
+    const char* code;
+    const char* key;
+    const char* caption;
+    const char* page;
+    const char* focus;
+    void (*change)(CreditApplyFormTest& t);
+  } cases[] = {
+      {"OVCD246", "GDS", "货物描述", "transportSht", "DescribleMo",
+       [](CreditApplyFormTest& t) {
+         t.form_->Pages().Control<TOvMemo>("DescribleMo")->SetLines({std::string("钢材\x81\x20")});
+       }},
+      {"OVMF150", "BNFSQN", "受益人编号", "proposerSht", "RVSNEd",
+       [](CreditApplyFormTest& t) { t.Type("RVSNEd", "KVR ;1"); }},
+  };
+  for (const Case& c : cases) {
+    FillComplete();
+    c.change(*this);
+    Box("RadioButtonAccept")->SetChecked(true);
+    form_->mainPctr->SetActivePage(form_->Pages().Control<TTabSheet>("BillSht"));
+    PressOk();
+    ASSERT_EQ(Shown(), std::vector<std::string>{c.code});
+    const std::string text = env_.host().ShownMessages()[0].text;
+    EXPECT_NE(text.find(c.caption), std::string::npos) << OvAnsiToUtf8(text);
+    EXPECT_EQ(text.find(c.key), std::string::npos) << "no record key: " << OvAnsiToUtf8(text);
+    EXPECT_EQ(form_->mainPctr->ActivePage()->Name(), c.page);
+    ASSERT_NE(form_->ActiveControl(), nullptr);
+    EXPECT_EQ(form_->ActiveControl()->Name(), c.focus);
+    EXPECT_TRUE(env_.bank().RequestsOf("NTREQSND").empty()) << "nothing uploaded";
+    EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty());
     form_->clearBtn->Click();
   }
 }
@@ -195,6 +251,89 @@ TEST_F(CreditApplyFormTest, FieldChecksOnLeavingAField) {
   EXPECT_TRUE(Shown().empty()) << "leaving for the cancel button checks nothing";
 }
 
+// Every sequence of up to four clicks on the tolerance boxes, each edit typed into while it is
+// enabled: the kind boxes are never both checked nor checked while disabled, the edits enabled
+// are those of the kind chosen (all three before one is chosen), and a disabled edit is empty.
+TEST_F(CreditApplyFormTest, TheToleranceBoxesNeverContradictThemselves) {
+  const char* boxes[] = {"CheckBox11", "OvCheckBox1", "OvCheckBox3", "OvCheckBox4"};
+  const char* edits[] = {"FloatEd", "edUpFloat", "edDownFloat"};
+  form_->mainPctr->SetActivePage(form_->Pages().Control<TTabSheet>("BillSht"));
+  for (int sequence = 0; sequence < 4 * 4 * 4 * 4; ++sequence) {
+    form_->clearBtn->Click();
+    form_->mainPctr->SetActivePage(form_->Pages().Control<TTabSheet>("BillSht"));
+    std::string clicked;
+    for (int step = 0, rest = sequence; step < 4; ++step, rest /= 4) {
+      TButtonControl* box = Box(boxes[rest % 4]);
+      if (!PressControl(*box)) continue;
+      clicked += std::string(boxes[rest % 4]) + (box->Checked() ? "+ " : "- ");
+      for (const char* edit : edits) {
+        if (Edit(edit)->Enabled()) Type(edit, "5");
+      }
+      const bool any = Box("CheckBox11")->Checked() || Box("OvCheckBox1")->Checked();
+      const bool together = Box("OvCheckBox3")->Checked(), apart = Box("OvCheckBox4")->Checked();
+      EXPECT_FALSE(together && apart) << clicked;
+      for (const char* kind : {"OvCheckBox3", "OvCheckBox4"}) {
+        EXPECT_EQ(Box(kind)->Enabled(), any) << clicked << kind;
+      }
+      EXPECT_TRUE(any || (!together && !apart)) << clicked << "a kind checked while disabled";
+      const bool wanted[] = {any && !apart, any && !together, any && !together};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Edit(edits[i])->Enabled(), wanted[i]) << clicked << edits[i];
+        if (!wanted[i]) {
+          EXPECT_EQ(Edit(edits[i])->Text(), "") << clicked << edits[i];
+        }
+      }
+    }
+  }
+}
+
+// A beneficiary typed under an open mode does not survive the switch to a restricted one, and a
+// restricted mode sends nothing for a beneficiary outside the bank's list, however it got there.
+TEST_F(CreditApplyFormTest, ARestrictedModeTakesOnlyABeneficiaryOfTheBanksList) {
+  env_.bank().state().AddBusinessMode({"N05010", "M2", "限定", "Y"});
+  env_.bank().state().AllowAccount("N05010", "M2", "A1");
+  env_.host().SetRecordList("SYS:USER:VPAUTY",
+                            "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n"
+                            "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M2 ;MODALS=限定 ;\r\n");
+  form_.reset(NewForm<TCreditApplyForm>(""));
+  form_->ModAlsCbx->SelectItem(0);
+  FillComplete();
+  Type("RVSNEd", "KVR0000009");
+  Type("BDtrEd", "天河区");
+  Box("RadioButtonAccept")->SetChecked(true);
+  env_.host().ClearShownMessages();
+  form_->ModAlsCbx->SelectItem(1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD339"});
+  for (const char* name : {"RVSNEd", "BNameEd", "BAccountEd", "BBankEd", "BDtrEd"}) {
+    EXPECT_EQ(Edit(name)->Text(), "") << name << " typed under the open mode";
+  }
+  EXPECT_TRUE(Edit("BNameEd")->ReadOnly());
+
+  // Values that reach the read-only fields all the same are refused before anything is sent.
+  Type("BNameEd", "丙公司");
+  Type("BAccountEd", "999");
+  Type("BBankEd", "示范银行");
+  PressOk();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD338"});
+  EXPECT_EQ(form_->mainPctr->ActivePage()->Name(), "proposerSht");
+  EXPECT_EQ(form_->ActiveControl()->Name(), "RVSNEd");
+  EXPECT_TRUE(env_.bank().RequestsOf("NTREQSND").empty());
+  EXPECT_TRUE(env_.bank().RequestsOf("NTOPRLCA").empty());
+
+  // The registered beneficiary, by its number, is kept across mode switches and sent.
+  Type("RVSNEd", "0001");
+  EXPECT_EQ(Edit("BNameEd")->Text(), "乙公司");
+  form_->ModAlsCbx->SelectItem(0);
+  env_.host().ClearShownMessages();
+  form_->ModAlsCbx->SelectItem(1);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Edit("BAccountEd")->Text(), "123");
+  Box("RadioButtonAccept")->SetChecked(true);
+  PressOk();
+  ASSERT_EQ(env_.bank().RequestsOf("NTOPRLCA").size(), 1u);
+  EXPECT_EQ(env_.bank().state().Applications().size(), 1u) << Shown()[0];
+}
+
 TEST_F(CreditApplyFormTest, UnknownNumberWithoutRestrictionFillsAndShowsNothing) {
   Edit("RVSNEd")->SetFocus();
   Edit("RVSNEd")->SetText("NOPE");
@@ -221,6 +360,8 @@ TEST_F(CreditApplyFormTest, AnAcceptedApplicationClearsTheFormAndKeepsTheApplica
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(env_.host().ShownMessages()[0].text.find("LC"), std::string::npos);
   EXPECT_EQ(Edit("YurRefEd")->Text(), "") << "cleared for the next application";
+  EXPECT_EQ(form_->mainPctr->ActivePage()->Name(), "proposerSht") << "from its first page";
+  EXPECT_EQ(form_->ActiveControl(), Edit("YurRefEd"));
   EXPECT_EQ(form_->BusMod(), "M1");
   EXPECT_EQ(form_->AAccountCbx->Items().size(), 2u) << "the mode and accounts stay";
   TIniPlus& store = LocalInfoStore();

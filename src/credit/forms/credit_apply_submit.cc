@@ -12,6 +12,7 @@
 #include "beneficiary/local_info_store.h"
 #include "beneficiary/permitted_list.h"
 #include "credit/account_entry.h"
+#include "credit/application_faults.h"
 #include "credit/application_memory.h"
 #include "credit/application_record.h"
 #include "credit/file_transfer.h"
@@ -152,9 +153,19 @@ bool TCreditApplyForm::RunChecks() {
   auto* margin = pages_->Control<TOvEdit>("SEAMEd");
   if (TrimBlanks(margin->Text()).empty()) margin->SetText("0");
   const SubmissionCheck* failed = FirstFailingCheck(pages_->ReadInput(), BankToday());
-  if (failed == nullptr) return true;
-  Common::ShowMessageCode(failed->code, "", Common::MessageKind::kError);
-  pages_->ShowFailure(*failed);
+  if (failed != nullptr) {
+    Common::ShowMessageCode(failed->code, "", Common::MessageKind::kError);
+    pages_->ShowFailure(*failed);
+    return false;
+  }
+  // What only the record tells: a restricted mode's beneficiary from the bank's list, and values
+  // the contents document or the request cannot carry. Found here, the field is shown and
+  // focused; the submission would only name it.
+  bool restricted = ActiveBeneficiaryList() == kPermittedSection;
+  Records permitted = restricted ? ActiveBeneficiaries() : Records();
+  RecordFault fault = CheckApplicationItem(pages_->ReadRecord(), restricted ? &permitted : nullptr);
+  if (fault.None()) return true;
+  pages_->ShowRecordFault(fault);
   return false;
 }
 
@@ -199,6 +210,9 @@ void TCreditApplyForm::AfterSuccess(const Record& record) {
   bool save_beneficiary = pages_->Control<TButtonControl>("SaveBenefChk")->Checked();
   clearBtnClick(this);
   RememberApplication(record, save_beneficiary);
+  // Ready for the next application: its first page, the reference to type first.
+  mainPctr->SetActivePage(pages_->Control<TTabSheet>("proposerSht"));
+  YurRefEd->SetFocus();
 }
 
 void TCreditApplyForm::CancelBtnClick(TObject*) { Close(); }

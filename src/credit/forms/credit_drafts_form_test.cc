@@ -363,4 +363,32 @@ TEST_F(BatchFormTest, ASubmittedBatchIsClearedAndItsFileKept) {
   EXPECT_EQ(ReadLcFile(path, "20240101", nullptr, nullptr).size(), 2u);
 }
 
+TEST_F(DraftEditorTest, AZeroAmountOrAValueTheFileCannotCarryKeepsTheDraftUnsaved) {
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* code;
+    const char* caption;  // "" when the message names the field itself
+  } cases[] = {
+      {"AMTSEd", "0", "OVCD334", ""},
+      {"SEAMEd", "-1", "OVCD335", ""},
+      {"RVSNEd", "KVR ;9", "OVMF150", "受益人编号"},
+  };
+  env_.host().SetBool("SYS:LOCALINFO:BENEFLMT", false);  // the number is looked up in the book
+  for (const Case& c : cases) {
+    Open(1);
+    const Record before = drafts_[1];
+    editor_->mainPctr->SetActivePage(editor_->Pages().Control<TTabSheet>("BillSht"));
+    Edit(c.field)->SetText(c.text);
+    env_.host().ClearShownMessages();
+    Press(editor_->OkBtn);
+    ASSERT_EQ(Shown(), std::vector<std::string>{c.code}) << c.field;
+    const std::string text = env_.host().ShownMessages()[0].text;
+    EXPECT_NE(text.find(c.caption), std::string::npos) << OvAnsiToUtf8(text);
+    ASSERT_NE(editor_->ActiveControl(), nullptr);
+    EXPECT_EQ(editor_->ActiveControl()->Name(), c.field);
+    EXPECT_EQ(drafts_[1], before) << c.field << ": the draft is not saved";
+  }
+}
+
 }  // namespace

@@ -217,6 +217,11 @@ bool TCreditEditFrm::RunChecks() {
     pages_->ShowFailure(*failed);
     return false;
   }
+  RecordFault fault = CarriedFault(pages_->ReadRecord());
+  if (!fault.None()) {
+    pages_->ShowRecordFault(fault);
+    return false;
+  }
   std::string reference = TrimBlanks(YurRefEd->Text());
   for (int i = 0; i < static_cast<int>(drafts_.size()); ++i) {
     if (i != index_ && Field(drafts_[i], lc_key::kYurref) == reference) {

@@ -167,6 +167,37 @@ TEST_F(CreditQueryFormTest, SaveWritesTheListAsCommaSeparatedText) {
   EXPECT_NE(text.find(",\"Q,1\"\r\n"), std::string::npos) << text;
 }
 
+TEST_F(CreditQueryFormTest, ABankPagingInACycleIsStoppedAndEachRequestListedOnce) {
+  auto page = [](const char* rows, const char* next) {
+    return std::string("[NTLCALSTZ1]\r\n") + rows + "[NTQRYLCAX1]\r\nCTNDTA=" + next + " ;\r\n";
+  };
+  const std::string r1 = "REQNBR=R1 ;TRSAMT=100.00 ;CCYNBR=10 ;\r\n";
+  const std::string r2 = "REQNBR=R2 ;TRSAMT=200.00 ;CCYNBR=10 ;\r\n";
+  const std::string r3 = "REQNBR=R3 ;TRSAMT=300.00 ;CCYNBR=10 ;\r\n";
+  struct Case {
+    const char* name;
+    const char* last_next;  // what the third page names as the next one
+    const char* shown;
+  } cases[] = {{"a cycle", "A", "OVCD330"}, {"an end with repeated rows", "", "OVCD331"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_.host().ClearShownMessages();
+    env_.bank().ClearRequests();
+    env_.bank().QueueAnswer("NTQRYLCA", page((r1 + r2).c_str(), "A"));
+    env_.bank().QueueAnswer("NTQRYLCA", page((r2 + r3).c_str(), "B"));
+    env_.bank().QueueAnswer("NTQRYLCA", page((r1 + r3).c_str(), c.last_next));
+    Dates("20240101", "20240131");
+    Press(form_->QueryBtn);
+    EXPECT_EQ(env_.bank().RequestsOf("NTQRYLCA").size(), 3u);
+    ASSERT_EQ(form_->ResultLv->ItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(form_->ResultLv->Item(i)->Caption(), "R" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(ShownCodes(), std::vector<std::string>{c.shown});
+    EXPECT_NE(form_->Sum->Caption().find("600.00"), std::string::npos) << form_->Sum->Caption();
+  }
+}
+
 class CreditBFQueryFormTest : public QueryFormsTest {
  protected:
   void Open() {

@@ -4,6 +4,7 @@
 
 #include "base/ov_exception.h"
 #include "credit/forms/detail_pages.h"
+#include "credit/message_text.h"
 #include "hostlink/common.h"
 #include "toolkit/list_view.h"
 #include "toolkit/std_controls.h"
@@ -43,8 +44,9 @@ void RecordList::Query(const ListQuerySpec& spec, Record& condition, DetailPages
     Common::ShowMainStatus("");
   };
   list_->BeginUpdate();
+  ListQueryOutcome outcome;
   try {
-    RunListQuery(
+    outcome = RunListQuery(
         spec, condition,
         [&](Records& page, bool first_page) {
           if (first_page) {
@@ -59,6 +61,11 @@ void RecordList::Query(const ListQuerySpec& spec, Record& condition, DetailPages
     throw;
   }
   finish();
+  if (outcome.repeated_rows > 0) {
+    Common::ShowMessageCode(
+        MessageWithParams("OVCD331", spec.transaction, std::to_string(outcome.repeated_rows)), "",
+        Common::MessageKind::kWarning);
+  }
 }
 
 void RecordList::Remove(const std::vector<std::string>& numbers) {

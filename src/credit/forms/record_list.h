@@ -39,6 +39,7 @@ class RecordList {
   // exchange, the first page empties the list and resets `pages`, each page is appended as it
   // arrives. However the query ends, the list view's update ends, `after` runs and the status
   // line is cleared; then what the query raised is raised again (rows of earlier pages stay).
+  // Rows the bank repeated are listed once, and a message ("OVCD331") says how many were left out.
   void Query(const ListQuerySpec& spec, Record& condition, DetailPages& pages,
              const std::function<void()>& after);
   // Deletes the rows and records of `numbers` (values of the row key).
