@@ -64,6 +64,10 @@ void PrintRatios() {
   const double to_stream = Ratio(BestSeconds("BM_Memcpy"), BestSeconds("BM_IniPlusToStreamLarge"));
   PrintRatio("TIniPlus::ToStream / memcpy of the same bytes", to_stream, ">= 0.1",
              to_stream >= 0.1);
+  const double to_stream_short =
+      Ratio(BestSeconds("BM_MemcpyShortFields"), BestSeconds("BM_IniPlusToStreamShortFields"));
+  PrintRatio("  records of four short fields", to_stream_short, ">= 0.1",
+             to_stream_short >= 0.1);
   const double localize = Ratio(BestSeconds("BM_RawSqliteLookup"), BestSeconds("BM_Localize"));
   PrintRatio("Localize of a message code / raw prepared SQLite lookup", localize, ">= 2",
              localize >= 2);

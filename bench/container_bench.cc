@@ -65,6 +65,34 @@ const std::string& RecordText() {
   return text;
 }
 
+// A record of four short fields, as the bank's item answers and the approval requests carry.
+TIniPlus::Record ShortRecord(int64_t i) {
+  return {{"ERRCOD", ""},
+          {"PRCFLG", i % 3 == 0 ? "N" : "Y"},
+          {"REQNBR", std::to_string(i % 1000)},
+          {"RTNFLG", ""}};
+}
+
+// A record-set of about 32 MiB made of such records.
+const TIniPlus& ShortFieldAnswer() {
+  static const TIniPlus answer = [] {
+    const size_t record_bytes = TIniPlus::ToString(ShortRecord(100000), " ;", true).size() + 2;
+    TIniPlus built;
+    TIniPlus::Records list;
+    for (int64_t i = 0; list.size() * record_bytes < kTextBytes; ++i) {
+      list.push_back(ShortRecord(i));
+    }
+    built.SetVecProperty("NTPRCRTNZ1", list);
+    return built;
+  }();
+  return answer;
+}
+
+const std::string& ShortFieldText() {
+  static const std::string text = ShortFieldAnswer().ToStream();
+  return text;
+}
+
 void SetBytes(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
@@ -155,8 +183,18 @@ void BM_IniPlusToStreamLarge(benchmark::State& state) {
   SetBytes(state, size);
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  const std::string& source = RecordText();
+void BM_IniPlusToStreamShortFields(benchmark::State& state) {
+  const TIniPlus& answer = ShortFieldAnswer();
+  size_t size = 0;
+  for (auto _ : state) {
+    std::string text = answer.ToStream();
+    size = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  SetBytes(state, size);
+}
+
+void CopyInto(benchmark::State& state, const std::string& source) {
   for (auto _ : state) {
     // A fresh buffer each time, as ToStream returns a fresh text.
     std::string copy(source.size(), '\0');
@@ -165,6 +203,9 @@ void BM_Memcpy(benchmark::State& state) {
   }
   SetBytes(state, source.size());
 }
+
+void BM_Memcpy(benchmark::State& state) { CopyInto(state, RecordText()); }
+void BM_MemcpyShortFields(benchmark::State& state) { CopyInto(state, ShortFieldText()); }
 
 }  // namespace
 
@@ -177,3 +218,5 @@ BENCHMARK(BM_InihLoadRecordText)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_InihScanRecordText)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_IniPlusToStreamLarge)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_IniPlusToStreamShortFields)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_MemcpyShortFields)->Unit(benchmark::kMillisecond)->Repetitions(3);

@@ -105,32 +105,77 @@ std::uint32_t WrittenSize(std::string_view key, std::string_view value) {
   return size == kNotCarried ? kNotCarriedSize : CheckedSize(size);
 }
 
-// Writes into a buffer already sized for everything written.
+// Writes into a buffer already sized for everything written. Bytes taken from the store are not
+// copied at once: a piece that continues the stretch of the store being taken, and a separator
+// that the store holds right there, lengthen the stretch, so pieces that lie in the store as the
+// text holds them are copied in one memcpy. Anything else first copies the stretch out.
 class TextWriter {
  public:
-  explicit TextWriter(char* at) : at_(at) {}
+  TextWriter(std::string_view store, char* at) : store_(store), at_(at) {}
+  ~TextWriter() { Flush(); }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
-  void Put(char c) { *at_++ = c; }
+  // The `size` bytes at `from` in the store.
+  void Take(std::size_t from, std::size_t size) {
+    if (from != end_) {
+      Flush();
+      begin_ = from;
+    }
+    end_ = from + size;
+  }
+  // A separator (a few bytes, never from the store).
   void Put(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+    if (store_.size() - end_ >= text.size() && HeldAt(end_, text)) {
+      end_ += text.size();
+      return;
+    }
+    Flush();
+    Write(text);
+  }
+  void Put(char c) { Put(std::string_view(&c, 1)); }
+  // Text from elsewhere (a section name).
+  void PutOther(std::string_view text) {
+    Flush();
+    Write(text);
   }
   // The value with its line breaks as tokens, as AppendEscaped writes it.
   void PutEscaped(std::string_view value) {
+    Flush();
     for (std::string_view::size_type i = 0; i < value.size(); ++i) {
       const char c = value[i];
       if (c == '\r') {
-        Put(std::string_view(kCrLfToken, kTokenSize));
+        Write(std::string_view(kCrLfToken, kTokenSize));
         if (ByteIs(value, i + 1, '\n')) ++i;
       } else if (c == '\n') {
-        Put(std::string_view(kLfToken, kTokenSize));
+        Write(std::string_view(kLfToken, kTokenSize));
       } else {
-        Put(c);
+        *at_++ = c;
       }
     }
   }
 
  private:
+  bool HeldAt(std::size_t at, std::string_view text) const {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (store_[at + i] != text[i]) return false;
+    }
+    return true;
+  }
+  void Flush() {
+    std::memcpy(at_, store_.data() + begin_, end_ - begin_);
+    at_ += end_ - begin_;
+    begin_ = end_;
+  }
+  void Write(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+
+  std::string_view store_;
+  // The stretch of the store taken but not yet copied.
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
   char* at_;
 };
 
@@ -312,27 +357,29 @@ std::string TIniPlus::ToStream() const {
     size += section.ends.size() * line_separator_.size();
   }
   std::string text(size, '\0');
-  TextWriter out(&text[0]);
-  for (const auto& [name, section] : sections_) {
-    out.Put('[');
-    out.Put(name);
-    out.Put(']');
-    out.Put(line_separator_);
-    std::uint32_t index = 0;
-    for (const std::uint32_t end : section.ends) {
-      for (bool first = true; index < end; ++index, first = false) {
-        const StoredField& field = section.fields[index];
-        if (!first) out.Put(field_separator_);
-        out.Put(Bytes(field.key, field.key_size));
-        out.Put('=');
-        if (field.written_size == field.value_size) {
-          out.Put(Bytes(field.value, field.value_size));
-        } else {
-          out.PutEscaped(Bytes(field.value, field.value_size));
-        }
-      }
-      out.Put(field_separator_);
+  {
+    TextWriter out(store_, &text[0]);
+    for (const auto& [name, section] : sections_) {
+      out.Put('[');
+      out.PutOther(name);
+      out.Put(']');
       out.Put(line_separator_);
+      std::uint32_t index = 0;
+      for (const std::uint32_t end : section.ends) {
+        for (bool first = true; index < end; ++index, first = false) {
+          const StoredField& field = section.fields[index];
+          if (!first) out.Put(field_separator_);
+          out.Take(field.key, field.key_size);
+          out.Put('=');
+          if (field.written_size == field.value_size) {
+            out.Take(field.value, field.value_size);
+          } else {
+            out.PutEscaped(Bytes(field.value, field.value_size));
+          }
+        }
+        out.Put(field_separator_);
+        out.Put(line_separator_);
+      }
     }
   }
   return text;
@@ -482,17 +529,22 @@ std::uint32_t TIniPlus::Store(std::string_view bytes) {
 }
 
 TIniPlus::StoredField TIniPlus::MakeField(const std::string& key, const std::string& value) {
+  // Stored as the text writes it, "key=value ;", so that fields stored one after another are
+  // written in one piece.
   StoredField field;
   field.written_size = WrittenSize(key, value);
   field.key = Store(key);
   field.key_size = static_cast<std::uint32_t>(key.size());
+  Store("=");
   field.value = Store(value);
   field.value_size = static_cast<std::uint32_t>(value.size());
+  Store(field_separator_);
   return field;
 }
 
 void TIniPlus::StoreRecord(const Record& record, std::vector<StoredField>& into) {
   for (const auto& [key, value] : record) into.push_back(MakeField(key, value));
+  if (!record.empty()) Store(line_separator_);
 }
 
 void TIniPlus::PushRecord(const Record& record, StoredSection& section) {
@@ -520,14 +572,24 @@ void TIniPlus::CompactWhenWasteful() {
   if (unused_ <= kSmallWaste || unused_ * 2 <= store_.size()) return;
   std::string compact;
   compact.reserve(store_.size() - unused_);
+  // Laid out as MakeField and StoreRecord lay fields out.
   for (auto& entry : sections_) {
-    for (StoredField& field : entry.second.fields) {
-      const auto key = static_cast<std::uint32_t>(compact.size());
-      compact.append(store_, field.key, field.key_size);
-      const auto value = static_cast<std::uint32_t>(compact.size());
-      compact.append(store_, field.value, field.value_size);
-      field.key = key;
-      field.value = value;
+    StoredSection& section = entry.second;
+    std::uint32_t index = 0;
+    for (const std::uint32_t end : section.ends) {
+      const bool holds_fields = index < end;
+      for (; index < end; ++index) {
+        StoredField& field = section.fields[index];
+        const auto key = static_cast<std::uint32_t>(compact.size());
+        compact.append(store_, field.key, field.key_size);
+        compact += '=';
+        const auto value = static_cast<std::uint32_t>(compact.size());
+        compact.append(store_, field.value, field.value_size);
+        compact += field_separator_;
+        field.key = key;
+        field.value = value;
+      }
+      if (holds_fields) compact += line_separator_;
     }
   }
   store_ = std::move(compact);

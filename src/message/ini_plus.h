@@ -14,8 +14,10 @@
 // Storage: every key and value lies in one byte store, and each section is a list of field
 // references, record after record. A load copies the text into the store once and refers to the
 // keys and values where they stand (only values holding tokens are unescaped into the store's
-// tail); a write copies them out into one buffer of the text's exact size. Records are handed
-// out as `Record` copies.
+// tail); fields set are stored as a text holds them ("key=value ;", a record closed by its line
+// break). A write copies them out into one buffer of the text's exact size, each stretch of the
+// store that already reads as the text does in one copy. Records are handed out as `Record`
+// copies.
 #ifndef OV_MESSAGE_INI_PLUS_H_
 #define OV_MESSAGE_INI_PLUS_H_
 
@@ -151,7 +153,8 @@ class OV_EXPORT TIniPlus {
   std::uint32_t FindKey(const StoredSection& section, std::size_t index,
                         std::string_view key) const;
   void Forget(const StoredSection& section);
-  void Forget(const StoredField& field) { unused_ += field.key_size + field.value_size; }
+  // A field's bytes with the "=" and separator around them.
+  void Forget(const StoredField& field) { unused_ += field.key_size + field.value_size + 3; }
   // Rebuilds the store without the bytes no field refers to, once they make up most of it.
   void CompactWhenWasteful();
 

@@ -161,9 +161,20 @@ TEST(IniPlusTest, RecordListOperations) {
   EXPECT_EQ(container.ListSectionName(), (std::vector<std::string>{"S", "T"}));
 }
 
+// The text of `sections` as the plain record formatter writes it.
+std::string Written(const TIniPlus::Sections& sections) {
+  std::string text;
+  for (const auto& [name, records] : sections) {
+    text += "[" + name + "]\r\n" + TIniPlus::ToString(records, " ;", "\r\n");
+  }
+  return text;
+}
+
 // Edits of a loaded container, checked against plain records after every step: values are
 // replaced, keys inserted inside a record followed by others, records replaced by longer and
-// shorter ones, sections replaced and appended, and the store compacted after enough of it.
+// shorter ones, sections replaced and appended, and the store compacted after enough of it. The
+// text written is byte for byte what the plain formatter writes of the records, however the
+// fields lie in the store.
 TEST(IniPlusTest, EditsKeepEveryOtherRecord) {
   TIniPlus container = Loaded("[A]\r\nK=a<+Rx7Ytsc/>b ;M=1 ;\r\nK=2 ;\r\n[B]\r\nX=x ;\r\n");
   TIniPlus::Sections model = container.GetSections();
@@ -218,7 +229,11 @@ TEST(IniPlusTest, EditsKeepEveryOtherRecord) {
       }
     }
     ASSERT_EQ(container.GetSections(), model) << "step " << step;
+    if (step % 50 == 0) {
+      ASSERT_EQ(container.ToStream(), Written(model)) << "step " << step;
+    }
   }
+  EXPECT_EQ(container.ToStream(), Written(model));
   EXPECT_EQ(Loaded(container.ToStream()).GetSections(), model);
   EXPECT_TRUE(container.GetVecProperty("none").empty());
   EXPECT_FALSE(container.IsSectionExist("none"));
