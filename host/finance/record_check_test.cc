@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include "body_text.h"
 #include "test_files.h"
@@ -93,6 +94,53 @@ class WorkbookTest : public ::testing::Test {
   }
   TempDir dir_{"workbook-test"};
 };
+
+// A workbook made by hand whose only sheet holds the rows `rows` (the XML inside <sheetData>).
+void WriteSheet(const std::string& path, const std::string& rows) {
+  const std::map<std::string, std::string> parts = {
+      {"xl/workbook.xml",
+       "<workbook xmlns:r=\"r\"><sheets><sheet name=\"DATA\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}};
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, content] : parts) {
+    zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+std::string InlineCell(const std::string& reference, const std::string& text) {
+  return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+TEST_F(WorkbookTest, RowsAreReadAtTheirNumbersAndOtherNumbersAreRefused) {
+  const std::string path = dir_.PathOf("rows.xlsx");
+  const std::string keys = "<row r=\"1\">" + InlineCell("A1", "CRTSQN") + "</row>";
+  std::string error, back, expected;
+  ASSERT_TRUE(FormatBody({}, {{{"CRTSQN", "KVR1"}}}, &expected));
+  // An unsigned number as XML Schema writes it: blanks around, a "+", leading zeros.
+  for (const char* number : {"2", " 2 ", "+2", "0002"}) {
+    WriteSheet(path, keys + "<row r=\"" + number + "\">" + InlineCell("A2", "KVR1") + "</row>");
+    EXPECT_TRUE(ReadWorkbook(path, &back, &error)) << number << ": " << error;
+    EXPECT_EQ(back, expected) << number;
+  }
+  // No row number of a sheet (which has 1,048,576 rows): the sheet is damaged, not read as
+  // another row or past the last one.
+  for (const char* number : {"0", "-1", "1e3", "x2", "1048577", "2147483648", "-2147483648",
+                             "99999999999"}) {
+    WriteSheet(path, keys + "<row r=\"" + number + "\">" + InlineCell("A2", "KVR1") + "</row>");
+    back.clear();
+    EXPECT_FALSE(ReadWorkbook(path, &back, &error)) << number << " read as " << back;
+  }
+  for (const char* last : {"1048576", "2147483647"}) {
+    WriteSheet(path, keys + "<row r=\"" + last + "\"/><row>" + InlineCell("", "KVR1") + "</row>");
+    EXPECT_FALSE(ReadWorkbook(path, &back, &error)) << "a row after row " << last;
+  }
+}
 
 TEST_F(WorkbookTest, WrittenWorkbookReadsBackAsTheSameBody) {
   std::string path = dir_.PathOf("book.xlsx"), error, back;

@@ -163,6 +163,23 @@ void ForEachElement(const xmlNode* node, const char* name, const Visit& visit) {
   }
 }
 
+// Rows of a sheet are numbered from 1 to 1,048,576.
+constexpr int kMaxRows = 1048576;
+
+// The index (from 0) of the row numbered `number` (an unsigned number as XML Schema writes it:
+// blanks around, an optional "+", leading zeros); -1 when it is no row number of a sheet.
+int RowIndex(const std::string& number) {
+  const size_t begin = number.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return -1;
+  std::string digits = number.substr(begin, number.find_last_not_of(" \t\r\n") + 1 - begin);
+  if (digits[0] == '+') digits.erase(0, 1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos || digits.size() - first > 7) return -1;
+  const long value = std::strtol(digits.c_str() + first, nullptr, 10);
+  return value <= kMaxRows ? static_cast<int>(value - 1) : -1;
+}
+
 // Column index (from 0) of a cell reference such as "AB12"; -1 when it has no letters.
 int ColumnOf(const std::string& reference) {
   int column = 0;
@@ -215,7 +232,11 @@ bool ReadGrid(zip_t* zip, const std::string& part, const std::vector<std::string
   int next_row = 0;
   ForEachElement(xmlDocGetRootElement(doc.get()), "row", [&](const xmlNode* row) {
     std::string number = Attribute(row, "r");
-    int r = number.empty() ? next_row : std::atoi(number.c_str()) - 1;
+    int r = number.empty() ? next_row : RowIndex(number);
+    if (r < 0 || r >= kMaxRows) {
+      good = false;
+      return;
+    }
     next_row = r + 1;
     int next_column = 0;
     for (const xmlNode* cell = row->children; cell; cell = cell->next) {
