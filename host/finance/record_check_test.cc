@@ -142,6 +142,25 @@ TEST_F(WorkbookTest, RowsAreReadAtTheirNumbersAndOtherNumbersAreRefused) {
   }
 }
 
+TEST_F(WorkbookTest, ACellIsReadAsTheTextItShows) {
+  // Rich text in runs with a phonetic guide (the reading set above the text, which is no part of
+  // it), and formulas, read as the value they last computed.
+  const std::string path = dir_.PathOf("cells.xlsx");
+  // The sheet's text is UTF-8, the body's GBK.
+  const std::string runs =
+      u8"<is><r><rPr><b/></rPr><t>示范</t></r><r><t>公司</t></r>"
+      "<rPh sb=\"0\" eb=\"2\"><t>shifan</t></rPh><phoneticPr fontId=\"1\"/></is>";
+  WriteSheet(path, "<row r=\"1\">" + InlineCell("A1", "CRTNAM") + InlineCell("B1", "TRSAMT") +
+                       InlineCell("C1", "NOTE") + "</row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\">" +
+                       runs + "</c><c r=\"B2\"><f>SUM(D2:E2)</f><v>1250.5</v></c>" +
+                       "<c r=\"C2\" t=\"str\"><f>A1&amp;\"x\"</f><v>CRTNAMx</v></c></row>");
+  std::string error, back, expected;
+  ASSERT_TRUE(ReadWorkbook(path, &back, &error)) << error;
+  ASSERT_TRUE(FormatBody({}, {{{"CRTNAM", "示范公司"}, {"NOTE", "CRTNAMx"}, {"TRSAMT", "1250.5"}}},
+                         &expected));
+  EXPECT_EQ(back, expected);
+}
+
 TEST_F(WorkbookTest, WrittenWorkbookReadsBackAsTheSameBody) {
   std::string path = dir_.PathOf("book.xlsx"), error, back;
   ASSERT_TRUE(WriteWorkbook(path, Body(), &error)) << error;

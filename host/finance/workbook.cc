@@ -129,7 +129,8 @@ std::string Attribute(const xmlNode* node, const char* name) {
   return "";
 }
 
-// Every text of the <t> elements below `node`, in order (a rich-text string has several runs).
+// The text of a string (<si> or <is>): its <t>, or the <t> of each of its runs <r> in order. A
+// phonetic guide (<rPh>, the reading shown above the text) is no part of the text.
 std::string TextRuns(const xmlNode* node) {
   std::string text;
   for (const xmlNode* child = node->children; child; child = child->next) {
@@ -137,7 +138,7 @@ std::string TextRuns(const xmlNode* node) {
       xmlChar* value = xmlNodeGetContent(child);
       text += value ? reinterpret_cast<const char*>(value) : "";
       xmlFree(value);
-    } else if (child->type == XML_ELEMENT_NODE) {
+    } else if (IsElement(child, "r")) {
       text += TextRuns(child);
     }
   }
