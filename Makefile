@@ -5,8 +5,12 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
-# Seconds each fuzz target runs in `make fuzz`; CI's short pass sets its own.
+# Seconds each fuzz target runs in `make fuzz` (0: no limit); CI's short pass sets its own.
 FUZZ_SECONDS ?= 60
+# Executions after which a fuzz target stops, whichever of the two comes first (empty: none).
+FUZZ_RUNS ?=
+# The long pass (`make fuzz-long`): every target to this many executions.
+FUZZ_LONG_RUNS ?= 10000000
 GENERATOR  := Ninja
 JOBS       ?= $(shell nproc)
 
@@ -20,7 +24,7 @@ APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsq
 NODE_PACKAGES := nodejs npm
 BROWSER_TESTS := tests/browser
 
-.PHONY: all deps build browser-test-deps test test-sanitize run bench fuzz clean
+.PHONY: all deps build browser-test-deps test test-sanitize run bench fuzz fuzz-long clean
 
 all: build
 
@@ -70,15 +74,20 @@ bench: deps browser-test-deps $(BUILD)/build.ninja
 	$(BUILD)/bench/ov_bench
 	OVHOST=$(BUILD)/stage/Bin/ovhost STAGE=$(BUILD)/stage node bench/desk_bench.mjs
 
-# The libFuzzer targets of fuzz/ (clang, ASan, UBSan), each run FUZZ_SECONDS from its seed corpus;
-# a finding stops with status 1 (fuzz/README.md).
+# The libFuzzer targets of fuzz/ (clang, ASan, UBSan), each run FUZZ_SECONDS (or FUZZ_RUNS
+# executions, whichever comes first) from its seed corpus; a finding stops with status 1
+# (fuzz/README.md). `fuzz-long` runs every target to FUZZ_LONG_RUNS executions, without a time
+# limit unless FUZZ_SECONDS is given.
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_RUNS=$(FUZZ_RUNS) fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-long:
+	$(MAKE) fuzz FUZZ_RUNS=$(FUZZ_LONG_RUNS) FUZZ_SECONDS=$(if $(filter command line,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),0)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -143,7 +143,7 @@ BOOL FlushFileBuffers(HANDLE file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (fsync(fd) != 0) return FailWith(errno);
+  if (ovwin::SyncToDisk(fd) != 0) return FailWith(errno);
   return TRUE;
 }
 

@@ -131,7 +131,7 @@ DWORD RenameFault(const std::string& from, const std::string& to) {
 bool SyncDirectoryOf(const std::string& path) {
   int dir = open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
-  bool ok = fsync(dir) == 0;
+  bool ok = ovwin::SyncToDisk(dir) == 0;
   int saved = errno;
   close(dir);
   errno = saved;
@@ -141,6 +141,15 @@ bool SyncDirectoryOf(const std::string& path) {
 }  // namespace
 
 namespace ovwin {
+
+int SyncToDisk(int fd) {
+#ifdef OV_NO_DISK_FLUSH
+  (void)fd;
+  return 0;
+#else
+  return fsync(fd);
+#endif
+}
 
 DWORD ErrorFromErrno(int err) {
   switch (err) {

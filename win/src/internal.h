@@ -34,6 +34,11 @@ std::string UpperAscii(const std::string& text);
 // window classes): folded on its UTF-8 form, because a GBK trail byte may be an ASCII letter.
 std::string FoldName(const std::string& ansi);
 
+// fsync of `fd`: what was written to it (or, for a directory, the names it holds) is on the disk.
+// The fuzz build (OV_NO_DISK_FLUSH, fuzz/README.md) answers 0 without flushing: its files last one
+// input, and a flush to a disk would cost more than the parsing fuzzed.
+int SyncToDisk(int fd);
+
 // Drops the cached registry contents (the root changed).
 void ResetRegistryCache();
 

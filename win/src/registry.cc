@@ -122,7 +122,7 @@ bool WriteStore(const Store& store) {
     else
       done += static_cast<size_t>(n);
   }
-  if (ok) ok = fsync(fd) == 0 && fchmod(fd, 0644) == 0;
+  if (ok) ok = ovwin::SyncToDisk(fd) == 0 && fchmod(fd, 0644) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(temp.c_str(), file.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
