@@ -42,7 +42,8 @@ void WriteConfig(const std::string& path, const std::string& overlay) {
 
 OvhostProcess StartOvhost(const std::string& root, const std::string& config,
                           const std::vector<std::string>& args, const std::string& output,
-                          const std::map<std::string, std::string>& environment) {
+                          const std::map<std::string, std::string>& environment,
+                          bool piped_input) {
   std::vector<std::string> words = {StageDir() + "/Bin/ovhost", "--config", config};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -50,12 +51,14 @@ OvhostProcess StartOvhost(const std::string& root, const std::string& config,
   argv.push_back(nullptr);
   const std::string errors = output + ".err";
 
+  int pipe_ends[2] = {-1, -1};
+  if (piped_input && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     setenv("OV_PLATFORM_ROOT", root.c_str(), 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    int in = open("/dev/null", O_RDONLY);
+    int in = piped_input ? pipe_ends[0] : open("/dev/null", O_RDONLY);
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
@@ -64,7 +67,23 @@ OvhostProcess StartOvhost(const std::string& root, const std::string& config,
     execv(argv[0], argv.data());
     _exit(127);
   }
-  return {pid, output};
+  if (piped_input) close(pipe_ends[0]);
+  return {pid, output, pipe_ends[1]};
+}
+
+bool Feed(const OvhostProcess& process, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t written = write(process.input, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+void CloseInput(OvhostProcess& process) {
+  if (process.input >= 0) close(process.input);
+  process.input = -1;
 }
 
 int WaitFor(const OvhostProcess& process) {

@@ -26,15 +26,25 @@ void PrepareRoot(const std::string& root);
 void WriteConfig(const std::string& path, const std::string& overlay);
 
 // An ovhost process: standard output and error go to `output` (error with ".err" appended).
+// Its standard input is /dev/null, or with `input` >= 0 a pipe the test writes into (a scenario
+// read from "-" as the test hands it over).
 struct OvhostProcess {
   pid_t pid = -1;
   std::string output;
+  int input = -1;
 };
 
-// Starts `ovhost --config CONFIG ARGS...` on platform root `root`, with `environment` set besides.
+// Starts `ovhost --config CONFIG ARGS...` on platform root `root`, with `environment` set besides;
+// with `piped_input` its standard input is a pipe whose writing end is `input`.
 OvhostProcess StartOvhost(const std::string& root, const std::string& config,
                           const std::vector<std::string>& args, const std::string& output,
-                          const std::map<std::string, std::string>& environment = {});
+                          const std::map<std::string, std::string>& environment = {},
+                          bool piped_input = false);
+
+// Writes `text` whole into the process's input pipe; false when it cannot.
+bool Feed(const OvhostProcess& process, const std::string& text);
+// Closes the input pipe (the scenario reaches its end).
+void CloseInput(OvhostProcess& process);
 
 // Waits for the process and answers its wait status.
 int WaitFor(const OvhostProcess& process);
