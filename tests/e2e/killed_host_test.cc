@@ -253,8 +253,9 @@ TEST(KilledHostTest, EveryExchangeIsWholeAndTheSessionRunsAgain) {
   const std::string scenario = dir.PathOf("session.scn");
   const std::string output = dir.PathOf("session.out");
 
-  // A whole run first: it seeds the bank and tells how long a session takes.
+  // Two whole runs first: the first seeds the bank, the second tells how long a session takes.
   int run = 0;
+  ExpectCompleteRun(root, scenario, output, run++);
   const auto start = std::chrono::steady_clock::now();
   ExpectCompleteRun(root, scenario, output, run++);
   const auto whole = std::chrono::steady_clock::now() - start;
