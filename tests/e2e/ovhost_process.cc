@@ -1,14 +1,17 @@
 #include "ovhost_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "test_files.h"
 
@@ -86,12 +89,20 @@ void CloseInput(OvhostProcess& process) {
   process.input = -1;
 }
 
-int WaitFor(const OvhostProcess& process) {
-  int status = -1;
-  while (waitpid(process.pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+int WaitFor(const OvhostProcess& process, int seconds) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int status = -1;
+    const pid_t done = waitpid(process.pid, &status, WNOHANG);
+    if (done == process.pid) return status;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(process.pid, SIGKILL);
+      waitpid(process.pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return status;
 }
 
 int RunOvhost(const std::string& root, const std::string& config,

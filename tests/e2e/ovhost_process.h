@@ -46,8 +46,9 @@ bool Feed(const OvhostProcess& process, const std::string& text);
 // Closes the input pipe (the scenario reaches its end).
 void CloseInput(OvhostProcess& process);
 
-// Waits for the process and answers its wait status.
-int WaitFor(const OvhostProcess& process);
+// Waits for the process and answers its wait status. A process still running after
+// `seconds` is stuck: it is killed and -1 answered.
+int WaitFor(const OvhostProcess& process, int seconds = 300);
 
 // Runs ovhost to its end and answers its exit status (-1 when it did not exit by itself); the
 // transcript is left in `output`.
