@@ -3,7 +3,9 @@
 // First byte even: the rest is a text read by both parse paths (with and without escaped breaks);
 // what was read must be writable and read back the same. First byte odd: the rest builds records
 // of tricky fields; ToStream either refuses with OVMF150 exactly when a field is not carried, or
-// writes a text both parse paths read back unchanged.
+// writes a text both parse paths read back unchanged. Whatever ToStream writes, of a text read,
+// of records set or of records edited in place, is byte for byte what the plain record formatter
+// writes of the same records.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,22 @@ void RequireReadBack(const TIniPlus& written, const std::string& text) {
   }
 }
 
+// The text the plain formatter (TIniPlus::ToString) makes of `sections`.
+std::string PlainText(const TIniPlus::Sections& sections) {
+  std::string text;
+  for (const auto& [name, records] : sections) {
+    text += "[" + name + "]\r\n" + TIniPlus::ToString(records, " ;", "\r\n");
+  }
+  return text;
+}
+
+void RequireSameBytes(const TIniPlus& container, const std::string& written) {
+  const std::string plain = PlainText(container.GetSections());
+  if (written != plain) {
+    ovfuzz::Fail("ToStream wrote other bytes than the plain formatter", written, plain);
+  }
+}
+
 bool AllCarried(const TIniPlus::Sections& sections) {
   for (const auto& entry : sections) {
     for (const Record& record : entry.second) {
@@ -93,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ovfuzz::Fail("ToStream refused what LoadStream read", error.Message(),
                      DumpSections(sections));
       }
+      RequireSameBytes(read, written);
       RequireReadBack(read, written);
     }
     return 0;
@@ -116,6 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    DumpSections(built.GetSections()));
     }
     return 0;
+  }
+  RequireSameBytes(built, written);
+  // Edited in place: a field put into the first record and the records added again, so that
+  // fields lie in the store out of the order they are written in.
+  TIniPlus edited = built;
+  edited.PutField("SECTIONA", input.ConsumeBool() ? "A" : "ZZ", ovfuzz::TrickyText(input, 4), 0);
+  edited.Add(built);
+  try {
+    RequireSameBytes(edited, edited.ToStream());
+  } catch (const EOvException& error) {
+    ovfuzz::RequireNotCarried(error);
   }
   // Keys with line breaks pass the writer on purpose but are written raw (left open, README.md).
   bool keys_plain = true;
