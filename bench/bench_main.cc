@@ -66,8 +66,7 @@ void PrintRatios() {
              to_stream >= 0.1);
   const double to_stream_short =
       Ratio(BestSeconds("BM_MemcpyShortFields"), BestSeconds("BM_IniPlusToStreamShortFields"));
-  PrintRatio("  records of four short fields", to_stream_short, ">= 0.1",
-             to_stream_short >= 0.1);
+  PrintRatio("  records of four short fields", to_stream_short, ">= 0.1", to_stream_short >= 0.1);
   const double localize = Ratio(BestSeconds("BM_RawSqliteLookup"), BestSeconds("BM_Localize"));
   PrintRatio("Localize of a message code / raw prepared SQLite lookup", localize, ">= 2",
              localize >= 2);

@@ -86,9 +86,9 @@ std::map<std::string, std::string> Parts(const std::string& workbook,
 // UTF-8 pieces of cell texts (u8: the fuzz targets' plain literals are GBK): the body's
 // separators and tokens, what XML escapes, blanks and line breaks, Chinese, and a character
 // without a GBK form.
-const char* const kPieces[] = {"A",  "7",   " ;", ";",   "=", "#",  "<+Rx7Ytsc/>", "<+Nx7Ytsc/>",
-                               "&",  "<",   ">",  "\"",  "'", " ",  "\t",          "\n",
-                               "\r", "\r\n", u8"示范", u8"公司", u8"é", u8"ก", "]]>",   "x"};
+const char* const kPieces[] = {
+    "A", "7", " ;", ";",  "=",  "#",    "<+Rx7Ytsc/>", "<+Nx7Ytsc/>", "&",   "<",   ">",   "\"",
+    "'", " ", "\t", "\n", "\r", "\r\n", u8"示范",      u8"公司",      u8"é", u8"ก", "]]>", "x"};
 
 std::string CellText(FuzzedDataProvider& input, int max_pieces) {
   std::string text;
@@ -103,12 +103,23 @@ std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -123,9 +134,9 @@ std::string Column(int index) {
 }
 
 // Row numbers that are not plain: out of range, signed, not numbers.
-const char* const kOddRowNumbers[] = {"0",          "-1",          "2147483647", "2147483648",
-                                      "-2147483648", "99999999999", "1e3",        " 2",
-                                      "",           "1048577"};
+const char* const kOddRowNumbers[] = {
+    "0",           "-1",  "2147483647", "2147483648", "-2147483648",
+    "99999999999", "1e3", " 2",         "",           "1048577"};
 
 struct BuiltSheet {
   std::string sheet;
@@ -151,7 +162,8 @@ std::string Cell(FuzzedDataProvider& input, const std::string& reference, const 
       while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
       std::string runs = "<r><rPr><b/></rPr><t>" + Escaped(text.substr(0, cut)) + "</t></r><r><t>" +
                          Escaped(text.substr(cut)) + "</t></r>";
-      if (input.ConsumeBool()) runs += "<rPh sb=\"0\" eb=\"1\"><t>guide</t></rPh><phoneticPr fontId=\"1\"/>";
+      if (input.ConsumeBool())
+        runs += "<rPh sb=\"0\" eb=\"1\"><t>guide</t></rPh><phoneticPr fontId=\"1\"/>";
       if (input.ConsumeBool()) {
         shared.push_back("<si>" + runs + "</si>");
         return "<c" + r + " t=\"s\"><v>" + std::to_string(shared.size() - 1) + "</v></c>";

@@ -101,7 +101,8 @@ void WriteSheet(const std::string& path, const std::string& rows) {
       {"xl/workbook.xml",
        "<workbook xmlns:r=\"r\"><sheets><sheet name=\"DATA\" r:id=\"rId1\"/></sheets></workbook>"},
       {"xl/_rels/workbook.xml.rels",
-       "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+       "<Relationships><Relationship Id=\"rId1\" "
+       "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
       {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}};
   int error = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -130,8 +131,8 @@ TEST_F(WorkbookTest, RowsAreReadAtTheirNumbersAndOtherNumbersAreRefused) {
   }
   // No row number of a sheet (which has 1,048,576 rows): the sheet is damaged, not read as
   // another row or past the last one.
-  for (const char* number : {"0", "-1", "1e3", "x2", "1048577", "2147483648", "-2147483648",
-                             "99999999999"}) {
+  for (const char* number :
+       {"0", "-1", "1e3", "x2", "1048577", "2147483648", "-2147483648", "99999999999"}) {
     WriteSheet(path, keys + "<row r=\"" + number + "\">" + InlineCell("A2", "KVR1") + "</row>");
     back.clear();
     EXPECT_FALSE(ReadWorkbook(path, &back, &error)) << number << " read as " << back;
@@ -151,8 +152,9 @@ TEST_F(WorkbookTest, ACellIsReadAsTheTextItShows) {
       u8"<is><r><rPr><b/></rPr><t>示范</t></r><r><t>公司</t></r>"
       "<rPh sb=\"0\" eb=\"2\"><t>shifan</t></rPh><phoneticPr fontId=\"1\"/></is>";
   WriteSheet(path, "<row r=\"1\">" + InlineCell("A1", "CRTNAM") + InlineCell("B1", "TRSAMT") +
-                       InlineCell("C1", "NOTE") + "</row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\">" +
-                       runs + "</c><c r=\"B2\"><f>SUM(D2:E2)</f><v>1250.5</v></c>" +
+                       InlineCell("C1", "NOTE") +
+                       "</row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\">" + runs +
+                       "</c><c r=\"B2\"><f>SUM(D2:E2)</f><v>1250.5</v></c>" +
                        "<c r=\"C2\" t=\"str\"><f>A1&amp;\"x\"</f><v>CRTNAMx</v></c></row>");
   std::string error, back, expected;
   ASSERT_TRUE(ReadWorkbook(path, &back, &error)) << error;

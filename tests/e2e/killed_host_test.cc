@@ -34,7 +34,8 @@ constexpr int kKills = 50;
 
 // One application typed into the application form and submitted; {REF}, {DATE} and {ATTACH}
 // are filled in per application.
-const char kApplication[] = u8R"(pick mainPctr 申请人及受益人
+const char kApplication[] =
+    u8R"(pick mainPctr 申请人及受益人
 type YurRefEd {REF}
 type EptDatEd {DATE}
 type ValidDateEd 20991201
@@ -65,7 +66,8 @@ expect 提交成功
 const char kAttach[] = "click AddBtn\nanswer-file ${ROOT}/contract.txt\nexpect bank: NTATHSND\n";
 
 // The approval and the withdrawal of the run's applications, found by their expected date.
-const char kDecisions[] = u8R"(close
+const char kDecisions[] =
+    u8R"(close
 open 5
 pick DateTypeCbx 1
 type BgnDatEd {DATE}
@@ -190,8 +192,8 @@ void CheckBank(const std::string& db, const States& before, const std::vector<Se
     ExpectWholeFile(files, contents, app.reqnbr);
     std::vector<ovbank::AttachmentEntry> attached = files.Registrations("", app.reqnbr);
     EXPECT_EQ(FieldOf(app.fields, "ATHFLG") == "Y", !attached.empty())
-        << app.reqnbr << ": ATHFLG " << FieldOf(app.fields, "ATHFLG") << " with "
-        << attached.size() << " attachments";
+        << app.reqnbr << ": ATHFLG " << FieldOf(app.fields, "ATHFLG") << " with " << attached.size()
+        << " attachments";
   }
   ovbank::Statement registered(bank.db(), "SELECT ifsnbr FROM attachment");
   while (registered.Step()) ExpectWholeFile(files, registered.Text(0), "registration");
@@ -236,8 +238,8 @@ std::vector<std::string> UnreadableStores(const std::string& root) {
 void ExpectCompleteRun(const std::string& root, const std::string& scenario_path,
                        const std::string& output, int run) {
   WriteFileBytes(scenario_path, Scenario(run));
-  const int status = ovtest::RunOvhost(root, ovtest::ExampleConfig(), {"script", scenario_path},
-                                       output);
+  const int status =
+      ovtest::RunOvhost(root, ovtest::ExampleConfig(), {"script", scenario_path}, output);
   const std::string transcript = ReadFileBytes(output);
   EXPECT_EQ(status, 0) << "run " << run << ":\n" << transcript << ReadFileBytes(output + ".err");
   EXPECT_EQ(transcript.find("[warning]"), std::string::npos) << transcript;

@@ -45,8 +45,7 @@ void WriteConfig(const std::string& path, const std::string& overlay) {
 
 OvhostProcess StartOvhost(const std::string& root, const std::string& config,
                           const std::vector<std::string>& args, const std::string& output,
-                          const std::map<std::string, std::string>& environment,
-                          bool piped_input) {
+                          const std::map<std::string, std::string>& environment, bool piped_input) {
   std::vector<std::string> words = {StageDir() + "/Bin/ovhost", "--config", config};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -28,7 +28,8 @@ constexpr int kApplications = 200;
 
 // Appended to the shipped seed: the applications KVRRACE001 to KVRRACE200 waiting for approval,
 // expected on 2099-03-01, each with the fields of a seeded application.
-const char kRacedApplications[] = u8R"(
+const char kRacedApplications[] =
+    u8R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)
 INSERT INTO application(reqnbr, yurref, buscod, busmod, oprlgn, reqsts, rtnflg, crtdat, lccnbr)
   SELECT 'LC20990220' || printf('%06d', i), 'KVRRACE' || printf('%03d', i), 'N05010', '00001',
@@ -49,12 +50,12 @@ INSERT INTO flow_step(reqnbr, seq, oprdat, oprlgn, action, reqsts, rtnflg, remar
 // What a host does with every application its query lists.
 struct Role {
   const char* login;
-  int command;             // 5 approval, 6 withdrawal
-  const char* list;        // the query's list
-  const char* button;      // the decision
-  const char* action;      // the step the bank records for it (GBK, as the bank keeps it)
-  const char* state;       // the state it leaves
-  const char* succeeded;   // how the result dialog begins a decision the bank took (UTF-8)
+  int command;            // 5 approval, 6 withdrawal
+  const char* list;       // the query's list
+  const char* button;     // the decision
+  const char* action;     // the step the bank records for it (GBK, as the bank keeps it)
+  const char* state;      // the state it leaves
+  const char* succeeded;  // how the result dialog begins a decision the bank took (UTF-8)
 };
 
 const Role kRoles[] = {
@@ -69,8 +70,9 @@ const Role kRoles[] = {
 std::string Selection(const Role& role) {
   return "open " + std::to_string(role.command) +
          "\npick DateTypeCbx 1\ntype BgnDatEd 20990301\ntype EndDatEd 20990301\nclick QueryBtn\n"
-         "select-all " + role.list + "\n" +
-         (role.command == 5 ? u8"type PrcTxt 审批意见\n" : "") + "show " + role.list + "\n";
+         "select-all " +
+         role.list + "\n" + (role.command == 5 ? u8"type PrcTxt 审批意见\n" : "") + "show " +
+         role.list + "\n";
 }
 
 // The decision and its result dialog.
@@ -81,8 +83,7 @@ std::string Decision(const Role& role) {
 
 // True once the host showed its list (or ended).
 bool HasShownList(const ovtest::OvhostProcess& host, const Role& role) {
-  return ReadFileBytes(host.output).find(std::string("\n") + role.list + ": ") !=
-         std::string::npos;
+  return ReadFileBytes(host.output).find(std::string("\n") + role.list + ": ") != std::string::npos;
 }
 
 TEST(RacingHostsTest, EachApplicationIsDecidedOnceAndEveryDialogSaysWhatTheBankHolds) {
@@ -108,8 +109,8 @@ TEST(RacingHostsTest, EachApplicationIsDecidedOnceAndEveryDialogSaysWhatTheBankH
     const std::string name = role.login;
     const std::string root = dir.PathOf(name);
     ovtest::PrepareRoot(root);
-    ovtest::WriteConfig(dir.PathOf(name + ".conf"), "[USER]\nLOGINNAME=" + name +
-                                                        "\n[PROP]\nSYSPARAM=" + sysparam + "\n");
+    ovtest::WriteConfig(dir.PathOf(name + ".conf"),
+                        "[USER]\nLOGINNAME=" + name + "\n[PROP]\nSYSPARAM=" + sysparam + "\n");
     hosts.push_back(ovtest::StartOvhost(root, dir.PathOf(name + ".conf"), {"script", "-"},
                                         dir.PathOf(name + ".out"), shared_bank, true));
     ovtest::Feed(hosts.back(), Selection(role));
@@ -132,7 +133,8 @@ TEST(RacingHostsTest, EachApplicationIsDecidedOnceAndEveryDialogSaysWhatTheBankH
   for (size_t i = 0; i < hosts.size(); ++i) {
     // Every command held (a refused item is an outcome, not an error of the session).
     ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)
-        << kRoles[i].login << ":\n" << transcripts[i] << ReadFileBytes(hosts[i].output + ".err");
+        << kRoles[i].login << ":\n"
+        << transcripts[i] << ReadFileBytes(hosts[i].output + ".err");
   }
 
   // The bank: every raced application decided by exactly one step, which left its state.
