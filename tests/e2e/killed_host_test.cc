@@ -112,13 +112,13 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // Run `run`'s references are KVRK<run>A, B and C; its expected date is its own, so its queries
 // list its applications only.
 std::string Reference(int run, char which) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "KVRK%03d%c", run, which);
   return text;
 }
 
 std::string ExpectedDate(int run) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "2099%02d%02d", 1 + run / 28, 1 + run % 28);
   return text;
 }
