@@ -202,7 +202,7 @@ void ApplicationPages::Wire() {
   auto* expected = Control<TCustomEdit>("EptDatEd");
   expected->OnChange = [this, expected, hour](TObject*) {
     form_->RunGuarded([&] {
-      if (TrimBlanks(expected->Text()) != BankToday()) hour->SetText("00");
+      if (!filling_ && TrimBlanks(expected->Text()) != BankToday()) hour->SetText("00");
     });
   };
   auto* name = Control<TCustomEdit>("BNameEd");
@@ -401,17 +401,22 @@ void ApplicationPages::WriteRecord(const Record& record) {
     }
   }
   ApplyEnablingRules();
-  for (const auto& [name, value] : input.values) {
-    TComponent* found = form_->FindComponent(name);
-    if (name == "BPvcCbx") {
-      Control<TCustomCombo>(name)->SetText(value);
-      LoadCities();
-    } else if (auto* edit = dynamic_cast<TCustomEdit*>(found)) {
-      edit->SetText(value);
+  // In the table's order, which puts a control before those whose content depends on it (the
+  // province before its cities, the expected date before its hour); what a value would start
+  // (the beneficiary number's look-up, the hour's reset) waits, so the record's values stand.
+  filling_ = true;
+  for (const ApplicationControl* held : rows_) {
+    auto value = input.values.find(held->row.name);
+    if (value == input.values.end()) continue;
+    TComponent* found = form_->FindComponent(held->row.name);
+    if (auto* edit = dynamic_cast<TCustomEdit*>(found)) {
+      edit->SetText(value->second);
     } else if (auto* combo = dynamic_cast<TCustomCombo*>(found)) {
-      combo->SetText(value);
+      combo->SetText(value->second);
+      if (value->first == "BPvcCbx") LoadCities();
     }
   }
+  filling_ = false;
   if (owner_ == PagesOwner::kDraftEditor) WriteDraftAccount(record);
 }
 

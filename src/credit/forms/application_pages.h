@@ -114,7 +114,8 @@ class ApplicationPages {
   ApplicationInput ReadInput() const;
   // The application record of the pages (BuildApplicationRecord over the table's mappings).
   Record ReadRecord() const;
-  // Shows `record` in the pages; the editor's account trio shows ACCNBR, CCYNBR and ACCBBK (the
+  // Shows `record` in the pages, every value in its control as the record holds it (a value
+  // starts no look-up meanwhile); the editor's account trio shows ACCNBR, CCYNBR and ACCBBK (the
   // application form's account entry is left to the form).
   void WriteRecord(const Record& record);
   // Empties every edit, label of capitals, the province, city and account boxes and the
@@ -135,7 +136,8 @@ class ApplicationPages {
   void LoadCities();
 
   // Beneficiary look-up in the active list (the bank's permitted list in a restricted mode, else
-  // the offline book). The number in RVSNEd fills the beneficiary fields when the list has it.
+  // the offline book). The number in RVSNEd fills the beneficiary fields when the list has it;
+  // nothing while WriteRecord shows a record.
   void LookUpBeneficiary();
   // Leaving RVSNEd: the look-up; in a restricted mode a number the list lacks shows "OVPY115"
   // and keeps the focus. Nothing when the focus goes to the cancel control.
@@ -177,6 +179,7 @@ class ApplicationPages {
   TControl* cancel_;
   PagesOwner owner_;
   std::vector<const ApplicationControl*> rows_;  // the table's rows these pages hold
+  bool filling_ = false;                         // WriteRecord is filling the controls
 };
 
 #endif  // OV_CREDIT_FORMS_APPLICATION_PAGES_H_

@@ -48,6 +48,7 @@ void AddOnce(TCustomCombo* box, const std::string& item) {
 // --- Beneficiary -----------------------------------------------------------------------------
 
 void ApplicationPages::LookUpBeneficiary() {
+  if (filling_) return;
   std::string number = TrimBlanks(Control<TCustomEdit>("RVSNEd")->Text());
   if (number.empty()) return;
   Records list = ::ActiveBeneficiaries();

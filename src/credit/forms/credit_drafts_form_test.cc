@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "beneficiary/local_info_store.h"
+#include "credit/application_record.h"
 #include "credit/credit_test_env.h"
 #include "credit/forms/credit_batch_form.h"
 #include "credit/forms/credit_batch_result_form.h"
@@ -20,6 +22,7 @@
 #include "credit/message_text.h"
 #include "finance/finance.h"
 #include "hostlink/bank_date.h"
+#include "refdata/sys_property.h"
 #include "toolkit/button_control.h"
 #include "toolkit/desktop.h"
 #include "toolkit/list_view.h"
@@ -256,6 +259,80 @@ TEST_F(DraftEditorTest, SavingRunsTheChecksFromTheFourthAndRefusesASharedReferen
   EXPECT_FALSE(Field(drafts_[1], "C_ACCNBR").empty()) << "the display keys are added";
   EXPECT_EQ(Field(drafts_[1], "CCYNBR"), "10");
   EXPECT_EQ(Field(drafts_[1], "ACCBBK"), "75");
+}
+
+// A draft holding every field the pages show, outside the municipalities, whose beneficiary
+// number the offline book knows with other values: shown and read back, every field is as it was.
+TEST_F(DraftEditorTest, EveryFieldOfADraftShowsAndReadsBackUnchanged) {
+  Record full = Draft("FULL-1");
+  Record more = {{"FCLNBR", "SX-2099-01"},
+                 {"APPPST", "518000"},
+                 {"EPTTIM", "09"},
+                 {"BNFSQN", "KVR0000007"},
+                 {"BNFPVC", "广东省"},
+                 {"BNFCTY", "广州市"},
+                 {"BNFDTR", "天河区"},
+                 {"BNFPST", "510000"},
+                 {"PRDPRS", "20990615"},
+                 {"MGLAMT", "200.00"},
+                 {"PRTSHP", "Y"},
+                 {"TRNSHP", "N"},
+                 {"DRFTIM", "US"},
+                 {"AVLTYP", "DP"},
+                 {"DFRTYP", "2"},
+                 {"DRFDAY", "30"},
+                 {"SEA", "B"},
+                 {"LADINGORIGINAL", "3"},
+                 {"LADINGDUPLICATE", "2"},
+                 {"LADINGCONSIGNEE", "丙公司"},
+                 {"LADINGFEE", "Y"},
+                 {"AIR", "丁公司"},
+                 {"AIRFEE", "Y"},
+                 {"RAIL", "B"},
+                 {"RAILCONSIGNEE", "戊公司"},
+                 {"RAILFEE", "Y"},
+                 {"POSTAL", "己公司"},
+                 {"POSTALANCE", "1"},
+                 {"POSTALDUP", "2"},
+                 {"CARGO", "庚公司"},
+                 {"CARGOANCE", "1"},
+                 {"CARGODUP", "1"},
+                 {"INSURANCE", "2"},
+                 {"INSURDUP", "1"},
+                 {"INSURAMT", "1100.00"},
+                 {"INSURTRYE", "一切险"},
+                 {"ENCASEMENT", "4"},
+                 {"OTHERBILL", "原产地证明"},
+                 {"ATDDAYS", "15"},
+                 {"CARGOFLAG", "Y"},
+                 {"CRTAMTFLAG", "Y"},
+                 {"UPDOWNFLOAT", "5"},
+                 {"UPFLOAT", "3"},
+                 {"ATDFLOAT", "2"},
+                 {"INVOICEFLAG", "Y"},
+                 {"NTC", "不接受第三方单据"},
+                 {"NTFCH1", "lc@example.com"},
+                 {"NTFCH2", "13800000000"}};
+  for (const auto& [key, value] : more) full[key] = value;
+  full["BNFADR"] = "广东省广州市天河区";
+  full["CTYCOD"] = g_SysProperty->GetCtyCod("广东省", "广州市", false);
+  ASSERT_FALSE(full["CTYCOD"].empty());
+  env_.host().SetBool("SYS:LOCALINFO:BENEFLMT", false);
+  LocalInfoStore().SetVecProperty("BENEFINFO", {{{"CRTSQN", "KVR0000007"},
+                                                 {"CRTNAM", "簿中公司"},
+                                                 {"CRTPVC", "北京市"},
+                                                 {"NTFCH1", "book@example.com"},
+                                                 {"NTFCH2", "13900000000"}}});
+  drafts_ = {full};
+  CompleteDraft(drafts_[0], nullptr);
+  editor_.reset(NewForm<TCreditEditFrm>(drafts_, 0));
+
+  Record read = editor_->Pages().ReadRecord();
+  for (size_t i = 0; i < kApplicationFieldCount; ++i) {
+    const char* key = kApplicationFields[i].key;
+    EXPECT_EQ(Field(read, key), Field(full, key)) << key;
+  }
+  EXPECT_FALSE(editor_->Edited());
 }
 
 TEST_F(DraftEditorTest, ANewDraftStartsTodayWithTheFourteenDigitReference) {
