@@ -3,19 +3,14 @@
 #include "credit/application_record.h"
 #include "credit/message_text.h"
 
-std::vector<std::string> RenewReferences(const std::vector<std::string>& row_references,
-                                         const std::string& now, Records& items) {
+std::vector<std::string> RenewReferences(const std::vector<int>& row_items, const std::string& now,
+                                         Records& items) {
   std::vector<std::string> renewed;
-  std::vector<bool> done(items.size(), false);
-  for (size_t row = 0; row < row_references.size(); ++row) {
+  for (size_t row = 0; row < row_items.size(); ++row) {
     std::string reference = now + std::to_string(row);
-    for (size_t i = 0; i < items.size(); ++i) {
-      // Each item is renewed once, even when a new reference equals a later row's old one.
-      if (!done[i] && Field(items[i], lc_key::kYurref) == row_references[row]) {
-        items[i][lc_key::kYurref] = reference;
-        done[i] = true;
-        break;
-      }
+    int item = row_items[row];
+    if (item >= 0 && item < static_cast<int>(items.size())) {
+      items[item][lc_key::kYurref] = reference;
     }
     renewed.push_back(reference);
   }

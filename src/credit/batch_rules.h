@@ -8,11 +8,12 @@
 
 #include "base/record.h"
 
-// Gives the rows' references, in row order, new values: the fourteen digits of `now`
-// ("yyyymmddhhmmss") followed by the row's index from 0 without padding; the item whose YURREF
-// was a row's old reference takes the new one. Answers the new references in row order.
-std::vector<std::string> RenewReferences(const std::vector<std::string>& row_references,
-                                         const std::string& now, Records& items);
+// Gives the items of the rows new references: `row_items` holds, in row order, the index in
+// `items` of each row's item (-1: none); the item of row i takes the fourteen digits of `now`
+// ("yyyymmddhhmmss") followed by i from 0 without padding. Answers the new references in row
+// order.
+std::vector<std::string> RenewReferences(const std::vector<int>& row_items, const std::string& now,
+                                         Records& items);
 
 // An item failed when its RETMSG begins with the text of "OVPY245".
 bool BatchItemFailed(const Record& item);

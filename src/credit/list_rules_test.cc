@@ -243,13 +243,14 @@ TEST_F(ListRulesTest, AFailedCommaSeparatedSaveKeepsTheEarlierFile) {
 }
 
 TEST_F(ListRulesTest, BatchReferencesShareTheTimeAndDifferByRow) {
-  Records items = {{{"YURREF", "B"}}, {{"YURREF", "A"}}, {{"YURREF", "C"}}};
-  // The rows show the items in another order than the list holds them.
-  std::vector<std::string> renewed = RenewReferences({"A", "B", "C"}, "20240102030405", items);
+  Records items = {{{"YURREF", "B"}}, {{"YURREF", "A"}}, {{"YURREF", "A"}}};
+  // The rows show the items in another order than the list holds them; two share a reference.
+  std::vector<std::string> renewed = RenewReferences({2, 0, 1}, "20240102030405", items);
   EXPECT_EQ(renewed,
             (std::vector<std::string>{"202401020304050", "202401020304051", "202401020304052"}));
   EXPECT_EQ(items[0].at("YURREF"), "202401020304051");
-  EXPECT_EQ(items[1].at("YURREF"), "202401020304050");
+  EXPECT_EQ(items[1].at("YURREF"), "202401020304052");
+  EXPECT_EQ(items[2].at("YURREF"), "202401020304050");
 
   std::string failed = MessageText("OVPY245");
   EXPECT_TRUE(BatchItemFailed({{"RETMSG", failed + "余额不足"}}));

@@ -153,7 +153,7 @@ void TCreditBatchFrm::FormCreate(TObject* sender) {
 }
 
 void TCreditBatchFrm::UpdateButtons() {
-  bool one = SelectedDraft(*list_) >= 0;
+  bool one = list_->SelectedIndex() >= 0;
   bool rows = list_->Count() > 0;
   for (TControl* control :
        {static_cast<TControl*>(FindBtn), static_cast<TControl*>(ViewModeBtn),
@@ -225,7 +225,7 @@ void TCreditBatchFrm::CreditLvSelectItem(TObject*, TListItem*, bool) {
 }
 
 void TCreditBatchFrm::ShowSelected() {
-  rendering_ = SelectedDraft(*list_);
+  rendering_ = list_->SelectedIndex();
   IePromise->Navigate("about:blank");
   if (rendering_ < 0) {
     IeWeb->Navigate("about:blank");
@@ -261,7 +261,7 @@ void TCreditBatchFrm::AddBtnClick(TObject*) {
 }
 
 void TCreditBatchFrm::ModifyBtnClick(TObject*) {
-  int index = SelectedDraft(*list_);
+  int index = list_->SelectedIndex();
   if (index < 0) return;
   EditDraftList(*list_, index);
   IeWeb->Navigate("about:blank");
@@ -270,9 +270,9 @@ void TCreditBatchFrm::ModifyBtnClick(TObject*) {
 }
 
 void TCreditBatchFrm::DeleteBtnClick(TObject*) {
-  int index = SelectedDraft(*list_);
+  int index = list_->SelectedIndex();
   if (index < 0) return;
-  list_->Remove({Field(list_->records()[index], kDraftRowKey)});
+  list_->RemoveAt(index);
   list_->UpdateSum();
   IeWeb->Navigate("about:blank");
   IePromise->Navigate("about:blank");
@@ -280,19 +280,10 @@ void TCreditBatchFrm::DeleteBtnClick(TObject*) {
 }
 
 void TCreditBatchFrm::UpdateYurRefBtnClick(TObject*) {
-  int column = ColumnOf(kDraftColumns, kDraftRowKey);
-  std::vector<std::string> rows;
-  for (int i = 0; i < CreditLv->ItemCount(); ++i)
-    rows.push_back(CreditLv->Item(i)->ColumnText(column));
-  std::vector<std::string> renewed = RenewReferences(rows, BankNow(), list_->records());
-  for (int i = 0; i < CreditLv->ItemCount(); ++i) {
-    TListItem* row = CreditLv->Item(i);
-    if (column == 0) {
-      row->SetCaption(renewed[i]);
-    } else if (static_cast<int>(row->SubItems().size()) >= column) {
-      row->SubItems()[column - 1] = renewed[i];
-    }
-  }
+  std::vector<int> rows;
+  for (int i = 0; i < CreditLv->ItemCount(); ++i) rows.push_back(list_->RecordIndexOfRow(i));
+  RenewReferences(rows, BankNow(), list_->records());
+  list_->Refill();
 }
 
 void TCreditBatchFrm::btnPrintDetailClick(TObject*) { PrintWebView(IeWeb, false); }

@@ -179,6 +179,48 @@ TEST_F(DraftFormsTest, AFileOfAnotherKindOrCutShortLoadsNothing) {
   }
 }
 
+// A file from elsewhere may hold two drafts with one reference: each row still opens, shows and
+// deletes its own draft, in the drafts form and in the batch form.
+TEST_F(DraftFormsTest, EachRowIsItsOwnDraftWhenTwoShareAReference) {
+  Records twins = {Draft("DUP"), Draft("DUP")};
+  twins[1]["BNFNAM"] = "丁公司";
+  std::string path = WriteFile("twins.lc", twins);
+
+  // The beneficiary name the draft editor shows when `modify` is pressed.
+  auto edited_name = [&](TControl* modify) {
+    std::string shown;
+    desktop_.QueueModal([&](TForm* editor) {
+      shown = dynamic_cast<TCreditEditFrm*>(editor)->Pages().Control<TOvEdit>("BNameEd")->Text();
+      return mrCancel;
+    });
+    Press(modify);
+    return shown;
+  };
+
+  std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+  desktop_.QueueFile(path);
+  Press(form->LoadBtn);
+  ASSERT_EQ(form->CreditLv->ItemCount(), 2);
+  form->CreditLv->ClickItem(1, 0);
+  EXPECT_EQ(edited_name(form->ModifyBtn), "丁公司");
+  Press(form->DeleteBtn);
+  ASSERT_EQ(form->Drafts().size(), 1u) << "one delete removes one draft";
+  EXPECT_EQ(Field(form->Drafts()[0], "BNFNAM"), "乙公司");
+  EXPECT_EQ(form->CreditLv->ItemCount(), 1);
+
+  std::unique_ptr<TCreditBatchFrm> batch(NewForm<TCreditBatchFrm>(""));
+  batch->ModAlsCbx->SelectItem(0);
+  desktop_.QueueFile(path);
+  Press(batch->FindBtn);
+  ASSERT_EQ(batch->CreditLv->ItemCount(), 2);
+  batch->CreditLv->ClickColumn(3);  // sorted by name, the second draft comes first
+  batch->CreditLv->ClickItem(0, 0);
+  EXPECT_EQ(edited_name(batch->ModifyBtn), "丁公司");
+  Press(batch->DeleteBtn);
+  ASSERT_EQ(batch->Items().size(), 1u);
+  EXPECT_EQ(Field(batch->Items()[0], "BNFNAM"), "乙公司");
+}
+
 // --- The draft editor --------------------------------------------------------------------------
 
 class DraftEditorTest : public DraftFormsTest {

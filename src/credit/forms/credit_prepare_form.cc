@@ -166,7 +166,7 @@ void TCreditPrepareFrm::AfterListChange() {
   list_->UpdateSum();
 }
 
-int TCreditPrepareFrm::SelectedIndex() const { return SelectedDraft(*list_); }
+int TCreditPrepareFrm::SelectedIndex() const { return list_->SelectedIndex(); }
 
 void TCreditPrepareFrm::LoadBtnClick(TObject*) {
   if (changed_ && !Saved()) return;
@@ -195,7 +195,7 @@ void TCreditPrepareFrm::ModifyBtnClick(TObject*) {
 void TCreditPrepareFrm::DeleteBtnClick(TObject*) {
   int index = SelectedIndex();
   if (index < 0) return;
-  list_->Remove({Field(list_->records()[index], kDraftRowKey)});
+  list_->RemoveAt(index);
   changed_ = true;
   AfterListChange();
 }

@@ -65,16 +65,6 @@ bool EditDraftList(RecordList& list, int index) {
   return saved;
 }
 
-int SelectedDraft(const RecordList& list) {
-  std::string reference = list.SelectedValue(kDraftRowKey);
-  if (list.SelCount() != 1) return -1;
-  const Records& drafts = list.records();
-  for (size_t i = 0; i < drafts.size(); ++i) {
-    if (Field(drafts[i], kDraftRowKey) == reference) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 TOvPopupMenu* BuildDraftListMenu(TComponent* owner, TMenuItem** add, TMenuItem** modify,
                                  TMenuItem** remove) {
   auto* menu = new TOvPopupMenu(owner);

@@ -13,10 +13,10 @@ class TComponent;
 class TMenuItem;
 class TOvPopupMenu;
 
-// The draft list: expected date, debit account, amount, beneficiary name and account, reference
-// (the row key).
+// The draft list: expected date, debit account, amount, beneficiary name and account, reference.
+// Each row is tied to its own draft; the reference names a draft to the person and the bank.
 extern const ListColumns kDraftColumns;
-// The row key of the draft list.
+// The key of the reference column.
 extern const char kDraftRowKey[];  // "YURREF"
 
 // Whether a beneficiary's bank is the bank itself (the deployment's own-bank names).
@@ -35,9 +35,6 @@ bool ChooseAndReadLcFile(const char* failure_code, Records& drafts, std::string&
 // Opens the draft editor on the drafts of `list` at `index` (-1: a new draft), modal; then shows
 // the list and its summary again. Answers whether a draft was saved.
 bool EditDraftList(RecordList& list, int index);
-
-// The index in `list.records()` of the selected row's draft; -1 when no single row is selected.
-int SelectedDraft(const RecordList& list);
 
 // The pop-up menu of a draft list, owned by `owner` and named "CreditPm", with the items AddMnit,
 // ModifyMnit and DeleteMnit written into `add`, `modify` and `remove`.

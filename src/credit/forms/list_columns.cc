@@ -42,10 +42,16 @@ int ColumnOf(const ListColumns& columns, const std::string& key) {
 }
 
 TListItem* AddRecordRow(TOvListView* list, const Record& record, const ListColumns& columns) {
+  TListItem* row = list->AddItem("");
+  FillRecordRow(row, record, columns);
+  return row;
+}
+
+void FillRecordRow(TListItem* row, const Record& record, const ListColumns& columns) {
   std::vector<std::string> texts = RowTexts(record, ColumnKeys(columns));
-  std::string caption = texts.empty() ? "" : texts.front();
+  row->SetCaption(texts.empty() ? "" : texts.front());
   if (!texts.empty()) texts.erase(texts.begin());
-  return list->AddItem(caption, texts);
+  row->SubItems() = texts;
 }
 
 Record RowRecord(const TListItem* row, const ListColumns& columns) {

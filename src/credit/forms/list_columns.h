@@ -32,6 +32,8 @@ int ColumnOf(const ListColumns& columns, const std::string& key);
 
 // Appends a row whose caption and sub-items are the values of the column keys in `record`.
 TListItem* AddRecordRow(TOvListView* list, const Record& record, const ListColumns& columns);
+// Shows `record` in the existing `row` as AddRecordRow would.
+void FillRecordRow(TListItem* row, const Record& record, const ListColumns& columns);
 // Reads a row back as a record of the column keys.
 Record RowRecord(const TListItem* row, const ListColumns& columns);
 

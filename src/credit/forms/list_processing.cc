@@ -1,6 +1,7 @@
 #include "credit/forms/list_processing.h"
 
 #include <memory>
+#include <utility>
 
 #include "base/ov_exception.h"
 #include "credit/forms/credit_auth_result_form.h"
@@ -34,6 +35,10 @@ void ProcessSelectedRows(RecordList& list, const PackageSender& send, const char
   std::unique_ptr<TCreditAuthResultFrm> result(NewForm<TCreditAuthResultFrm>(list.records()));
   result->ShowModal();
   result.reset();
-  list.Remove(SettleProcessedRows(numbers, list.records()));
+  // Settled on a copy: the list removes the leaving records together with their rows, then
+  // takes the rest, in the same order, with their marks cleared.
+  Records settled = list.records();
+  list.Remove(SettleProcessedRows(numbers, settled));
+  list.records() = std::move(settled);
   list.UpdateSum();
 }

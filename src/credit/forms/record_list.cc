@@ -1,6 +1,7 @@
 #include "credit/forms/record_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/ov_exception.h"
 #include "credit/forms/detail_pages.h"
@@ -22,17 +23,34 @@ void RecordList::Clear() {
   --updating_;
 }
 
+void RecordList::Tie(TListItem* row, size_t index) {
+  row->SetData(reinterpret_cast<void*>(static_cast<uintptr_t>(index) + 1));
+}
+
+int RecordList::IndexOf(const TListItem* row) const {
+  uintptr_t tied = reinterpret_cast<uintptr_t>(row->Data());
+  return tied == 0 || tied > records_.size() ? -1 : static_cast<int>(tied - 1);
+}
+
 void RecordList::Append(Records& page) {
   for (Record& record : page) {
-    AddRecordRow(list_, record, columns_);
+    Tie(AddRecordRow(list_, record, columns_), records_.size());
     records_.push_back(std::move(record));
   }
 }
 
 void RecordList::Refill() {
   ++updating_;
-  list_->Clear();
-  for (const Record& record : records_) AddRecordRow(list_, record, columns_);
+  std::vector<bool> shown(records_.size(), false);
+  for (int i = 0; i < list_->ItemCount(); ++i) {
+    int index = IndexOf(list_->Item(i));
+    if (index < 0) continue;
+    FillRecordRow(list_->Item(i), records_[index], columns_);
+    shown[index] = true;
+  }
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (!shown[i]) Tie(AddRecordRow(list_, records_[i], columns_), i);
+  }
   --updating_;
 }
 
@@ -68,18 +86,36 @@ void RecordList::Query(const ListQuerySpec& spec, Record& condition, DetailPages
   }
 }
 
-void RecordList::Remove(const std::vector<std::string>& numbers) {
+template <typename Doomed>
+void RecordList::RemoveWhere(Doomed doomed) {
   ++updating_;
-  int number_column = ColumnOf(columns_, row_key_);
-  for (const std::string& number : numbers) {
-    records_.erase(std::remove_if(records_.begin(), records_.end(),
-                                  [&](const Record& r) { return Field(r, row_key_) == number; }),
-                   records_.end());
-    for (int i = list_->ItemCount() - 1; i >= 0; --i) {
-      if (list_->Item(i)->ColumnText(number_column) == number) list_->DeleteItem(i);
+  std::vector<int> place(records_.size(), -1);  // each record's index once the doomed are gone
+  Records kept;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (doomed(i)) continue;
+    place[i] = static_cast<int>(kept.size());
+    kept.push_back(std::move(records_[i]));
+  }
+  for (int row = list_->ItemCount() - 1; row >= 0; --row) {
+    int index = IndexOf(list_->Item(row));
+    if (index < 0 || place[index] < 0) {
+      list_->DeleteItem(row);
+    } else {
+      Tie(list_->Item(row), static_cast<size_t>(place[index]));
     }
   }
+  records_ = std::move(kept);
   --updating_;
+}
+
+void RecordList::Remove(const std::vector<std::string>& numbers) {
+  RemoveWhere([&](size_t i) {
+    return std::find(numbers.begin(), numbers.end(), Field(records_[i], row_key_)) != numbers.end();
+  });
+}
+
+void RecordList::RemoveAt(int index) {
+  RemoveWhere([&](size_t i) { return static_cast<int>(i) == index; });
 }
 
 Record* RecordList::RecordOf(const std::string& reqnbr) {
@@ -91,12 +127,9 @@ Record* RecordList::RecordOf(const std::string& reqnbr) {
 
 Records RecordList::RowRecords() const {
   Records rows;
-  int number_column = ColumnOf(columns_, row_key_);
   for (int i = 0; i < list_->ItemCount(); ++i) {
-    std::string number = list_->Item(i)->ColumnText(number_column);
-    for (const Record& record : records_) {
-      if (Field(record, row_key_) == number) rows.push_back(record);
-    }
+    int index = IndexOf(list_->Item(i));
+    if (index >= 0) rows.push_back(records_[index]);
   }
   return rows;
 }
@@ -114,6 +147,14 @@ std::string RecordList::SelectedValue(const std::string& key) const {
   if (list_->SelCount() != 1) return "";
   int column = ColumnOf(columns_, key);
   return column < 0 ? "" : list_->Selected()->ColumnText(column);
+}
+
+int RecordList::RecordIndexOfRow(int row) const {
+  return row < 0 || row >= list_->ItemCount() ? -1 : IndexOf(list_->Item(row));
+}
+
+int RecordList::SelectedIndex() const {
+  return list_->SelCount() == 1 ? IndexOf(list_->Selected()) : -1;
 }
 
 int RecordList::Count() const { return list_->ItemCount(); }

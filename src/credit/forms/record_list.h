@@ -1,6 +1,8 @@
 // The record list of a list form: a list view whose rows are the list records, in the order the
 // bank sent them, with the list summary (`Sum`), the selection summary (`SelNum`) and select-all.
-// The form owns it and keeps the controls; the list keeps the records and the rows in step.
+// The form owns it and keeps the controls; the list keeps the records and the rows in step. Each
+// row is tied to its own record (whatever a sort did to the rows, and even where two records
+// share a row key).
 #ifndef OV_CREDIT_FORMS_RECORD_LIST_H_
 #define OV_CREDIT_FORMS_RECORD_LIST_H_
 
@@ -14,15 +16,16 @@
 
 class DetailPages;
 
+class TListItem;
 class TOvLabel;
 class TOvListView;
 
 class RecordList {
  public:
   // `columns` gives the captions and row keys; the summaries read the account text of the
-  // C_ACCNBR column and the amount of the C_TRSAMT column. A row is tied to its record by the
-  // value of `row_key` (a column of `columns`). The controls belong to the form; `sel_num` may
-  // be null (no selection summary).
+  // C_ACCNBR column and the amount of the C_TRSAMT column. `row_key` (a column of `columns`)
+  // names the records to Remove, RecordOf and SelectedNumbers. The controls belong to the form;
+  // `sel_num` may be null (no selection summary).
   RecordList(TOvListView* list, TOvLabel* sum, TOvLabel* sel_num, const ListColumns& columns,
              const std::string& row_key = "REQNBR");
 
@@ -33,7 +36,9 @@ class RecordList {
   void Clear();
   // Appends the rows of `page` (records moved in).
   void Append(Records& page);
-  // Shows the records again, in their order (after records() was changed in place).
+  // Shows the records again after records() was changed in place (records changed, or
+  // appended): each row from its own record, in the rows' order and keeping their selection,
+  // then a row for each record appended.
   void Refill();
   // Runs the query of `spec` with `condition` into the list: its status code shows before each
   // exchange, the first page empties the list and resets `pages`, each page is appended as it
@@ -44,6 +49,8 @@ class RecordList {
              const std::function<void()>& after);
   // Deletes the rows and records of `numbers` (values of the row key).
   void Remove(const std::vector<std::string>& numbers);
+  // Deletes record `index` of records() and its row.
+  void RemoveAt(int index);
 
   // The records in the order received; processing writes into them.
   Records& records() { return records_; }
@@ -56,6 +63,11 @@ class RecordList {
   std::vector<std::string> SelectedNumbers() const;
   // The value of `key` in the selected row when exactly one is selected, else "".
   std::string SelectedValue(const std::string& key) const;
+  // The index in records() of the record of row `row`; -1 when there is no such row.
+  int RecordIndexOfRow(int row) const;
+  // The index in records() of the selected row's record when exactly one row is selected, else
+  // -1.
+  int SelectedIndex() const;
   int Count() const;
   int SelCount() const;
 
@@ -70,6 +82,13 @@ class RecordList {
 
  private:
   std::string Summary(bool selected_only) const;
+  // Ties `row` to record `index`: the row's Data holds the index plus one.
+  static void Tie(TListItem* row, size_t index);
+  int IndexOf(const TListItem* row) const;
+  // Deletes the records for which `doomed` (given an index) answers true, with their rows, and
+  // ties the remaining rows to their records' new places.
+  template <typename Doomed>
+  void RemoveWhere(Doomed doomed);
 
   TOvListView* list_;
   TOvLabel* sum_;
