@@ -159,6 +159,7 @@ typedef void* (*OvGetOrdinalProcFn)(unsigned ordinal);
 // Message box styles and results.
 #define MB_OK 0x0
 #define MB_OKCANCEL 0x1
+#define MB_YESNOCANCEL 0x3
 #define MB_YESNO 0x4
 #define MB_ICONERROR 0x10
 #define MB_ICONQUESTION 0x20

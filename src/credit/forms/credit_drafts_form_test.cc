@@ -147,6 +147,57 @@ TEST_F(DraftFormsTest, ClosingAfterLoadingAsksOnlyWhenTheListChanged) {
   EXPECT_FALSE(form->Changed());
 }
 
+// Changed drafts are never dropped unasked: choosing a mode (which starts an empty list) or
+// loading another file asks as closing does; yes saves, no drops the changes, cancel keeps
+// everything.
+TEST_F(DraftFormsTest, AModeOrAnotherFileAsksBeforeChangedDraftsGo) {
+  env_.host().SetStatus(0);
+  std::string first = WriteFile("first.lc", {Draft("F1"), Draft("F2")});
+  std::string other = WriteFile("other.lc", {Draft("O1"), Draft("O2"), Draft("O3")});
+  struct Case {
+    const char* name;
+    bool by_mode;         // the mode chosen again, else another file loaded
+    int answer;           // to "OVPY078"
+    const char* save_to;  // the save dialog's choice ("" cancels it); null: no dialog
+    size_t drafts;        // drafts listed afterwards
+    bool changed;
+  } cases[] = {
+      {"mode, cancel", true, IDCANCEL, nullptr, 1, true},
+      {"mode, no", true, IDNO, nullptr, 0, false},
+      {"mode, yes, saved", true, IDYES, "saved.lc", 0, false},
+      {"mode, yes, save cancelled", true, IDYES, "", 1, true},
+      {"file, cancel", false, IDCANCEL, nullptr, 1, true},
+      {"file, no", false, IDNO, nullptr, 3, false},
+      {"file, yes, saved", false, IDYES, "saved.lc", 3, false},
+  };
+  for (const Case& c : cases) {
+    TScriptedDesktop desktop;  // this case's answers only
+    std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+    form->ModAlsCbx->SelectItem(0);
+    desktop.QueueFile(first);
+    Press(form->LoadBtn);
+    form->CreditLv->ClickItem(0, 0);
+    Press(form->DeleteBtn);
+    ASSERT_TRUE(form->Changed()) << c.name;
+    desktop.QueueAnswer(c.answer);
+    if (c.save_to != nullptr) desktop.QueueFile(*c.save_to ? Path(c.save_to) : "");
+    if (c.by_mode) {
+      form->ModAlsCbx->SelectItem(0);
+    } else {
+      desktop.QueueFile(other);
+      Press(form->LoadBtn);
+    }
+    ASSERT_EQ(desktop.Messages().size(), 1u) << c.name;
+    EXPECT_EQ(desktop.Messages()[0].text, MessageText("OVPY078")) << c.name;
+    EXPECT_EQ(form->Drafts().size(), c.drafts) << c.name;
+    EXPECT_EQ(form->Changed(), c.changed) << c.name;
+    EXPECT_EQ(form->ModAlsCbx->ItemIndex(), 0) << c.name;
+    if (c.save_to != nullptr && *c.save_to) {
+      EXPECT_EQ(ReadLcFile(Path(c.save_to), "20240101", nullptr, nullptr).size(), 1u) << c.name;
+    }
+  }
+}
+
 TEST_F(DraftFormsTest, AFileOfAnotherKindOrCutShortLoadsNothing) {
   std::string good = WriteFile("good.lc", {Draft("G1"), Draft("G2")});
   std::string content;

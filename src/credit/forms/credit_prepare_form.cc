@@ -130,6 +130,13 @@ void TCreditPrepareFrm::FormCreate(TObject* sender) {
 void TCreditPrepareFrm::ModAlsCbxChange(TObject*) {
   int index = ModAlsCbx->ItemIndex();
   if (index < 0 || index >= static_cast<int>(modes_.size())) return;
+  // A new mode starts an empty list: changed drafts are saved or dropped first, or the mode
+  // stays as it was.
+  if (!ChangesSettled()) {
+    ModAlsCbx->SetItemIndex(mode_index_);
+    return;
+  }
+  mode_index_ = index;
   bus_mod_ = Field(modes_[index], "BUSMOD");
   LoadModeControl(bus_mod_);
   list_->Clear();
@@ -169,7 +176,7 @@ void TCreditPrepareFrm::AfterListChange() {
 int TCreditPrepareFrm::SelectedIndex() const { return list_->SelectedIndex(); }
 
 void TCreditPrepareFrm::LoadBtnClick(TObject*) {
-  if (changed_ && !Saved()) return;
+  if (!ChangesSettled()) return;
   Records drafts;
   std::string path;
   if (!ChooseAndReadLcFile("OVCD188", drafts, path)) return;
@@ -237,13 +244,22 @@ void TCreditPrepareFrm::PrintBtnClick(TObject*) {
   PrintList(list_->RowRecords(), {{"TITLE", Caption()}}, "CREDIT_DRAFTS");
 }
 
+bool TCreditPrepareFrm::ChangesSettled() {
+  if (!changed_) return true;
+  switch (MessageDlg(MessageText("OVPY078"), Caption(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      // A save the person cancels or that fails keeps the list as it is.
+      return Saved();
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TCreditPrepareFrm::FormCloseQuery(TObject*, bool& can_close) {
-  can_close = true;
-  if (!changed_) return;
-  if (MessageDlg(MessageText("OVPY078"), Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  // A save the person cancels or that fails keeps the form open with its drafts.
   can_close = false;
-  can_close = Saved();
+  can_close = ChangesSettled();
 }
 
 void TCreditPrepareFrm::ExitBtnClick(TObject*) { Close(); }

@@ -1,6 +1,7 @@
 // The offline drafts of one L/C file (menu command 2): a list loaded from a file or built by
 // adding drafts in the draft editor, changed, deleted and saved as a plain or encrypted L/C file.
-// The list is never lost unasked: closing with unsaved changes asks "OVPY078", and a save that
+// The list is never lost unasked: closing, loading another file or choosing a mode with unsaved
+// changes asks "OVPY078" (yes saves, no drops them, cancel keeps everything), and a save that
 // fails keeps the list and its changed state.
 #ifndef OV_CREDIT_FORMS_CREDIT_PREPARE_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_PREPARE_FORM_H_
@@ -78,10 +79,15 @@ class TCreditPrepareFrm : public TTemplateFrm {
   // Opens the draft editor on draft `index` (-1: a new draft) and shows the list again.
   void EditDrafts(int index);
   void AfterListChange();
+  // Asks the person to save or drop changes before they go ("OVPY078"): true when the list was
+  // saved, is unchanged or may be dropped; false when it stays (cancel, or a save that did not
+  // happen).
+  bool ChangesSettled();
   bool Saved();
   int SelectedIndex() const;
 
   std::string bus_mod_;
+  int mode_index_ = -1;  // the mode of the list, kept when a change of mode is cancelled
   Records modes_;
   bool adding_allowed_ = false;
   bool changed_ = false;
