@@ -26,7 +26,9 @@ bool GroupHolds(const ApplicationInput& input, const std::string& group) {
   return false;
 }
 
-std::string JoinTrimmedLines(const std::string& text) {
+}  // namespace
+
+std::string JoinMemoLines(const std::string& text) {
   std::string joined;
   size_t start = 0;
   while (start <= text.size()) {
@@ -40,6 +42,8 @@ std::string JoinTrimmedLines(const std::string& text) {
   }
   return joined;
 }
+
+namespace {
 
 std::string CityCode(const std::string& province, const std::string& city) {
   if (g_SysProperty == nullptr) throw EOvException("OVFR036");
@@ -111,7 +115,7 @@ Record BuildApplicationRecord(const ApplicationInput& input,
         break;
       case RecordMapping::kLines: {
         auto found = input.values.find(field.control);
-        record[field.key] = JoinTrimmedLines(found == input.values.end() ? "" : found->second);
+        record[field.key] = JoinMemoLines(found == input.values.end() ? "" : found->second);
         break;
       }
       case RecordMapping::kFlagYN:

@@ -56,6 +56,10 @@ struct RecordContext {
   std::string (*city_code_of)(const std::string& province, const std::string& city) = nullptr;
 };
 
+// A memo's text as its record field holds it (RecordMapping::kLines): each line trimmed, the
+// lines that are not empty joined by one blank.
+std::string JoinMemoLines(const std::string& text);
+
 // The application record of `input`: every mapped field whose group is checked (or that has
 // none), then the account (ACCNBR, CCYNBR, ACCBBK from "AAccountCbx"), the composed BNFADR and
 // CTYCOD, the payment kind (DRFTIM, AVLTYP, DFRTYP, DRFDAY, SPCDAT), the document kinds chosen by

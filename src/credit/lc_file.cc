@@ -37,6 +37,9 @@ TFinance& Files() {
 
 std::string StoredGoods(const std::string& goods) { return ReplaceAll(goods, "\r\n", kStoredBreak); }
 std::string ReadGoods(const std::string& stored) { return ReplaceAll(stored, kStoredBreak, "\r\n"); }
+bool GoodsStorable(const std::string& goods) {
+  return goods.find(kStoredBreak) == std::string::npos;
+}
 
 void CompleteDraft(Record& draft, const OwnBankRule& own_bank) {
   draft["C_ACCNBR"] = FormatAccountEntry(Field(draft, lc_key::kAccbbk), Field(draft, lc_key::kAccnbr),
@@ -81,8 +84,8 @@ void WriteLcFile(const std::string& path, const Records& drafts) {
   std::vector<std::string> amounts;
   for (Record& draft : stored) {
     // A typed " %" would come back as a line break: refused rather than changed.
-    if (Field(draft, lc_key::kGds).find(kStoredBreak) != std::string::npos) {
-      throw EOvException("OVCD244");
+    if (!GoodsStorable(Field(draft, lc_key::kGds))) {
+      throw EOvException("OVCD244  ;" + Field(draft, lc_key::kYurref));
     }
     draft[lc_key::kGds] = StoredGoods(Field(draft, lc_key::kGds));
     amounts.push_back(Field(draft, lc_key::kTrsamt));

@@ -29,6 +29,9 @@ void CompleteDraft(Record& draft, const OwnBankRule& own_bank);
 // The goods description as stored: each CR LF becomes " %" (and back on reading).
 std::string StoredGoods(const std::string& goods);
 std::string ReadGoods(const std::string& stored);
+// Whether an L/C file gives `goods` back as it is: it holds no " %" of its own, which the file
+// would read back as a line break.
+bool GoodsStorable(const std::string& goods);
 
 // Reads the drafts of the L/C file `path` through the module's business file object, restores
 // the goods' line breaks and completes each draft. When a draft's expected date lies before
@@ -39,9 +42,9 @@ Records ReadLcFile(const std::string& path, const std::string& today, const OwnB
                    const std::function<bool()>& move_to_today);
 
 // Writes `drafts` to `path` (kind from the extension) with the goods' line breaks stored and the
-// total of TRSAMT in the header (SUM). Raises "OVCD244" when a goods description holds " %"
-// itself (it would be read back as a line break), and what the business file raises; nothing is
-// written then and the earlier file is kept.
+// total of TRSAMT in the header (SUM). Raises "OVCD244" with the draft's reference when a goods
+// description is not GoodsStorable, and what the business file raises; nothing is written then
+// and the earlier file is kept.
 void WriteLcFile(const std::string& path, const Records& drafts);
 
 #endif  // OV_CREDIT_LC_FILE_H_

@@ -66,7 +66,7 @@ TEST_F(LcFileTest, AGoodsTextHoldingTheStoredBreakIsRefusedAndNothingWritten) {
     WriteLcFile(Path("refused.lc"), {draft});
     ADD_FAILURE() << "written";
   } catch (const EOvException& e) {
-    EXPECT_EQ(e.Message(), "OVCD244");
+    EXPECT_EQ(e.Message(), "OVCD244  ;" + Field(draft, "YURREF")) << "the draft is named";
   }
   EXPECT_THROW(ReadLcFile(Path("refused.lc"), "20240101", nullptr, nullptr), EOvException);
 }

@@ -7,6 +7,8 @@
 
 #include "base/text_trim.h"
 #include "credit/account_entry.h"
+#include "credit/application_record.h"
+#include "credit/lc_file.h"
 #include "credit/own_bank.h"
 #include "forms/template_form.h"
 #include "hostlink/bank_date.h"
@@ -74,6 +76,10 @@ bool BelowHundred(const std::string& text) {
 FieldCheck OwnCheck(const std::string& text, bool passes, const char* code) {
   return passes ? FieldCheck{"", text} : FieldCheck{code, text};
 }
+
+// A draft's goods text that its L/C file would give back changed: " %" stands for a line break
+// there.
+const char kMsgGoodsNotStorable[] = "OVCD310";
 
 }  // namespace
 
@@ -219,7 +225,13 @@ bool ApplicationPages::CheckField(TCustomEdit* field) {
   bool own = !skip && !trimmed.empty() && check.Accepted();
   switch (row->check) {
     case ExitCheck::kNone:
+      break;
     case ExitCheck::kFreeText:
+      // The editor's drafts go to L/C files; the goods are checked as their record holds them.
+      if (own && owner_ == PagesOwner::kDraftEditor && row->key == std::string(lc_key::kGds) &&
+          !GoodsStorable(JoinMemoLines(text))) {
+        check = FieldCheck{kMsgGoodsNotStorable, text};
+      }
       break;
     case ExitCheck::kPrintable:
       if (own) check = OwnCheck(trimmed, IsPrintableAscii(trimmed), row->code);

@@ -281,7 +281,7 @@ class DraftEditorTest : public DraftFormsTest {
     for (Record& draft : drafts_) CompleteDraft(draft, nullptr);
     editor_.reset(NewForm<TCreditEditFrm>(drafts_, index));
   }
-  TOvEdit* Edit(const char* name) { return editor_->Pages().Control<TOvEdit>(name); }
+  TCustomEdit* Edit(const char* name) { return editor_->Pages().Control<TCustomEdit>(name); }
 
   Records drafts_;
   std::unique_ptr<TCreditEditFrm> editor_;
@@ -426,6 +426,29 @@ TEST_F(DraftEditorTest, EveryFieldOfADraftShowsAndReadsBackUnchanged) {
     EXPECT_EQ(Field(read, key), Field(full, key)) << key;
   }
   EXPECT_FALSE(editor_->Edited());
+}
+
+// " %" stands for a line break in an L/C file: a goods text that would hold it is refused when
+// the person leaves the field, not when the file is saved.
+TEST_F(DraftEditorTest, AGoodsTextHoldingTheStoredBreakIsRefusedOnLeavingTheField) {
+  Open(0);
+  struct Case {
+    const char* goods;
+    bool refused;
+  } cases[] = {{"钢材 %含税", true},
+               {"钢材\r\n%含税", true},  // the lines are joined by a blank
+               {"含税5%", false},
+               {"钢材\r\n含税 5%", false}};
+  for (const Case& c : cases) {
+    env_.host().ClearShownMessages();
+    Edit("DescribleMo")->SetFocus();
+    Edit("DescribleMo")->SetText(c.goods);
+    Edit("ConNoEd")->SetFocus();
+    EXPECT_EQ(Shown(), c.refused ? std::vector<std::string>{"OVCD310"} : std::vector<std::string>{})
+        << c.goods;
+    EXPECT_EQ(editor_->ActiveControl()->Name(), c.refused ? "DescribleMo" : "ConNoEd") << c.goods;
+    EXPECT_EQ(Edit("DescribleMo")->Text(), c.goods) << "the text is left for the person to change";
+  }
 }
 
 TEST_F(DraftEditorTest, ANewDraftStartsTodayWithTheFourteenDigitReference) {
