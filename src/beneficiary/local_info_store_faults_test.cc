@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "base/ov_exception.h"
 #include "beneficiary/local_info_store.h"
@@ -71,9 +73,12 @@ class LocalInfoStoreFaultTest : public ::testing::Test {
 };
 
 TEST_F(LocalInfoStoreFaultTest, AFailedSaveKeepsTheFileAndItsBackupAndSaysSo) {
-  const OvFileFault faults[] = {OvFileFault::kDiskFull, OvFileFault::kRenameFails,
-                                OvFileFault::kReadOnlyFolder};
-  for (OvFileFault fault : faults) {
+  // Each fault with the reason the message gives.
+  const std::pair<OvFileFault, std::string> faults[] = {
+      {OvFileFault::kDiskFull, "磁盘空间不足"},
+      {OvFileFault::kRenameFails, "文件正被其他程序使用"},
+      {OvFileFault::kReadOnlyFolder, "没有写入权限"}};
+  for (const auto& [fault, reason] : faults) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
     ASSERT_TRUE(Load());
     Hold("KVR0000001");
@@ -90,6 +95,7 @@ TEST_F(LocalInfoStoreFaultTest, AFailedSaveKeepsTheFileAndItsBackupAndSaysSo) {
     auto shown = host_.ShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.rfind("OVMF016", 0), 0u) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(reason), std::string::npos) << shown[0].text;
     EXPECT_EQ(StoredNumber("credit.einf"), "KVR0000002");
     // The backup is the file as it stood before this save, or the one before it.
     const std::string backup = StoredNumber("info-bak.einf");

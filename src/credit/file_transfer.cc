@@ -9,6 +9,7 @@
 #include "comm/ov_com.h"
 #include "credit/image_frame.h"
 #include "credit/local_file_name.h"
+#include "credit/message_text.h"
 #include "crypto/base64.h"
 #include "hostlink/bank_date.h"
 #include "hostlink/log.h"
@@ -121,6 +122,26 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+// Why the last file operation failed, in the person's words.
+std::string LastErrorReason() {
+  const DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_DISK_FULL:
+      return MessageText("OVCD311");
+    case ERROR_ACCESS_DENIED:
+      return MessageText("OVCD312");
+    case ERROR_SHARING_VIOLATION:
+      return MessageText("OVCD313");
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return MessageText("OVCD314");
+    default:
+      return MessageText("OVCD315  ;" + std::to_string(error));
+  }
+}
+
+[[noreturn]] void WriteFailed() { throw EOvException("OVMF016  ;" + LastErrorReason()); }
+
 // A name beside `path` that no other download of this or another process takes.
 std::string UniqueSibling(const std::string& path, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
@@ -178,17 +199,19 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
     file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (file == INVALID_HANDLE_VALUE) throw EOvException("OVMF016");
+  if (file == INVALID_HANDLE_VALUE) WriteFailed();
   DWORD written = 0;
   bool ok = bytes.size() <= 0xFFFFFFFFu &&
             WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
             written == bytes.size();
+  DWORD reason = ok ? ERROR_SUCCESS : GetLastError();
   ok = CloseHandle(file) && ok;
   if (ok && MoveFileA(temp.c_str(), path.c_str())) return true;
-  bool taken = ok && GetLastError() == ERROR_ALREADY_EXISTS;
+  if (reason == ERROR_SUCCESS) reason = GetLastError();
   DeleteFileA(temp.c_str());
-  if (taken) return false;
-  throw EOvException("OVMF016");
+  if (ok && reason == ERROR_ALREADY_EXISTS) return false;
+  SetLastError(reason);
+  WriteFailed();
 }
 
 TFileTransfer::TFileTransfer() {

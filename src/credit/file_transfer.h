@@ -89,7 +89,8 @@ class TFileTransfer {
 };
 
 // Writes `bytes` to the new file `path` as DownloadFile does; false when `path` exists.
-// Raises "OVMF016" when the file cannot be written.
+// Raises "OVMF016" with the reason (disk full, no permission, file in use, no folder, or the
+// system's error code) when the file cannot be written.
 bool WriteNewFile(const std::string& path, const std::string& bytes);
 
 #endif  // OV_CREDIT_FILE_TRANSFER_H_

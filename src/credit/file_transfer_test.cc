@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include "bank/file_store.h"
 #include "base/ov_exception.h"
 #include "credit/credit_test_env.h"
+#include "credit/message_text.h"
 #include "crypto/base64.h"
 
 namespace {
@@ -102,8 +104,8 @@ TEST_F(FileTransferTest, UploadedFileComesBackByteForByte) {
   EXPECT_EQ(ovbank::FileStore(env_.bank().state()).Find(ifsnbr), nullptr);
 }
 
-// A download under each injected fault raises "OVMF016", leaves the earlier file of the folder
-// as it was and no part of the download behind.
+// A download under each injected fault raises "OVMF016" with the reason, leaves the earlier file
+// of the folder as it was and no part of the download behind.
 TEST_F(FileTransferTest, AFailedDownloadLeavesTheFolderAsItWas) {
   TFileTransfer transfer;
   const std::string ifsnbr =
@@ -111,12 +113,14 @@ TEST_F(FileTransferTest, AFailedDownloadLeavesTheFolderAsItWas) {
   const std::string folder = env_.host().PathInRoot("downloads");
   std::filesystem::create_directories(folder);
   WriteFileBytes(folder + "/earlier.pdf", "earlier");
-  for (OvFileFault fault :
-       {OvFileFault::kDiskFull, OvFileFault::kRenameFails, OvFileFault::kReadOnlyFolder}) {
+  const std::pair<OvFileFault, const char*> faults[] = {{OvFileFault::kDiskFull, "OVCD311"},
+                                                        {OvFileFault::kRenameFails, "OVCD313"},
+                                                        {OvFileFault::kReadOnlyFolder, "OVCD312"}};
+  for (const auto& [fault, reason] : faults) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
     OvScopedFileFault scoped(fault, folder);
     EXPECT_EQ(Raised([&] { transfer.DownloadFile(ifsnbr, OvUtf8ToAnsi(folder + "/new.pdf")); }),
-              "OVMF016");
+              "OVMF016  ;" + MessageText(reason));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       names.push_back(entry.path().filename().string());

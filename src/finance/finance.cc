@@ -213,6 +213,18 @@ std::string TFinance::CertificateKey(const std::string& path) {
   }
 }
 
+namespace {
+
+// The refusal of a save with the reason the library or the step below it gave.
+EOvException SaveFailed(const std::string& reason) { return EOvException("OVMF016  ;" + reason); }
+
+// The library's reason: its error text, else its result code.
+std::string LibraryReason(const char* result, const char* error) {
+  return *error != '\0' ? std::string(error) : std::string("result ") + result;
+}
+
+}  // namespace
+
 void TFinance::SaveKeyed(const std::string& path, const std::string& kind, const std::string& body,
                          bool encrypted, FileKeying keying, const std::string& caller) {
   if (!encrypted || keying == FileKeying::kGeneral) {
@@ -224,7 +236,7 @@ void TFinance::SaveKeyed(const std::string& path, const std::string& kind, const
     fields = std::string(kCertKeyField) + "=" + SealCertFileKey(key) + "\r\n";
   } catch (const EOvException& e) {
     LogError(caller + "(" + path + ")", "g_OvCrypt->pPublicKeyEncrypt failed: " + e.Message());
-    throw EOvException("OVMF016");
+    throw SaveFailed(e.Message());
   }
   char result[4] = {0};
   char error[kErrorSize] = {0};
@@ -234,7 +246,7 @@ void TFinance::SaveKeyed(const std::string& path, const std::string& kind, const
   key.assign(key.size(), '\0');
   if (rc != 0 || std::string(result) != "000") {
     LogError(caller + "(" + path + ")", std::string(result) + " " + error);
-    throw EOvException("OVMF016");
+    throw SaveFailed(LibraryReason(result, error));
   }
 }
 
@@ -246,7 +258,7 @@ void TFinance::SaveBody(const std::string& path, const std::string& kind, const 
                       static_cast<int>(body.size()), key.c_str(), result, error);
   if (rc != 0 || std::string(result) != "000") {
     LogError(caller + "(" + path + ")", std::string(result) + " " + error);
-    throw EOvException("OVMF016");
+    throw SaveFailed(LibraryReason(result, error));
   }
 }
 
@@ -300,7 +312,7 @@ void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
   char error[kErrorSize] = {0};
   if (save_excel_(path.c_str(), body.data(), static_cast<int>(body.size()), error) != 0) {
     LogError("TFinance::SaveToFile(" + path + ")", error);
-    throw EOvException("OVMF016");
+    throw SaveFailed(LibraryReason("", error));
   }
 }
 

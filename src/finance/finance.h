@@ -3,8 +3,8 @@
 // The library writes and reads the bytes on disk (header block, protection); this class fixes the
 // file kind, the header fields, the body text, the key of encrypted kinds and the messages around
 // each step. Every failure is raised as EOvException: message codes for binding and saving
-// ("OVMF108", "OVMF116", "OVMF117", "OVFR012", "OVMF016"), the library's reason followed by the
-// path for a file that cannot be read.
+// ("OVMF108", "OVMF116", "OVMF117", "OVFR012", "OVMF016" with the library's reason as its
+// parameter), the library's reason followed by the path for a file that cannot be read.
 #ifndef OV_FINANCE_FINANCE_H_
 #define OV_FINANCE_FINANCE_H_
 
@@ -45,9 +45,9 @@ class OV_EXPORT TFinance {
   // than SYSCODE, TYPE and TOTAL are kept). An encrypted kind is keyed as `keying` says; a plain
   // kind ignores it. Each record's fields are written in the order `field_order` gives (the
   // columns of a spreadsheet too), the fields it does not name after them in key order. Raises
-  // "OVFR012" for a path that is no business file, "OVMF016" when the library cannot write it
-  // (the previous file stays as it was) or no certificate is in use, "OVMF150" (BuildBodyText)
-  // before the library is called when a field cannot be carried.
+  // "OVFR012" for a path that is no business file, "OVMF016  ;<reason>" when the library cannot
+  // write it (the previous file stays as it was) or no certificate is in use, "OVMF150"
+  // (BuildBodyText) before the library is called when a field cannot be carried.
   void SaveToFile(const std::string& path, const Records& records, const std::string& version,
                   const Record& header = Record(), FileKeying keying = FileKeying::kGeneral,
                   const std::vector<std::string>& field_order = {});
@@ -58,7 +58,7 @@ class OV_EXPORT TFinance {
   Records LoadFromFile(const std::string& path, Record* header = nullptr);
 
   // The local information store: `payload` (the store's record-set text) sealed as `keying` says.
-  // SaveFile raises "OVMF016" on failure; LoadLocalInfo raises as LoadFromFile.
+  // SaveFile raises "OVMF016  ;<reason>" on failure; LoadLocalInfo raises as LoadFromFile.
   void SaveFile(const std::string& path, const std::string& payload,
                 FileKeying keying = FileKeying::kGeneral);
   std::string LoadLocalInfo(const std::string& path);

@@ -205,7 +205,9 @@ TEST_F(FinanceTest, ChangedKeySuffixSettingRefusesOldFiles) {
 TEST_F(FinanceTest, PathThatIsNoBusinessFileIsNotSaved) {
   EXPECT_EQ(RaisedBy([&] { finance_->SaveToFile(FileAt("x.txt"), {}, "1"); }), "OVFR012");
   EXPECT_FALSE(fs::exists(FileAt("x.txt")));
-  EXPECT_EQ(RaisedBy([&] { finance_->SaveToFile(FileAt("none/x.LC"), {}, "1"); }), "OVMF016");
+  // The refusal carries the reason the library gave.
+  EXPECT_THAT(RaisedBy([&] { finance_->SaveToFile(FileAt("none/x.LC"), {}, "1"); }),
+              ::testing::MatchesRegex("OVMF016  ;.+"));
 }
 
 TEST_F(FinanceTest, LocalInfoRoundTripsUnderTheGeneralKey) {
@@ -356,10 +358,10 @@ TEST_F(CertificateFileTest, FileIsRefusedWhenThePrivateKeyCannotOpenItsKey) {
   EXPECT_THAT(RaisedBy([&] { finance_->LoadLocalInfo(path); }), ::testing::HasSubstr(path));
   EXPECT_EQ(ReadFileBytes(path), before);
   // Nor can a new certificate-keyed file be written without a certificate.
-  EXPECT_EQ(RaisedBy([&] {
-              finance_->SaveFile(FileAt("new.einf"), "", TFinance::FileKeying::kCertificate);
-            }),
-            "OVMF016");
+  EXPECT_THAT(RaisedBy([&] {
+                finance_->SaveFile(FileAt("new.einf"), "", TFinance::FileKeying::kCertificate);
+              }),
+              ::testing::MatchesRegex("OVMF016  ;.+"));
 }
 
 }  // namespace
