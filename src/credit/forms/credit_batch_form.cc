@@ -212,7 +212,8 @@ void TCreditBatchFrm::FindBtnClick(TObject* sender) {
   if (!ChooseAndReadLcFile("OVCD111", items, path)) return;
   ClearBtnClick(sender);
   list_->Append(items);
-  if (list_->Count() > 0) file_path_ = path;
+  // A file that could not be read leaves no path: the list is not from any file.
+  file_path_ = path;
   FileEd->SetText(file_path_);
   list_->UpdateSum();
   UpdateButtons();
@@ -264,9 +265,9 @@ void TCreditBatchFrm::ModifyBtnClick(TObject*) {
   int index = list_->SelectedIndex();
   if (index < 0) return;
   EditDraftList(*list_, index);
-  IeWeb->Navigate("about:blank");
-  IePromise->Navigate("about:blank");
+  // The row stays selected: its draft, as the editor left it, is shown again.
   UpdateButtons();
+  ShowSelected();
 }
 
 void TCreditBatchFrm::DeleteBtnClick(TObject*) {
@@ -295,6 +296,7 @@ void TCreditBatchFrm::ClearBtnClick(TObject*) {
   IeWeb->Navigate("about:blank");
   IePromise->Navigate("about:blank");
   FileEd->SetText("");
+  file_path_.clear();
   Sum->SetCaption("");
   UpdateButtons();
 }
@@ -322,7 +324,6 @@ void TCreditBatchFrm::ApplyBtnClick(TObject* sender) {
   ClearBtnClick(sender);
   ClearBtn->SetEnabled(false);
   if (!result_shown_ && !note.empty()) Common::ShowMessageCode(note);
-  file_path_.clear();
 }
 
 std::string TCreditBatchFrm::FileNote() const {

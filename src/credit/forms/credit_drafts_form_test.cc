@@ -20,6 +20,7 @@
 #include "credit/forms/credit_prepare_form.h"
 #include "credit/lc_file.h"
 #include "credit/message_text.h"
+#include "crypto/ov_crypt.h"
 #include "finance/finance.h"
 #include "hostlink/bank_date.h"
 #include "refdata/sys_property.h"
@@ -484,6 +485,42 @@ class BatchFormTest : public DraftFormsTest {
 
   std::unique_ptr<TCreditBatchFrm> form_;
 };
+
+TEST_F(BatchFormTest, AFileThatCannotBeReadLeavesNoPathOfTheFileBefore) {
+  Load({Draft("P1")});
+  ASSERT_FALSE(form_->FileEd->Text().empty());
+  std::string cut = Path("cut.lc");
+  std::ofstream(cut, std::ios::binary) << "OVFIN/1\r\n";
+  env_.host().ClearShownMessages();
+  desktop_.QueueFile(cut);
+  Press(form_->FindBtn);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"OVCD111"});
+  EXPECT_EQ(form_->CreditLv->ItemCount(), 0);
+  EXPECT_EQ(form_->FileEd->Text(), "") << "the list comes from no file";
+}
+
+// After Modify the detail pane shows the selected draft as the editor left it.
+TEST_F(BatchFormTest, ModifyShowsTheChangedDraft) {
+  // The rendering reads its page templates through the cryptography service.
+  struct CryptInUse {
+    TOvCrypt crypt;
+    explicit CryptInUse(HMODULE library) : crypt(library, "OvCredit") { g_OvCrypt = &crypt; }
+    ~CryptInUse() { g_OvCrypt = nullptr; }
+  } in_use(env_.host().LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so"));
+  Load({Draft("M1"), Draft("M2")});
+  form_->CreditLv->ClickItem(1, 0);
+  ASSERT_NE(form_->IeWeb->Html().find("HT-1"), std::string::npos);
+  desktop_.QueueModal([](TForm* shown) {
+    auto* editor = dynamic_cast<TCreditEditFrm*>(shown);
+    editor->Pages().Control<TCustomEdit>("ConNoEd")->SetText("HT-CHANGED");
+    editor->SaveDraft();
+    return mrCancel;
+  });
+  Press(form_->ModifyBtn);
+  EXPECT_EQ(form_->CreditLv->ItemIndex(), 1);
+  EXPECT_NE(form_->IeWeb->Html().find("HT-CHANGED"), std::string::npos);
+  EXPECT_EQ(Field(form_->Items()[1], "CTRNBR"), "HT-CHANGED");
+}
 
 TEST_F(BatchFormTest, AnEmptyListIsRefusedEvenWithTheUndertakingsAccepted) {
   form_->AgreePromisesChk->SetChecked(true);

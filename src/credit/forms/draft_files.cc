@@ -49,6 +49,7 @@ bool ChooseAndReadLcFile(const char* failure_code, Records& drafts, std::string&
     });
   } catch (const std::exception& e) {
     drafts.clear();
+    path.clear();
     Common::ShowMessageCode(std::string(failure_code) + "  ;" + MessageText(e.what()), "",
                             Common::MessageKind::kError);
   }

@@ -29,7 +29,8 @@ void LoadModeControl(const std::string& bus_mod);
 // Lets the person choose an L/C file (starting in the payment-file folder) and reads it,
 // asking "OVPY069" once when drafts lie in the past. Answers false when the person cancelled.
 // A file that cannot be read, is of another kind or is damaged shows `failure_code` with the
-// reason as its parameter and leaves `drafts` empty: no part of such a file is ever shown.
+// reason as its parameter and leaves `drafts` and `path` empty: no part of such a file is ever
+// shown.
 bool ChooseAndReadLcFile(const char* failure_code, Records& drafts, std::string& path);
 
 // Opens the draft editor on the drafts of `list` at `index` (-1: a new draft), modal; then shows
