@@ -10,11 +10,15 @@
 
 namespace {
 
+// The characters that make a spreadsheet read a value as a formula when it starts with one: the
+// formula signs, and a tab or line break that it skips before one.
+const char kFormulaStarts[] = "=+-@\t\r\n";
+
 // A value as it stands, or quoted with its quotes doubled and its line breaks as CR LF. A value
 // that a spreadsheet would read as a formula gets a leading apostrophe first.
 std::string CsvValue(const std::string& text) {
   std::string value = text;
-  if (!value.empty() && std::string("=+-@").find(value[0]) != std::string::npos) {
+  if (!value.empty() && std::string(kFormulaStarts).find(value[0]) != std::string::npos) {
     value.insert(0, 1, '\'');
   }
   if (value.find_first_of("\",\r\n") == std::string::npos) return value;

@@ -196,6 +196,22 @@ TEST_F(ListRulesTest, BankNamesAreCheckedInTheUserLanguage) {
   }
 }
 
+// A value a spreadsheet would run as a formula, also behind a leading tab or line break, is
+// written with a leading apostrophe.
+TEST_F(ListRulesTest, SavedListValuesStartingAFormulaAreWrittenAsText) {
+  struct Case {
+    const char* value;
+    const char* written;
+  } cases[] = {{"=1+1", "'=1+1"},           {"+1", "'+1"},         {"-1", "'-1"},
+               {"@SUM(A1)", "'@SUM(A1)"},   {"\t=1+1", "'\t=1+1"}, {"\r=1+1", "\"'\r\n=1+1\""},
+               {"\n=1+1", "\"'\r\n=1+1\""}, {" =1", " =1"},        {"a=1", "a=1"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommaSeparatedText({{{"A", c.value}}}, {"A"}),
+              "\"A\"\r\n" + std::string(c.written) + "\r\n")
+        << c.value;
+  }
+}
+
 TEST_F(ListRulesTest, SavedListQuotesOnlyWhatNeedsIt) {
   Records records = {{{"A", "plain"}, {"B", "1,234.50"}},
                      {{"A", "say \"hi\""}, {"B", "two\nlines\rand\r\nmore"}},
