@@ -105,10 +105,20 @@ bool IsDecimal(const std::string& text) {
   return true;
 }
 
-// The whole file read once; raises "OVMF111" when it cannot be read.
-std::string ReadWholeFile(const std::string& path) {
+// The whole file of an upload of `type`, read once; raises "OVMF111" when it cannot be read and
+// "OVMF147" when it is longer than the type allows: by the size the file system gives, before
+// anything is read, and again while reading, should the file have grown meanwhile.
+std::string ReadUploadFile(const std::string& path, const FileType& type) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw EOvException("OVMF111");
+  const unsigned long long most = type.max_length;
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  const unsigned long long size = (static_cast<unsigned long long>(high) << 32) | low;
+  if (most > 0 && low != INVALID_FILE_SIZE && size > most) {
+    CloseHandle(file);
+    throw EOvException("OVMF147  ;" + type.name);
+  }
   std::string bytes;
   char buffer[65536];
   DWORD read = 0;
@@ -116,9 +126,11 @@ std::string ReadWholeFile(const std::string& path) {
   // Up to the end of the file as it is read, whatever its size was a moment before.
   while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read > 0) {
     bytes.append(buffer, read);
+    if (most > 0 && bytes.size() > most) break;
   }
   CloseHandle(file);
   if (!ok) throw EOvException("OVMF111");
+  if (most > 0 && bytes.size() > most) throw EOvException("OVMF147  ;" + type.name);
   return bytes;
 }
 
@@ -243,7 +255,7 @@ std::string TFileTransfer::UploadFile(const std::string& type_code, const std::s
                                       const std::string& path, const std::string& description) {
   const FileType& type = RequireType(type_code);
   if (!HasAllowedExtension(type, path)) throw EOvException("OVMF146  ;" + type.name);
-  std::string bytes = ReadWholeFile(path);
+  std::string bytes = ReadUploadFile(path, type);
   if (bytes.empty()) throw EOvException("OVMF112  ;" + path);
   return Upload(type, key, BaseNameOf(path), description, bytes);
 }

@@ -137,18 +137,25 @@ TEST_F(FileTransferTest, RefusalsBeforeAnythingIsSent) {
     std::string file;
     std::string bytes;
     std::string raised;
+    OvFileFault fault = OvFileFault::kNone;
   } cases[] = {
       {"extension not listed", "LCATTACH", "a.exe", "x", "OVMF146  ;附件"},
       {"no extension", "LCATTACH", "a", "x", "OVMF146  ;附件"},
       {"unknown type", "NOSUCH", "a.pdf", "x", "OVMF146  ;NOSUCH"},
       {"longer than the type allows", "LCATTACH", "big.pdf", std::string(6001, 'b'),
        "OVMF147  ;附件"},
+      // The size is checked before anything is read: a file too long is refused for its size
+      // even where it could not be read at all.
+      {"too long, and unreadable", "LCATTACH", "big.pdf", std::string(6001, 'b'), "OVMF147  ;附件",
+       OvFileFault::kReadFails},
+      {"unreadable content", "LCATTACH", "small.pdf", "x", "OVMF111", OvFileFault::kReadFails},
       {"unreadable", "LCATTACH", "", "", "OVMF111"},
   };
   for (Case& c : cases) {
     std::string path = c.file.empty() ? OvUtf8ToAnsi(env_.host().PathInRoot("missing.pdf"))
                                       : LocalFile(c.file, c.bytes);
     TFileTransfer transfer;
+    OvScopedFileFault fault(c.fault);
     EXPECT_EQ(Raised([&] { transfer.UploadFile(c.type, "LC1", path, ""); }), c.raised) << c.name;
   }
   std::string empty = LocalFile("empty.pdf", "");

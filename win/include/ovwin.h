@@ -151,6 +151,9 @@ enum class OvFileFault {
   // folder fail with ERROR_ACCESS_DENIED (CreateFileA, CopyFileA, MoveFileA, MoveFileExA,
   // DeleteFileA, CreateDirectoryA, GetTempFileNameA); reading stays possible.
   kReadOnlyFolder,
+  // Files of the folder open, and their size is known, but ReadFile fails with ERROR_READ_FAULT,
+  // as on a damaged disk.
+  kReadFails,
 };
 
 // Makes the file functions fail with `fault` for every file inside `utf8_folder` (the native,

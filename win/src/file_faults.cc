@@ -23,6 +23,11 @@ void OvSetFileFault(OvFileFault fault, const std::string& utf8_folder) {
 
 namespace ovwin {
 
+bool AnyFault() {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  return g_fault != OvFileFault::kNone;
+}
+
 OvFileFault FaultFor(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_fault_mutex);
   if (g_fault == OvFileFault::kNone || g_folder.empty()) return g_fault;

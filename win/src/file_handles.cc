@@ -84,6 +84,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPVOID) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (ovwin::AnyFault() && ovwin::FaultFor(PathOf(fd)) == OvFileFault::kReadFails) {
+    SetLastError(ERROR_READ_FAULT);
+    return FALSE;
+  }
   DWORD done = 0;
   while (done < to_read) {
     ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, to_read - done);

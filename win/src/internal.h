@@ -44,6 +44,8 @@ void ResetRegistryCache();
 
 // The injected fault (OvSetFileFault) that applies to the native path `path`, kNone when none.
 OvFileFault FaultFor(const std::string& path);
+// Whether any fault is set (a cheap test before a path is looked up).
+bool AnyFault();
 
 }  // namespace ovwin
 

@@ -43,6 +43,19 @@ class FileFaultTest : public TempRootTest {
     SetLastError(error);
     return ok != FALSE;
   }
+  // Opens `relative` and reads it through; false at the first failing call.
+  bool Read(const std::string& relative) {
+    HANDLE file = CreateFileA(AnsiPath(relative).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[64];
+    DWORD read = 0;
+    BOOL ok = ::ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return ok != FALSE;
+  }
 };
 
 struct Operation {
@@ -69,18 +82,20 @@ TEST_F(FileFaultTest, EachFaultFailsTheOperationsItStandsFor) {
          return MoveFileA(AnsiPath("out/kept.txt").c_str(), AnsiPath("moved.txt").c_str()) != FALSE;
        }},
       {"delete", [this] { return DeleteFileA(AnsiPath("out/kept.txt").c_str()) != FALSE; }},
+      {"read", [this] { return Read("out/kept.txt"); }},
   };
   struct Case {
     OvFileFault fault;
     std::vector<DWORD> errors;  // one per operation, in order
   };
   const DWORD kOk = ERROR_SUCCESS, kFull = ERROR_DISK_FULL, kDenied = ERROR_ACCESS_DENIED,
-              kShared = ERROR_SHARING_VIOLATION;
+              kShared = ERROR_SHARING_VIOLATION, kUnread = ERROR_READ_FAULT;
   const Case cases[] = {
-      {OvFileFault::kNone, {kOk, kOk, kOk, kOk, kOk}},
-      {OvFileFault::kDiskFull, {kFull, kFull, kOk, kOk, kOk}},
-      {OvFileFault::kRenameFails, {kOk, kOk, kShared, kShared, kOk}},
-      {OvFileFault::kReadOnlyFolder, {kDenied, kDenied, kDenied, kDenied, kDenied}},
+      {OvFileFault::kNone, {kOk, kOk, kOk, kOk, kOk, kOk}},
+      {OvFileFault::kDiskFull, {kFull, kFull, kOk, kOk, kOk, kOk}},
+      {OvFileFault::kRenameFails, {kOk, kOk, kShared, kShared, kOk, kOk}},
+      {OvFileFault::kReadOnlyFolder, {kDenied, kDenied, kDenied, kDenied, kDenied, kOk}},
+      {OvFileFault::kReadFails, {kOk, kOk, kOk, kOk, kOk, kUnread}},
   };
   for (const Case& c : cases) {
     for (size_t i = 0; i < operations.size(); ++i) {
