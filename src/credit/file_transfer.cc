@@ -14,6 +14,7 @@
 #include "hostlink/bank_date.h"
 #include "hostlink/log.h"
 #include "hostlink/sys_command.h"
+#include "message/carried_text.h"
 #include "message/ov_types.h"
 #include "refdata/sys_property.h"
 
@@ -31,6 +32,9 @@ const char kUploadFailed[] = "上传文件失败";
 const char kDownloadFailed[] = "下载失败";
 const char kDeleteFailed[] = "删除文件失败";
 const char kNotBase64[] = "文件数据不是有效的Base64编码";
+// A file name the bank's messages cannot carry; the name itself cannot be the message's
+// parameter, which is cut at the same separator.
+const char kMsgNameNotCarried[] = "OVCD316";
 
 // One exchange through the record set the host's library checks value by value.
 TIniPlus Send(const std::string& transaction, TIniPlus& request, bool base64 = false) {
@@ -255,6 +259,10 @@ std::string TFileTransfer::UploadFile(const std::string& type_code, const std::s
                                       const std::string& path, const std::string& description) {
   const FileType& type = RequireType(type_code);
   if (!HasAllowedExtension(type, path)) throw EOvException("OVMF146  ;" + type.name);
+  // The name and description travel as record-set values: one they cannot carry is refused
+  // here, before a file number is reserved at the bank.
+  if (HoldsRecordSeparator(BaseNameOf(path))) throw EOvException(kMsgNameNotCarried);
+  if (HoldsRecordSeparator(description)) RaiseNotCarried("FILNAR");
   std::string bytes = ReadUploadFile(path, type);
   if (bytes.empty()) throw EOvException("OVMF112  ;" + path);
   return Upload(type, key, BaseNameOf(path), description, bytes);

@@ -46,8 +46,10 @@ class TFileTransfer {
   const FileType* TypeOfFile(const std::string& file_name) const;
 
   // Uploads the file at `path` (ANSI) as type `type` for business key `key` and returns the new
-  // file number. Refuses with "OVMF146  ;" + type name, before anything is sent, a file whose
-  // extension the type does not list; reads the file once ("OVMF111" unreadable, "OVMF112  ;" +
+  // file number. Refuses, before anything is sent: with "OVMF146  ;" + type name a file whose
+  // extension the type does not list; with "OVCD316" a file whose name the bank's messages
+  // cannot carry (" ;" or a line-break escape mark in it), with "OVMF150  ;FILNAR" such a
+  // description. Reads the file once ("OVMF111" unreadable, "OVMF112  ;" +
   // path empty, "OVMF147  ;" + type name too long) and reports the length of what it sent. Raises
   // "上传文件失败！" when the image service fails and "上传文件失败" when the registration does.
   std::string UploadFile(const std::string& type, const std::string& key, const std::string& path,

@@ -150,6 +150,8 @@ TEST_F(FileTransferTest, RefusalsBeforeAnythingIsSent) {
        OvFileFault::kReadFails},
       {"unreadable content", "LCATTACH", "small.pdf", "x", "OVMF111", OvFileFault::kReadFails},
       {"unreadable", "LCATTACH", "", "", "OVMF111"},
+      // The name travels as a record-set value, which " ;" would cut.
+      {"a name holding the field separator", "LCATTACH", u8"合同 ;副本.pdf", "x", "OVCD316"},
   };
   for (Case& c : cases) {
     std::string path = c.file.empty() ? OvUtf8ToAnsi(env_.host().PathInRoot("missing.pdf"))
