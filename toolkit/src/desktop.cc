@@ -1,5 +1,7 @@
 #include "toolkit/desktop.h"
 
+#include <ovwin.h>
+
 #include "toolkit/form.h"
 
 namespace {
@@ -29,6 +31,22 @@ void SetDesktop(TDesktop* desktop) { g_desktop = desktop != nullptr ? desktop : 
 
 int MessageDlg(const std::string& text, const std::string& caption, UINT flags) {
   return Desktop().MessageBox(text, caption, flags);
+}
+
+std::string ReplaceFileQuestion(const std::string& path) {
+  // The name as the dialog shows it: the last component of the path. The texts are UTF-8 (u8),
+  // whatever the narrow literals of this library are compiled to.
+  std::string utf8 = OvAnsiToUtf8(path);
+  size_t slash = utf8.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? utf8 : utf8.substr(slash + 1);
+  std::string question = GetACP() == 437 ? name + " already exists.\r\nDo you want to replace it?"
+                                         : name + u8" 已存在。\r\n要替换它吗？";
+  return OvUtf8ToAnsi(question);
+}
+
+bool MustAskToReplace(const TFileDialogRequest& request, const std::string& path) {
+  return request.save && request.overwrite_prompt &&
+         GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 TScriptedDesktop::TScriptedDesktop() : previous_(&Desktop()) { SetDesktop(this); }
@@ -70,12 +88,19 @@ int TScriptedDesktop::ShowModal(TForm* form) {
 bool TScriptedDesktop::FileDialog(const TFileDialogRequest& request,
                                   std::vector<std::string>* files) {
   file_dialogs_.push_back(request);
-  if (files_.empty()) return false;
-  std::string path = files_.front();
-  files_.pop_front();
-  if (path.empty()) return false;
-  files->assign(1, path);
-  return true;
+  for (;;) {
+    if (files_.empty()) return false;
+    std::string path = files_.front();
+    files_.pop_front();
+    if (path.empty()) return false;
+    // Asked through the virtual MessageBox, so a desktop built on this one records the question.
+    if (MustAskToReplace(request, path) &&
+        MessageBox(ReplaceFileQuestion(path), request.title, MB_YESNO | MB_ICONWARNING) != IDYES) {
+      continue;
+    }
+    files->assign(1, path);
+    return true;
+  }
 }
 
 bool TScriptedDesktop::PickDate(std::string* date) {

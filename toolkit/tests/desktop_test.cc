@@ -58,6 +58,43 @@ TEST(DesktopTest, FileDialogsReturnTheQueuedPathOrCancel) {
   EXPECT_TRUE(desktop.FileDialogs().back().save);
 }
 
+// A save dialog with the overwrite prompt asks before it takes an existing file; "no" goes back
+// to choosing. Without the prompt, or for a new name, nothing is asked.
+TEST(DesktopTest, ASaveDialogAsksBeforeReplacingAnExistingFile) {
+  TempDir dir;
+  WriteFileBytes(dir.path() + "/kept.pdf", "kept");
+  const std::string kept = OvUtf8ToAnsi(dir.path() + "/kept.pdf");
+  const std::string fresh = OvUtf8ToAnsi(dir.path() + "/new.pdf");
+  TScriptedDesktop desktop;
+  TOvSaveDialog save(nullptr);
+  save.SetTitle("Save attachment");
+  save.SetOverwritePrompt(true);
+
+  desktop.QueueFile(kept);
+  desktop.QueueAnswer(IDNO);
+  desktop.QueueFile(fresh);
+  EXPECT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), fresh) << "no: the person chose again";
+  ASSERT_EQ(desktop.Messages().size(), 1u);
+  EXPECT_EQ(desktop.Messages()[0].text, ReplaceFileQuestion(kept));
+  EXPECT_NE(OvAnsiToUtf8(desktop.Messages()[0].text).find("kept.pdf"), std::string::npos);
+  EXPECT_EQ(desktop.Messages()[0].caption, "Save attachment");
+
+  desktop.QueueFile(kept);
+  desktop.QueueAnswer(IDYES);
+  EXPECT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), kept);
+
+  desktop.QueueFile(kept);
+  desktop.QueueAnswer(IDNO);
+  EXPECT_FALSE(save.Execute()) << "no, and nothing else chosen: cancelled";
+
+  TOvSaveDialog plain(nullptr);
+  desktop.QueueFile(kept);
+  EXPECT_TRUE(plain.Execute());
+  EXPECT_EQ(desktop.Messages().size(), 3u) << "without the prompt nothing is asked";
+}
+
 TEST(DesktopTest, WebViewPrintsThroughTheDesktop) {
   TScriptedDesktop desktop;
   TOvWebBrowser view(nullptr);

@@ -125,12 +125,20 @@ int BrowserDesktop::ShowModal(TForm* form) {
 
 bool BrowserDesktop::FileDialog(const TFileDialogRequest& request,
                                 std::vector<std::string>* files) {
-  Dialog& dialog = Push("file");
-  dialog.request = request;
-  Dialog done = Wait(dialog);
-  if (!done.answered || done.files.empty()) return false;
-  *files = done.files;
-  return true;
+  for (;;) {
+    Dialog& dialog = Push("file");
+    dialog.request = request;
+    Dialog done = Wait(dialog);
+    if (!done.answered || done.files.empty()) return false;
+    // A save over an existing file asks first, as the system's dialog does; no chooses again.
+    if (MustAskToReplace(request, done.files.front()) &&
+        MessageBox(ReplaceFileQuestion(done.files.front()), request.title,
+                   MB_YESNO | MB_ICONWARNING) != IDYES) {
+      continue;
+    }
+    *files = done.files;
+    return true;
+  }
 }
 
 bool BrowserDesktop::PickDate(std::string* date) {

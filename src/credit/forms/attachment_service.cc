@@ -85,6 +85,9 @@ void DownloadFile(HWND, const std::string& file_number, const std::string& file_
   dialog.SetTitle(MessageText("OVMF139"));
   dialog.SetFilter(type != nullptr ? type->filter : "");
   dialog.SetFileName(SafeFileName(file_name));
+  // Any file the person picks would become the attachment: an existing one is replaced only
+  // once they say so.
+  dialog.SetOverwritePrompt(true);
   if (!dialog.Execute()) return;
   std::string target = dialog.FileName();
   std::string kept = KeptFile(transfer, file_number, file_name);

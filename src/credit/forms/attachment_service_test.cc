@@ -102,6 +102,19 @@ TEST_F(AttachmentServiceTest, ApprovalFormListsViewsAndSavesTheFiles) {
   EXPECT_EQ(ReadFileBytes(target), "%PDF-1.4 contract");
   EXPECT_EQ(Downloads(), 1u) << "the save copies the kept file";
 
+  // Saving over an existing file asks first: no keeps it, yes replaces it.
+  desktop_.QueueFile(OvUtf8ToAnsi(target));
+  desktop_.QueueAnswer(IDNO);
+  WriteFileBytes(target, "mine");
+  Press(form->DownloadBtn);
+  ASSERT_EQ(desktop_.Messages().size(), 1u);
+  EXPECT_EQ(desktop_.Messages()[0].text, ReplaceFileQuestion(OvUtf8ToAnsi(target)));
+  EXPECT_EQ(ReadFileBytes(target), "mine");
+  desktop_.QueueFile(OvUtf8ToAnsi(target));
+  desktop_.QueueAnswer(IDYES);
+  Press(form->DownloadBtn);
+  EXPECT_EQ(ReadFileBytes(target), "%PDF-1.4 contract");
+
   // A save of a file never viewed downloads it first.
   form->AttachLv->ClearSelection();
   form->AttachLv->ClickItem(1);

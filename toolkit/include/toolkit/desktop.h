@@ -38,9 +38,19 @@ OV_TK_API void SetDesktop(TDesktop* desktop);
 // Shows a message box through the desktop.
 OV_TK_API int MessageDlg(const std::string& text, const std::string& caption, UINT flags);
 
+// What a save dialog with `overwrite_prompt` asks when the chosen `path` (ANSI) exists: the
+// system's question naming the file, in the system's language (English under code page 437,
+// else Chinese), in the ANSI code page.
+OV_TK_API std::string ReplaceFileQuestion(const std::string& path);
+// Whether a save dialog of `request` must ask before `path` (ANSI) is taken: it asks to, and a
+// file or folder of that name exists.
+OV_TK_API bool MustAskToReplace(const TFileDialogRequest& request, const std::string& path);
+
 // A desktop driven by a test: answers are queued beforehand and taken in order, every request is
 // recorded. With no answer queued: message boxes answer IDOK (MB_OK), IDCANCEL or IDNO; modal
-// forms return mrCancel; dialogs, calendars and printing are cancelled.
+// forms return mrCancel; dialogs, calendars and printing are cancelled. A save dialog that must
+// ask before replacing a file asks through MessageBox; on any answer but IDYES it takes the next
+// queued file (cancelled when none is left).
 class OV_TK_API TScriptedDesktop : public TDesktop {
  public:
   struct Message {

@@ -17,6 +17,9 @@ struct OV_TK_API TFileDialogRequest {
   std::string default_ext;
   std::string file_name;  // proposed name
   bool multi_select = false;
+  // A save dialog asks the person before the chosen name replaces an existing file (the
+  // overwrite-prompt option of desktop save dialogs); "no" goes back to choosing.
+  bool overwrite_prompt = false;
 };
 
 class OV_TK_API TOvOpenDialog : public TComponent {
@@ -49,6 +52,8 @@ class OV_TK_API TOvSaveDialog : public TOvOpenDialog {
 
  public:
   explicit TOvSaveDialog(TComponent* owner) : TOvOpenDialog(owner) { request_.save = true; }
+  // Ask before replacing an existing file (off unless set).
+  void SetOverwritePrompt(bool value) { request_.overwrite_prompt = value; }
 };
 
 // The web view: shows a page given as a file or as HTML text; printing goes to the desktop.
