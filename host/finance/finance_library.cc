@@ -8,6 +8,7 @@
 #include "body_text.h"
 #include "finance_file.h"
 #include "native_path.h"
+#include "platform_file.h"
 #include "record_check.h"
 #include "workbook.h"
 
@@ -110,6 +111,9 @@ int FinLoadFile(const char* path, const char* key, char** data, int* length, cha
   }
   *data = nullptr;
   *length = 0;
+  // What a save of this file killed midway left beside it goes first (the module loads its
+  // store at start-up).
+  ovfin::RemoveStaleTemporaries(native);
   ovfin::Result outcome = ovfin::LoadFile(native, key ? key : "", &body, &error);
   SetResult(result, outcome);
   if (outcome != ovfin::Result::kOk) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 namespace ovfin {
@@ -32,10 +33,14 @@ bool Failed(std::string* error) {
   return false;
 }
 
+// Between the target's name and the six random characters of a temporary file.
+const char kTempMarker[] = ".ovfin-";
+constexpr size_t kTailSize = 6;
+
 std::string RandomTail() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::random_device device;
-  std::string tail(6, '0');
+  std::string tail(kTailSize, '0');
   for (char& c : tail) c = kLetters[device() % (sizeof kLetters - 1)];
   return tail;
 }
@@ -51,7 +56,7 @@ bool WritePlatformFile(const std::string& path, const std::string& data, std::st
   std::string temp;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    temp = target + "." + RandomTail();
+    temp = target + kTempMarker + RandomTail();
     file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
@@ -74,6 +79,20 @@ bool WritePlatformFile(const std::string& path, const std::string& data, std::st
   DeleteFileA(temp.c_str());
   SetLastError(reason);
   return Failed(error);
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string stem = target.filename().string() + kTempMarker;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != stem.size() + kTailSize || name.compare(0, stem.size(), stem) != 0) continue;
+    std::string ansi;
+    // Through the platform, which leaves a file a running save holds.
+    if (OvTryUtf8ToAnsi(entry.path().string(), &ansi)) DeleteFileA(ansi.c_str());
+  }
 }
 
 std::string NewScratchFile() {

@@ -3,7 +3,9 @@
 // BENEFINFOLMT).
 //
 // The file is a sealed business file written and read through TFinance. A save keeps the file it
-// replaces as "info-bak.einf" beside it. A store file that cannot be read is moved aside under a
+// replaces as "info-bak.einf" beside it. A save killed midway leaves a temporary file beside the
+// store; the finance library removes those no running save holds when the store is loaded at
+// start-up (the backup copy's, at the next save). A store file that cannot be read is moved aside under a
 // name that says so and the user is told; it is never overwritten by an empty store.
 #ifndef OV_BENEFICIARY_LOCAL_INFO_STORE_H_
 #define OV_BENEFICIARY_LOCAL_INFO_STORE_H_

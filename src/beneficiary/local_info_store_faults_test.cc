@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -110,6 +112,35 @@ TEST_F(LocalInfoStoreFaultTest, AFailedSaveKeepsTheFileAndItsBackupAndSaysSo) {
   }
 }
 
+// A save killed midway leaves its temporary file beside the store: start-up removes those of the
+// store that no running save holds, and nothing else.
+TEST_F(LocalInfoStoreFaultTest, StartUpRemovesTheStoresStaleTemporaryFilesOnly) {
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Save());
+  auto put = [&](const std::string& name) {
+    std::ofstream(Native(name), std::ios::binary) << "partial";
+  };
+  put("credit.einf.ovfin-Ab12Cd");  // a save killed midway
+  // A save running in another process holds its temporary file.
+  const std::string running = OvUtf8ToAnsi(Native("credit.einf.ovfin-Zz98Yx"));
+  HANDLE held = CreateFileA(running.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // Names that are not the store's temporary files.
+  const std::vector<std::string> others = {"credit.einf.backup", "credit.einf.ovfin-toolong",
+                                           "other.einf.ovfin-Ab12Cd", "credit.einf.Ab12Cd"};
+  for (const std::string& name : others) put(name);
+
+  ClearLocalInfoStore();
+  ASSERT_TRUE(Load());
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), {"credit.einf", "credit.einf.ovfin-Zz98Yx", "info-bak.einf"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesBesideTheStore(), expected);
+  CloseHandle(held);
+  for (const std::string& name : others) fs::remove(Native(name));
+  fs::remove(Native("credit.einf.ovfin-Zz98Yx"));
+}
+
 // A child saves the store in a loop, two contents by turns, and is killed after a random few
 // milliseconds; whatever moment the kill hits, the file loads with one of the two contents.
 TEST_F(LocalInfoStoreFaultTest, AKillAtAnyMomentLeavesALoadableStore) {
@@ -143,10 +174,13 @@ TEST_F(LocalInfoStoreFaultTest, AKillAtAnyMomentLeavesALoadableStore) {
         << "round " << rounds << ": the backup does not load or holds \"" << backup << "\"";
   }
   EXPECT_GT(rounds, 5);
-  // What the module reads at start-up is one of the two contents as well.
+  // What the module reads at start-up is one of the two contents as well; start-up and the
+  // first save after it leave the store and its backup only, whatever the kills left behind.
   ClearLocalInfoStore();
   EXPECT_TRUE(Load());
   EXPECT_EQ(LocalInfoStore().GetField("BENEFINFO", "CRTSQN", 0).rfind("KVR-", 0), 0u);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(FilesBesideTheStore(), (std::vector<std::string>{"credit.einf", "info-bak.einf"}));
 }
 
 }  // namespace

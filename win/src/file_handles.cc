@@ -2,6 +2,7 @@
 // file descriptor plus one, so that no valid handle is null or INVALID_HANDLE_VALUE.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,9 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD access, DWORD, LPVOID, DWORD disposit
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  // A handle open for writing holds its file until it is closed: DeleteFileA refuses the file
+  // meanwhile, as Windows does for a file opened without FILE_SHARE_DELETE.
+  if (write) ovwin::HoldFile(fd);
   return HandleOf(fd);
 }
 

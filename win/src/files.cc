@@ -1,8 +1,10 @@
 // The stand-in's root directory, shell folders, temporary paths and file operations.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,13 +47,37 @@ bool RootFolder(const char* name, bool create, std::string* ansi) {
   return true;
 }
 
+// The name of a copy's temporary file beside `target`: the target's name, this marker and six
+// characters of mkstemp.
+const char kCopyMarker[] = ".ovtmp-";
+
+// Removes the temporary files of earlier copies to `target` that no copy holds any more (a
+// process killed while copying leaves its file behind).
+void RemoveStaleCopies(const std::string& target) {
+  const std::string dir = DirName(target);
+  const std::string stem = target.substr(target.find_last_of('/') + 1) + kCopyMarker;
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return;
+  const int saved = errno;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0) {
+      ovwin::RemoveUnheldFile(dir + "/" + name);
+    }
+  }
+  closedir(listing);
+  errno = saved;
+}
+
 // Copies the open file `in` to a new file beside `target` and puts it in place: with `replace`
 // by rename, without it by link, which fails when the target exists. The target is never seen
-// half written.
+// half written; the temporary file is held while it is written.
 bool CopyInto(int in, mode_t mode, const std::string& target, bool replace) {
-  std::string temp = target + ".ovtmp-XXXXXX";
+  RemoveStaleCopies(target);
+  std::string temp = target + kCopyMarker + "XXXXXX";
   int out = mkstemp(&temp[0]);
   if (out < 0) return false;
+  ovwin::HoldFile(out);
   bool ok = true;
   char buffer[65536];
   for (;;) {
@@ -149,6 +175,31 @@ int SyncToDisk(int fd) {
 #else
   return fsync(fd);
 #endif
+}
+
+void HoldFile(int fd) {
+  while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+  }
+}
+
+bool RemoveUnheldFile(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return unlink(path.c_str()) == 0;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return unlink(path.c_str()) == 0;
+  // Held exclusively while it goes, so that nobody takes hold of it in between.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return false;
+  }
+  const bool removed = unlink(path.c_str()) == 0;
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return removed;
 }
 
 DWORD ErrorFromErrno(int err) {
@@ -373,7 +424,11 @@ BOOL DeleteFileA(LPCSTR file_name) {
   if (ReadOnly(path)) return FailWithError(ERROR_ACCESS_DENIED);
   struct stat info;
   if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(EACCES);
-  if (unlink(path.c_str()) != 0) return Fail(errno);
+  // A file a handle holds open for writing (a save in progress, in this process or another)
+  // stays, as on Windows.
+  if (!ovwin::RemoveUnheldFile(path)) {
+    return errno == EWOULDBLOCK ? FailWithError(ERROR_SHARING_VIOLATION) : Fail(errno);
+  }
   return TRUE;
 }
 

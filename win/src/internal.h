@@ -47,6 +47,12 @@ OvFileFault FaultFor(const std::string& path);
 // Whether any fault is set (a cheap test before a path is looked up).
 bool AnyFault();
 
+// Marks the open file `fd` as held (a shared lock on it) until the descriptor is closed.
+void HoldFile(int fd);
+// Removes the regular file or link at the native `path` unless a descriptor holds it (HoldFile,
+// in any process): false with errno set, EWOULDBLOCK when it is held.
+bool RemoveUnheldFile(const std::string& path);
+
 }  // namespace ovwin
 
 #endif  // OV_WIN_SRC_INTERNAL_H_

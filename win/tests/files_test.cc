@@ -2,6 +2,7 @@
 #include <ovwin.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -71,6 +72,30 @@ TEST_F(FilesTest, FoldersAndTemporaryNamesLiveUnderTheRoot) {
   ASSERT_NE(GetTempFileNameA(temp, "ovc", 0, second), 0u);
   EXPECT_STRNE(first, second);
   EXPECT_EQ(GetFileAttributesA(first), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+}
+
+// A file open for writing is held until its handle is closed: no delete, from this process or
+// another, takes it meanwhile. A handle open for reading holds nothing.
+TEST_F(FilesTest, AFileOpenForWritingCannotBeDeletedUntilClosed) {
+  std::string path = AnsiPath("saving.tmp");
+  HANDLE writing = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(DeleteFileA(path.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(DeleteFileA(path.c_str()) ? 1 : 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another process cannot delete it either";
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(CloseHandle(writing));
+
+  HANDLE reading = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(DeleteFileA(path.c_str()));
+  EXPECT_TRUE(CloseHandle(reading));
+  EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(FilesTest, NewFilesAreExclusiveAndPrivate) {
