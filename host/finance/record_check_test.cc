@@ -15,9 +15,9 @@ namespace {
 // A record every rule accepts.
 Record GoodRecord() {
   return {{"CRTSQN", "KVR0000001"},
-          {"CRTNAM", "杭州远航纺织有限公司"},
+          {"CRTNAM", "杭州示例纺织有限公司"},
           {"CRTACC", "571908765410201"},
-          {"CRTBNK", "招商银行杭州分行"},
+          {"CRTBNK", "示范银行杭州分行"},
           {"CRTPVC", "浙江省"},
           {"CRTCTY", "杭州市"},
           {"PSCD", "310002"},
@@ -47,8 +47,8 @@ TEST(RecordCheckTest, EachBeneficiaryRuleNamesItsProblem) {
       {"account with a blank", "CRTACC", "5719 0876", "账号只能由"},
       {"account with hyphen and parentheses", "CRTACC", "(0571)-8888", ""},
       {"account of 36 digits", "CRTACC", "123456789012345678901234567890123456", "账号超长"},
-      {"bank that is no bank", "CRTBNK", "杭州远航贸易公司", "开户行名称不是"},
-      {"credit union", "CRTBNK", "萧山农村信用社", ""},
+      {"bank that is no bank", "CRTBNK", "杭州示例贸易公司", "开户行名称不是"},
+      {"credit union", "CRTBNK", "样例农村信用社", ""},
       {"city missing in a province", "CRTCTY", "", "城市不能为空"},
       {"mobile too short", "NTFCH2", "1380013", "手机号码"},
       {"mobile with blanks", "NTFCH2", "138 0013 8000", "手机号码"},

@@ -8,10 +8,10 @@
 
 namespace {
 
-Record Beneficiary(const std::string& number, const std::string& name = "杭州远航纺织有限公司",
+Record Beneficiary(const std::string& number, const std::string& name = "杭州示例纺织有限公司",
                    const std::string& account = "571908765410201") {
   return {{"CRTSQN", number},   {"CRTNAM", name},
-          {"CRTACC", account},  {"CRTBNK", "招商银行杭州分行"},
+          {"CRTACC", account},  {"CRTBNK", "示范银行杭州分行"},
           {"CRTPVC", "浙江省"}, {"CRTCTY", "杭州市"},
           {"PSCD", "310002"}};
 }

@@ -24,11 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Record Beneficiary(const std::string& number, const std::string& bank = "招商银行杭州分行") {
+Record Beneficiary(const std::string& number, const std::string& bank = "示范银行杭州分行") {
   Record record;
   for (size_t i = 0; i < kBeneficiaryFieldCount; ++i) record[kBeneficiaryFields[i].key] = "";
   record["CRTSQN"] = number;
-  record["CRTNAM"] = "杭州远航纺织有限公司" + number;
+  record["CRTNAM"] = "杭州示例纺织有限公司" + number;
   record["CRTACC"] = "5719087654" + number.substr(number.size() - 2);
   record["CRTBNK"] = bank;
   record["CRTPVC"] = "浙江省";
@@ -105,7 +105,7 @@ class BookFilesTest : public ::testing::Test {
 };
 
 TEST_F(BookFilesTest, ImportReadsTheWholeFileWithOneCheckTextPerRecord) {
-  Records book = {Beneficiary("KVR0000001"), Beneficiary("KVR0000002", "杭州远航贸易公司"),
+  Records book = {Beneficiary("KVR0000001"), Beneficiary("KVR0000002", "杭州示例贸易公司"),
                   Beneficiary("KVR0000003")};
   WriteBeneficiaryFile(*finance_, ClientPath("book.bef"), book);
   ImportedBook imported = ReadBeneficiaryFile(*finance_, ClientPath("book.bef"));

@@ -85,8 +85,8 @@ TEST(IniTest, ParsersAgreeAndDifferAsDocumented) {
        "!OVMF150  ;K:A/K=V\r|"},
       {"text after closing bracket", "[A] x\nK=V\n", "", ""},
       {"last bracket closes the header", "[A]b]\nK=V\n", "[A]b]\r\nK=V\r\n", "[A]b]\r\nK=V\r\n"},
-      {"Chinese value", "[A]\r\nNAME = 中国银行 \r\n", "[A]\r\nNAME=中国银行\r\n",
-       "[A]\r\nNAME=中国银行\r\n"},
+      {"Chinese value", "[A]\r\nNAME = 示范银行 \r\n", "[A]\r\nNAME=示范银行\r\n",
+       "[A]\r\nNAME=示范银行\r\n"},
   };
   for (const ParseCase& c : cases) {
     TIni by_lines;

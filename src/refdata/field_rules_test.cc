@@ -98,7 +98,7 @@ TEST(FieldRulesTest, AccountsPlacesAndBanks) {
                    {"Paris", false},
                    {"内蒙古自治区锡林郭勒盟", false}});  // 22 bytes
   ExpectPredicate([](const std::string& s) { return IsBankName(s, nullptr); }, "IsBankName",
-                  {{"招商银行深圳分行", true},
+                  {{"示范银行深圳分行", true},
                    {"某某农村信用社", true},
                    {"中国人民银行国库", true},
                    {"某某财务有限公司", true},
@@ -153,7 +153,7 @@ TEST(FieldRulesTest, Validators) {
       {"mail too long", ValidateEmailField("abcdefghijkl@abcdefghijklmnopqrst.cn", false),
        "OVMF011", "abcdefghijkl@abcdefghijklmnopqrst.cn"},
       {"mail ends with at", ValidateEmailField("user@", false), "OVMF011", "user@"},
-      {"bank", ValidateBankNameField("招商银行", false, nullptr), "", "招商银行"},
+      {"bank", ValidateBankNameField("示范银行", false, nullptr), "", "示范银行"},
       {"bank refused", ValidateBankNameField("某某公司", false, nullptr), "OVMF012", "某某公司"},
       {"account", ValidateAccountField("755-9(01)", false), "", "755-9(01)"},
       {"account Chinese", ValidateAccountField("755账户", false), "OVMF013", "755账户"},

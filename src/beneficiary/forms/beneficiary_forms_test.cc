@@ -31,7 +31,7 @@ Record Beneficiary(const std::string& number, const std::string& province, const
   return {{"CRTSQN", number},
           {"CRTNAM", "公司" + number},
           {"CRTACC", "5719" + number},
-          {"CRTBNK", "招商银行分行"},
+          {"CRTBNK", "示范银行分行"},
           {"CRTPVC", province},
           {"CRTCTY", city},
           {"CRTDTR", ""},
