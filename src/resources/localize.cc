@@ -109,11 +109,11 @@ std::string TranslateMessage(const std::string& key, int charset, bool with_code
   MessageKey parts = SplitMessageKey(key);
   std::string content = LookupMessage(parts.code, charset);
   // Whether a text exists decides the fallback, not the formatted result, so that a message
-  // with parameters falls back as well.
-  bool convert_to_big5 = false;
+  // with parameters falls back as well. The message text is converted before it is filled: the
+  // parameters are already in the caller's character set and must not be converted again.
   if (content.empty() && charset != kBaseCharset) {
     content = LookupMessage(parts.code, kBaseCharset);
-    convert_to_big5 = charset == kBig5Charset;
+    if (charset == kBig5Charset) content = GbToBig5(content);
   }
   if (content.empty()) {
     // No text in any character set: show the code itself rather than nothing.
@@ -121,7 +121,7 @@ std::string TranslateMessage(const std::string& key, int charset, bool with_code
   }
   std::string text = FormatMessageText(content, parts);
   if (with_code) text = parts.code + ": " + text;
-  return convert_to_big5 ? GbToBig5(text) : text;
+  return text;
 }
 
 std::string TranslateText(const std::string& text, int charset) {

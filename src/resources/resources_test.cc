@@ -232,8 +232,10 @@ TEST_F(ResourceServiceTest, TraditionalChineseServedByConversion) {
   EXPECT_EQ(std::string("OVCD009: ") + kBig5NumberMissing, Localize("OVCD009"));
   EXPECT_EQ(kBig5NumberMissing, TranslateMessage("OVCD009", 950, false));
   EXPECT_EQ(kBig5DomesticLc, Localize("国内信用证"));
-  // A message with parameters falls back as well.
+  // A message with parameters falls back as well; the parameter, already Big5, is left as it is.
   EXPECT_EQ(GbToBig5("OVMF112: 文件为空：x"), Localize("OVMF112  ;x"));
+  EXPECT_EQ(GbToBig5("OVMF112: 文件为空：") + kBig5DomesticLc,
+            Localize(std::string("OVMF112  ;") + kBig5DomesticLc));
   EXPECT_EQ(GbToBig5("查询条件"),
             ContentOf(LoadControlStrings("TCreditAuthConditionFrm"), "CreditAuthConditionFrm",
                       "Caption"));
