@@ -1,5 +1,7 @@
 // Exported entry points of the finance library: ordinals through GetOrdinalProc, and the named
 // spreadsheet entries. Call shapes are listed in README.md beside this file.
+#include <ovwin.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -7,7 +9,6 @@
 
 #include "body_text.h"
 #include "finance_file.h"
-#include "native_path.h"
 #include "platform_file.h"
 #include "record_check.h"
 #include "workbook.h"
@@ -37,11 +38,15 @@ char* NewBuffer(const std::string& data) {
   return buffer;
 }
 
-// Resolves the client path or reports why it cannot be used.
+// Resolves the client path (the session's code page, as the platform opens it) or reports why it
+// cannot be used.
 bool Native(const char* path, std::string* native, char* errbuf) {
-  *native = path ? ovfin::NativePath(path) : "";
-  if (native->empty()) SetError(errbuf, "文件名无效");
-  return !native->empty();
+  if (path == nullptr || *path == '\0' || !OvTryNativePath(path, native)) {
+    native->clear();
+    SetError(errbuf, "文件名无效");
+    return false;
+  }
+  return true;
 }
 
 int SaveWithFields(const char* path, const char* kind, const char* version, const char* data,

@@ -49,7 +49,7 @@ std::string RandomTail() {
 
 bool WritePlatformFile(const std::string& path, const std::string& data, std::string* error) {
   std::string target;
-  if (!OvTryUtf8ToAnsi(path, &target)) {
+  if (!OvTryPathFromUtf8(path, &target)) {
     *error = "写文件失败：文件名含有无法转换的字符";
     return false;
   }

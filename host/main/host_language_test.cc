@@ -33,27 +33,16 @@ TEST(HostLanguageTest, LanguageNameGivesItsCodePage) {
   }
 }
 
-TEST(HostLanguageTest, TextsShowInTheFontsCharacterSetAndPathsInTheCodePage) {
+TEST(HostLanguageTest, TextsAndPathsShowInTheFontsCharacterSet) {
   const std::string shenzhen_gbk = "\xC9\xEE\xDB\xDA";  // "深圳" in GBK
-  struct Case {
-    UINT code_page;
-    const char* shown;  // the GBK bytes as the host shows them
-    const char* path;   // "caf\x82" as the platform opens it
-  };
-  const Case cases[] = {
-      {936, u8"深圳", u8"caf\uFFFD"},
-      // English sessions show GB2312 fonts: the bank's Chinese reads as Chinese; paths stay in
-      // code page 437, as the platform converts them.
-      {437, u8"深圳", u8"café"},
-  };
-  for (const Case& c : cases) {
-    OvSetAnsiCodePage(c.code_page);
-    EXPECT_EQ(ovhost::Printable(shenzhen_gbk), c.shown) << c.code_page;
-    EXPECT_EQ(ovhost::Typed(c.shown), shenzhen_gbk) << c.code_page;
-    EXPECT_EQ(ovhost::PathToUtf8("caf\x82"), c.path) << c.code_page;
-    EXPECT_EQ(ovhost::PathFromUtf8(ovhost::PathToUtf8("caf\x82")),
-              c.code_page == 437 ? "caf\x82" : "caf?")
-        << c.code_page;
+  // English sessions show GB2312 fonts: the bank's Chinese reads as Chinese, and the client's
+  // Chinese file names are GBK paths there, as the platform opens them.
+  for (UINT code_page : {936u, 437u}) {
+    OvSetAnsiCodePage(code_page);
+    EXPECT_EQ(ovhost::Printable(shenzhen_gbk), u8"深圳") << code_page;
+    EXPECT_EQ(ovhost::Typed(u8"深圳"), shenzhen_gbk) << code_page;
+    EXPECT_EQ(ovhost::PathToUtf8(shenzhen_gbk + "\\a.bef"), u8"深圳\\a.bef") << code_page;
+    EXPECT_EQ(ovhost::PathFromUtf8(u8"深圳\\a.bef"), shenzhen_gbk + "\\a.bef") << code_page;
   }
   OvSetAnsiCodePage(0);
 }

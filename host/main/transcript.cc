@@ -10,9 +10,9 @@ std::string Printable(const std::string& ansi) {
 
 std::string Typed(const std::string& utf8) { return OvUtf8ToCodePage(OvDisplayCodePage(), utf8); }
 
-std::string PathToUtf8(const std::string& ansi_path) { return OvAnsiToUtf8(ansi_path); }
+std::string PathToUtf8(const std::string& ansi_path) { return OvPathToUtf8(ansi_path); }
 
-std::string PathFromUtf8(const std::string& utf8_path) { return OvUtf8ToAnsi(utf8_path); }
+std::string PathFromUtf8(const std::string& utf8_path) { return OvPathFromUtf8(utf8_path); }
 
 std::string ScenarioPath(const std::string& utf8) {
   static const std::string kRoot = "${ROOT}";

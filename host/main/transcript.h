@@ -16,8 +16,8 @@ std::string Printable(const std::string& ansi);
 // What the host passes on of a text given to it (a scenario's typing, a command line argument):
 // UTF-8 in, the display code page out; characters it lacks become "?".
 std::string Typed(const std::string& utf8);
-// A path the module holds, in UTF-8 as the platform converts it to open the file (the ANSI code
-// page), and a UTF-8 path as the module must be given it.
+// A path the module holds, in UTF-8 as the platform converts it to open the file (the session's
+// code page, OvPathToUtf8), and a UTF-8 path as the module must be given it (OvPathFromUtf8).
 std::string PathToUtf8(const std::string& ansi_path);
 std::string PathFromUtf8(const std::string& utf8_path);
 // A path of a scenario (UTF-8): "${ROOT}" at its start stands for the platform root.

@@ -30,9 +30,10 @@ OV_WINAPI_EXPORT bool OvTryCodePageToUtf8(UINT code_page, const std::string& tex
                                           std::string* out);
 OV_WINAPI_EXPORT bool OvTryUtf8ToCodePage(UINT code_page, const std::string& utf8,
                                           std::string* out);
-// The code page the screen reads ANSI text in: GetACP(), except that code page 437 reads as GBK
-// (936). The module gives its controls the GB2312 character set under 437 as under 936, and its
-// pages and the bank's data are GBK there, while its English texts are plain ASCII.
+// The session's code page: the one the screen reads ANSI text in and every path is written in.
+// GetACP(), except that code page 437 reads as GBK (936): the module gives its controls the GB2312
+// character set under 437 as under 936, its pages, the bank's data and the client's file names
+// are GBK there, while its English texts are plain ASCII.
 OV_WINAPI_EXPORT UINT OvDisplayCodePage();
 // The same lenient conversions with a code page named by the caller: U+FFFD for bytes that do not
 // form a character, "?" for characters the code page lacks.
@@ -45,13 +46,24 @@ OV_WINAPI_EXPORT std::string OvUtf8ToCodePage(UINT code_page, const std::string&
 // OV_ACP when it holds a number, else 936.
 OV_WINAPI_EXPORT void OvSetAnsiCodePage(UINT code_page);
 
-// Maps a Windows-style ANSI path to the UTF-8 POSIX path the *A functions open.
+// Paths. Every path a program holds (the *A functions' arguments and answers, file dialogs,
+// client paths of the host's libraries) is text in the session's code page (OvDisplayCodePage),
+// and these are the only conversions between it and the UTF-8 names of the file system.
+//
+// Maps a Windows-style path to the UTF-8 POSIX path the *A functions open.
 // The text is converted to UTF-8 first, so a "\" byte that is the trail byte of a double-byte
 // character stays part of that character; every remaining "\" becomes "/". A leading drive
 // ("C:", any letter) has no meaning here and is dropped, leaving "C:\x" as "/x" and "C:x" as "x".
 // Undecodable bytes become U+FFFD; use OvTryNativePath to refuse such names instead.
 OV_WINAPI_EXPORT std::string OvNativePath(const std::string& ansi_path);
 OV_WINAPI_EXPORT bool OvTryNativePath(const std::string& ansi_path, std::string* out);
+// A path as UTF-8 text (separators and drive kept), and a UTF-8 path in the session's code page.
+// The lenient forms put U+FFFD for bytes that form no character and "?" for characters the code
+// page lacks; the strict forms answer false instead, leaving `out` untouched.
+OV_WINAPI_EXPORT std::string OvPathToUtf8(const std::string& ansi_path);
+OV_WINAPI_EXPORT std::string OvPathFromUtf8(const std::string& utf8_path);
+OV_WINAPI_EXPORT bool OvTryPathToUtf8(const std::string& ansi_path, std::string* out);
+OV_WINAPI_EXPORT bool OvTryPathFromUtf8(const std::string& utf8_path, std::string* out);
 
 // --- Root of the stand-in installation ---
 

@@ -40,7 +40,7 @@ bool RootFolder(const char* name, bool create, std::string* ansi) {
     SetLastError(ovwin::ErrorFromErrno(errno));
     return false;
   }
-  if (!OvTryUtf8ToAnsi(dir, ansi)) {
+  if (!OvTryPathFromUtf8(dir, ansi)) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }
@@ -315,7 +315,7 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR temp_file) 
   if (dir.back() != '/') dir += '/';
   std::string pre = prefix != nullptr ? std::string(prefix).substr(0, 3) : std::string();
   std::string ansi_pre = pre;
-  if (!OvTryAnsiToUtf8(ansi_pre, &pre)) {
+  if (!OvTryPathToUtf8(ansi_pre, &pre)) {
     SetLastError(ERROR_INVALID_NAME);
     return 0;
   }

@@ -164,7 +164,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR file_name, DWORD size) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  std::string ansi = OvUtf8ToAnsi(path);
+  std::string ansi = OvPathFromUtf8(path);
   if (file_name == nullptr || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;

@@ -40,10 +40,10 @@ std::string FilterText(LPCSTR filter) {
 // double-byte character's trail byte cannot pass for a "\".
 size_t NameStart(const std::string& path) {
   std::string utf8, ansi_dir;
-  if (OvTryAnsiToUtf8(path, &utf8)) {
+  if (OvTryPathToUtf8(path, &utf8)) {
     size_t sep = utf8.find_last_of("\\/");
     if (sep == std::string::npos) return 0;
-    if (OvTryUtf8ToAnsi(utf8.substr(0, sep + 1), &ansi_dir)) return ansi_dir.size();
+    if (OvTryPathFromUtf8(utf8.substr(0, sep + 1), &ansi_dir)) return ansi_dir.size();
   }
   size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? 0 : sep + 1;
@@ -137,8 +137,8 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, true); }
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   OvMessageBoxHandler handler = Current(g_message_box);
   if (handler) return handler(owner, Text(text), Text(caption), type);
-  fprintf(stderr, "%s: %s\n", OvAnsiToUtf8(Text(caption)).c_str(),
-          OvAnsiToUtf8(Text(text)).c_str());
+  fprintf(stderr, "%s: %s\n", OvCodePageToUtf8(OvDisplayCodePage(), Text(caption)).c_str(),
+          OvCodePageToUtf8(OvDisplayCodePage(), Text(text)).c_str());
   return IDOK;
 }
 

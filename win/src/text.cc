@@ -185,13 +185,29 @@ bool OvTryUtf8ToCodePage(UINT code_page, const std::string& utf8, std::string* o
   return Convert(code_page, false, utf8, nullptr, out);
 }
 
+std::string OvPathToUtf8(const std::string& ansi_path) {
+  return OvCodePageToUtf8(OvDisplayCodePage(), ansi_path);
+}
+
+std::string OvPathFromUtf8(const std::string& utf8_path) {
+  return OvUtf8ToCodePage(OvDisplayCodePage(), utf8_path);
+}
+
+bool OvTryPathToUtf8(const std::string& ansi_path, std::string* out) {
+  return Convert(OvDisplayCodePage(), true, ansi_path, nullptr, out);
+}
+
+bool OvTryPathFromUtf8(const std::string& utf8_path, std::string* out) {
+  return Convert(OvDisplayCodePage(), false, utf8_path, nullptr, out);
+}
+
 std::string OvNativePath(const std::string& ansi_path) {
-  return PosixFromUtf8(OvAnsiToUtf8(ansi_path));
+  return PosixFromUtf8(OvPathToUtf8(ansi_path));
 }
 
 bool OvTryNativePath(const std::string& ansi_path, std::string* out) {
   std::string utf8;
-  if (!OvTryAnsiToUtf8(ansi_path, &utf8)) return false;
+  if (!OvTryPathToUtf8(ansi_path, &utf8)) return false;
   *out = PosixFromUtf8(std::move(utf8));
   return true;
 }

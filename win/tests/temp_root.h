@@ -14,9 +14,9 @@ class TempRootTest : public ::testing::Test {
   void SetUp() override { OvSetPlatformRoot(root_); }
   void TearDown() override { OvSetPlatformRoot(""); }
 
-  // Path of a file under the root, in the ANSI form the *A functions take.
+  // Path of a file under the root, in the form the *A functions take (the session's code page).
   std::string AnsiPath(const std::string& utf8_relative) const {
-    return OvUtf8ToAnsi(root_ + "/" + utf8_relative);
+    return OvPathFromUtf8(root_ + "/" + utf8_relative);
   }
 
   TempDir dir_{"ovwin"};

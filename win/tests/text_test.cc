@@ -113,6 +113,33 @@ TEST(TextTest, HostCodePageWinsOverEnvironment) {
   EXPECT_EQ(GetACP(), 437u);
 }
 
+// Paths are in the session's code page: an English session (437) names the client's Chinese
+// files in GBK, as it shows texts, so they open and save there as in a Simplified Chinese one.
+TEST(TextTest, PathsFollowTheSessionsCodePage) {
+  struct Case {
+    UINT code_page;
+    std::string path;  // "\Data\示例受益人.bef" in the session's code page
+  };
+  const std::string gbk = "\\Data\\\xCA\xBE\xC0\xFD\xCA\xDC\xD2\xE6\xC8\xCB.bef";
+  const std::string big5 = "\\Data\\\xA5\xDC\xA8\xD2\xA8\xFC\xAFq\xA4H.bef";
+  const Case cases[] = {{936, gbk}, {437, gbk}, {950, big5}};
+  for (const Case& c : cases) {
+    HostCodePage code_page(c.code_page);
+    EXPECT_EQ(OvNativePath(c.path), u8"/Data/示例受益人.bef") << c.code_page;
+    std::string native;
+    ASSERT_TRUE(OvTryNativePath(c.path, &native)) << c.code_page;
+    EXPECT_EQ(native, u8"/Data/示例受益人.bef") << c.code_page;
+    EXPECT_EQ(OvPathFromUtf8(u8"\\Data\\示例受益人.bef"), c.path) << c.code_page;
+    EXPECT_EQ(OvPathToUtf8(c.path), u8"\\Data\\示例受益人.bef") << c.code_page;
+  }
+  // A name the session's code page cannot write is refused by the strict forms.
+  HostCodePage traditional(950);
+  std::string out = "kept";
+  EXPECT_FALSE(OvTryPathFromUtf8(u8"审批.lc", &out));
+  EXPECT_EQ(out, "kept");
+  EXPECT_EQ(OvPathFromUtf8(u8"审批.lc"), "?\xA7\xE5.lc");  // "批" is in Big5
+}
+
 TEST(TextTest, Big5CodePageFromEnvironment) {
   CodePage big5("950");
   EXPECT_EQ(GetACP(), 950u);
