@@ -7,7 +7,10 @@
 #include "crypto/base64.h"
 #include "crypto/ov_crypt.h"
 #include "message/ini.h"
+#include "resources/resource_service.h"
 #include "host_env.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -82,6 +85,43 @@ TEST_F(CommTest, BankHearsWhoIsCallingFromTheHostSession) {
   EXPECT_EQ(sent[0].caller.login, "approver1");
   EXPECT_EQ(sent[0].caller.name, "李审批");
   EXPECT_EQ(sent[0].caller.relation, "R0001");
+}
+
+// "国内信用证" and "深圳分行" in Big5 ("國內信用證", "深圳分行"): the test's literals are GBK.
+const char kBig5DomesticLc[] = "\xb0\xea\xa4\xba\xab\x48\xa5\xce\xc3\xd2";
+const char kBig5Branch[] = "\xb2\x60\xa6\x60\xa4\xc0\xa6\xe6";
+
+// The bank holds GBK: a Traditional Chinese session's Big5 request reaches it in GBK, and its
+// GBK answer comes back in Big5; ASCII and the bank's error text pass as they are.
+TEST_F(CommTest, TraditionalChineseSessionTalksGbkWithTheBank) {
+  host_.InstallResources();
+  host_.SetLanguage("繁體中文");
+  ResetResourceService();
+  TIniPlus scripted;
+  scripted.PutField("NTQRYRVLZ", "CRTNAM", "国内信用证", 0);
+  scripted.PutField("NTQRYRVLZ", "CRTACC", "755915678910001", 0);
+  bank_->QueueAnswer("NTQRYRVL", scripted);
+  TIniPlus request, answer;
+  request.PutField("NTQRYRVLY", "BBKNAM", kBig5Branch, 0);
+  com_->Comm(2002, "NTQRYRVL", request, answer);
+  EXPECT_EQ(bank_->RequestsOf("NTQRYRVL").at(0).Parsed().GetField("NTQRYRVLY", "BBKNAM", 0),
+            "深圳分行");
+  EXPECT_EQ(answer.GetField("NTQRYRVLZ", "CRTNAM", 0), kBig5DomesticLc);
+  EXPECT_EQ(answer.GetField("NTQRYRVLZ", "CRTACC", 0), "755915678910001");
+
+  bank_->RefuseNext("NTOPRLCA", "CSAC034 账户不存在");
+  EXPECT_EQ(SendExpectingRefusal("NTOPRLCA"), "CSAC034 账户不存在");
+
+  // Without the conversion tables nothing is sent rather than Big5 passed off as GBK.
+  const std::filesystem::path sysdata =
+      std::filesystem::path(host_.Root()) / "AppData/KVR/Orvane/SysData";
+  std::filesystem::remove(sysdata / "GBToBig5.dat");
+  std::filesystem::remove(sysdata / "Big5ToGB.dat");
+  ResetResourceService();
+  size_t reached = bank_->Requests().size();
+  EXPECT_EQ(SendExpectingRefusal("NTQRYLCA"), "OVCD350");
+  EXPECT_EQ(bank_->Requests().size(), reached);
+  ResetResourceService();
 }
 
 TEST_F(CommTest, RefusalRaisesTheBanksErrorText) {

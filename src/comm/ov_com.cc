@@ -9,6 +9,7 @@
 #include "hostlink/host_window.h"
 #include "hostlink/log.h"
 #include "hostlink/sys_command.h"
+#include "resources/data_text.h"
 
 TOvCom* g_OvCom = nullptr;
 
@@ -135,11 +136,16 @@ std::string TOvCom::Exchange(int ordinal, int channel, const std::string& transa
   RefuseWhileSessionTimedOut();
   LogInfo("即将发送请求" + std::to_string(channel) + " " + transaction);
 
+  // The bank reads and writes GBK; a Traditional Chinese session's Big5 is converted here, once
+  // each way. The error text stays as the bank wrote it: it is shown through Localize, which
+  // translates and converts it.
+  std::string sent = UserTextToGbk(request);
   BYTE done = ordinal == 34
                   ? reinterpret_cast<CommBase64Fn>(entries_[34])(channel, transaction.c_str(),
-                                                                 request.c_str(), &out, error, 0, 1)
+                                                                 sent.c_str(), &out, error, 0, 1)
                   : reinterpret_cast<CommFn>(entries_[22])(
-                        channel, transaction.c_str(), request.c_str(), &out, error, escape ? 1 : 0);
+                        channel, transaction.c_str(), sent.c_str(), &out, error, escape ? 1 : 0);
+  Wipe(sent);
   if (!done) {
     std::string text = ErrorText(error, kErrorSize);
     std::string log = "主机报错" + text;
@@ -154,7 +160,9 @@ std::string TOvCom::Exchange(int ordinal, int channel, const std::string& transa
   }
   std::string answer = TakeAnswer(out);
   NotifyMainForm();
-  return answer;
+  std::string shown = GbkToUserText(answer);
+  Wipe(answer);
+  return shown;
 }
 
 void TOvCom::Comm(int channel, const std::string& transaction, TIniPlus& request, TIniPlus& answer,

@@ -116,6 +116,11 @@ std::string Big5ToGb(const std::string& text) {
   return ConvertBig5ToGb(text, *LoadedTable(&g_big5_to_gb, "Big5ToGB.dat"));
 }
 
+bool ConversionTablesReadable() {
+  return !LoadedTable(&g_gb_to_big5, "GBToBig5.dat")->empty() &&
+         !LoadedTable(&g_big5_to_gb, "Big5ToGB.dat")->empty();
+}
+
 void ResetConversionTables() {
   std::lock_guard<std::mutex> lock(g_tables_mutex);
   g_gb_to_big5 = std::make_shared<Table>();

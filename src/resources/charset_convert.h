@@ -19,6 +19,9 @@ std::string ConvertGbToBig5(const std::string& text, const std::string& table);
 // Converts `text` with a Big5-to-GB table of any length.
 std::string ConvertBig5ToGb(const std::string& text, const std::string& table);
 
+// True when both tables of the resource folder can be read (read and kept once read).
+bool ConversionTablesReadable();
+
 // Forgets the loaded tables so that the next conversion reads them again; tests only.
 void ResetConversionTables();
 

@@ -121,6 +121,18 @@ void HostEnv::SetCorporation(const std::string& relnbr, const std::string& corp_
 
 void HostEnv::SetAppName(const std::string& name) { SetText("SYS:BASE:APPNAM", name); }
 
+void HostEnv::InstallResources() {
+  namespace fs = std::filesystem;
+  const fs::path stage = fs::path(StageBin()).parent_path();
+  const fs::path sysdata = fs::path(Root()) / "AppData/KVR/Orvane/SysData";
+  fs::create_directories(sysdata);
+  for (const auto& entry : fs::directory_iterator(stage / "AppData/KVR/Orvane/SysData")) {
+    fs::copy_file(entry.path(), sysdata / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  }
+  SetText("SYS:LOCALFILE:ROOTDIR", OvUtf8ToAnsi(stage.string()) + "\\");
+}
+
 void HostEnv::SetLanguage(const std::string& name, const std::string& app_name) {
   const std::string path = "SOFTWARE\\KVR\\" + app_name + "\\Application";
   HKEY key = nullptr;

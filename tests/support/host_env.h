@@ -85,6 +85,10 @@ class HostEnv {
   // "SOFTWARE\KVR\<app>\Application"): a language name of the resource databases, "" for the
   // default. Throws std::runtime_error when the registry refuses the write.
   void SetLanguage(const std::string& name, const std::string& app_name = "OvCredit");
+  // The staged installation's resource databases and conversion tables copied into this root's
+  // common application-data folder, and "SYS:LOCALFILE:ROOTDIR" at the stage (its SQLite engine).
+  // The module's resource service is not reset here.
+  void InstallResources();
   void SetLogSettings(const std::string& log_path, int max_size, const std::string& id,
                       const std::string& password);
   // "SYS:LOCALFILE:*" directories under `dir` (created), ending in "\".
