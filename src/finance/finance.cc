@@ -12,6 +12,8 @@
 #include "hostlink/sys_command.h"
 #include "message/ini_plus.h"
 #include "message/text_lines.h"
+#include "resources/data_text.h"
+#include "resources/localize.h"
 
 namespace {
 
@@ -24,6 +26,20 @@ constexpr char kKeySuffixKey[] = "SYS:SECURITY:FILEKEYSUFFIX";
 // Default of the general file key's suffix when the host sets none.
 constexpr char kDefaultKeySuffix[] = "Kv5L0c2R";
 constexpr int kErrorSize = 256;
+const char kNoFileKey[] = "文件密钥不可用，无法打开：";
+// The library's reason (in the user's language) and the path, as parameters so that neither is
+// translated again.
+const char kMsgUnreadable[] = "OVCD351";
+
+std::string Unreadable(const char* library_error, const std::string& path) {
+  std::string reason = library_error[0] != '\0' ? library_error : Localize("文件读取失败", 0, true);
+  return std::string(kMsgUnreadable) + "  ;" + reason + " ;" + path;
+}
+
+// A context text in the user's code page (the host keeps GBK).
+std::string ContextText(const std::string& key) {
+  return GbkToUserText(SysCommand::ReadText(key));
+}
 
 struct KindEntry {
   const char* plain;
@@ -190,7 +206,7 @@ std::string TFinance::GetKey(const std::string& path) {
   char error[kErrorSize] = {0};
   if (get_head_fld_(path.c_str(), "#VER", version, sizeof version, error) != 0) {
     LogError("TFinance::GetKey", "pGetHeadFld failed");
-    throw EOvException(std::string(error) + "：" + path);
+    throw EOvException(Unreadable(error, path));
   }
   LogInfo(std::string("pGetHeadFld returned file version:") + version);
   if (std::string(version) == kCertificateVersion) return CertificateKey(path);
@@ -273,7 +289,7 @@ std::string TFinance::LoadBody(const std::string& path, const std::string& key,
   if (data) free_buffer_(data);
   if (rc != 0 || std::string(result) != "000") {
     LogError(caller + "(" + path + ")", std::string(result) + " " + error);
-    throw EOvException(std::string(error[0] ? error : "文件读取失败") + "：" + path);
+    throw EOvException(Unreadable(error, path));
   }
   return body;
 }
@@ -291,9 +307,9 @@ void TFinance::SaveToFile(const std::string& path, const Records& records,
   fields["TOTAL"] = std::to_string(records.size());
   // A business file is dated by the bank's calendar, like every date the module writes.
   if (fields["MAKEDATE"].empty()) fields["MAKEDATE"] = BankToday();
-  if (fields["OPERATOR"].empty()) fields["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
-  SaveKeyed(path, kind, BuildBodyText(fields, records, field_order), IsEncryptedKind(path), keying,
-            "TFinance::SaveToFile");
+  if (fields["OPERATOR"].empty()) fields["OPERATOR"] = ContextText("SYS:USER:LOGINNAME");
+  SaveKeyed(path, kind, UserTextToGbk(BuildBodyText(fields, records, field_order)),
+            IsEncryptedKind(path), keying, "TFinance::SaveToFile");
 }
 
 void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
@@ -303,12 +319,12 @@ void TFinance::SaveSpreadsheet(const std::string& path, const Records& records,
   header["MAKETIME"] = TimeOfDay();
   if (header["RECORDCOUNT"].empty()) header["RECORDCOUNT"] = std::to_string(records.size());
   header["VERSION"] = version;
-  if (header["OPERATOR"].empty()) header["OPERATOR"] = SysCommand::ReadText("SYS:USER:LOGINNAME");
+  if (header["OPERATOR"].empty()) header["OPERATOR"] = ContextText("SYS:USER:LOGINNAME");
   if (header["CORPNAME"].empty()) {
     std::vector<std::string> corps = SysCommand::ReadList("SYS:CORP:PROPCORPS");
-    if (!corps.empty()) header["CORPNAME"] = corps.front();
+    if (!corps.empty()) header["CORPNAME"] = GbkToUserText(corps.front());
   }
-  std::string body = BuildBodyText(header, records, field_order);
+  std::string body = UserTextToGbk(BuildBodyText(header, records, field_order));
   char error[kErrorSize] = {0};
   if (save_excel_(path.c_str(), body.data(), static_cast<int>(body.size()), error) != 0) {
     LogError("TFinance::SaveToFile(" + path + ")", error);
@@ -325,7 +341,7 @@ std::string TFinance::LoadSpreadsheet(const std::string& path) {
   if (rc >= 0) rc = load_excel_(path.c_str(), &body[0], static_cast<int>(body.size()), &needed, error);
   if (rc != 0) {
     LogError("TFinance::LoadFromFile(" + path + ")", error);
-    throw EOvException(std::string(error[0] ? error : "文件读取失败") + "：" + path);
+    throw EOvException(Unreadable(error, path));
   }
   body.resize(body.find('\0') == std::string::npos ? body.size() : body.find('\0'));
   return body;
@@ -334,22 +350,22 @@ std::string TFinance::LoadSpreadsheet(const std::string& path) {
 TFinance::Records TFinance::LoadFromFile(const std::string& path, Record* header) {
   if (FileKind(path) == "XLS") {
     Records records;
-    ParseBodyText(LoadSpreadsheet(path), header, &records);
+    ParseBodyText(GbkToUserText(LoadSpreadsheet(path)), header, &records);
     return records;
   }
   std::string key = IsEncryptedKind(path) ? GetKey(path) : "";
   if (IsEncryptedKind(path) && key.empty()) {
     LogError("TFinance::LoadFromFile", "Key is empty, file: " + path);
-    throw EOvException("文件密钥不可用，无法打开：" + path);
+    throw EOvException(kNoFileKey + UserTextToGbk(path));
   }
   Records records;
-  ParseBodyText(LoadBody(path, key, "TFinance::LoadFromFile"), header, &records);
+  ParseBodyText(GbkToUserText(LoadBody(path, key, "TFinance::LoadFromFile")), header, &records);
   return records;
 }
 
 void TFinance::SaveFile(const std::string& path, const std::string& payload, FileKeying keying) {
   LogInfo("Saving loacal info, size is " + std::to_string(payload.size()) + " byte(s).");
-  SaveKeyed(path, kLocalInfoKind, payload, true, keying, "TFinance::SaveFile");
+  SaveKeyed(path, kLocalInfoKind, UserTextToGbk(payload), true, keying, "TFinance::SaveFile");
 }
 
 std::string TFinance::LoadLocalInfo(const std::string& path) {
@@ -357,10 +373,10 @@ std::string TFinance::LoadLocalInfo(const std::string& path) {
   std::string key = GetKey(path);
   if (key.empty()) {
     LogError("TFinance::LoadLocalInfo", "Key is empty, file: " + path);
-    throw EOvException("文件密钥不可用，无法打开：" + path);
+    throw EOvException(kNoFileKey + UserTextToGbk(path));
   }
   try {
-    return LoadBody(path, key, "TFinance::LoadLocalInfo");
+    return GbkToUserText(LoadBody(path, key, "TFinance::LoadLocalInfo"));
   } catch (const EOvException&) {
     LogError("TFinance::LoadLocalInfo", "pLoadFile failed: " + path);
     throw;
@@ -370,7 +386,7 @@ std::string TFinance::LoadLocalInfo(const std::string& path) {
 bool TFinance::CheckRecords(const std::string& type, const Records& records,
                             std::vector<std::string>* errors) {
   errors->clear();
-  std::string text = BuildBodyText(Record(), records);
+  std::string text = UserTextToGbk(BuildBodyText(Record(), records));
   char error[kErrorSize] = {0};
   char* report = nullptr;
   int length = 0;

@@ -12,6 +12,7 @@
 #include "base/ov_exception.h"
 #include "crypto/ov_crypt.h"
 #include "finance/cert_file_key.h"
+#include "resources/resource_service.h"
 #include "host_env.h"
 #include "test_files.h"
 
@@ -94,6 +95,33 @@ TEST_F(FinanceTest, EncryptedAndPlainFilesOfOneKindLoadTheSameRecords) {
     EXPECT_EQ(header["OPERATOR"], "lcuser");
     EXPECT_EQ(header["MAKEDATE"].size(), 8u);
   }
+}
+
+// Business files hold GBK whatever the user's language: a Traditional Chinese session writes its
+// Big5 records (and the operator's name from the host's GBK context) as GBK, reads them back in
+// Big5, and hands the host's record check GBK.
+TEST_F(FinanceTest, TraditionalChineseSessionKeepsFilesInGbk) {
+  const std::string big5_company = "\xa5\xd2\xa4\xbd\xa5\x71";  // "甲公司" in Big5
+  host_.InstallResources();
+  host_.SetLanguage("繁體中文");
+  host_.SetUser("张三");
+  ResetResourceService();
+  const TFinance::Records records = {{{"CRTNAM", big5_company}, {"CRTACC", "1"}}};
+  for (const char* name : {"t.LC", "t.ELC"}) {
+    SCOPED_TRACE(name);
+    finance_->SaveToFile(FileAt(name), records, "1.0");
+    TFinance::Record header;
+    EXPECT_EQ(finance_->LoadFromFile(FileAt(name), &header), records);
+    EXPECT_EQ(header["OPERATOR"], "\xb1\x69\xa4\x54");  // "張三"
+  }
+  EXPECT_NE(ReadFileBytes(FileAt("t.LC")).find("CRTNAM=甲公司\r\n"), std::string::npos);
+  std::vector<std::string> errors;
+  EXPECT_TRUE(finance_->CheckRecords(
+      "RECV",
+      {{{"CRTSQN", "1"}, {"CRTNAM", big5_company}, {"CRTACC", "1"}, {"CRTBNK", "\xa5\xdc\xbd\x64\xbb\xc8\xa6\xe6"},
+        {"CRTPVC", "\xa5\x5f\xa8\xca\xa5\xab"}}},  // "示範銀行", "北京市" in Big5
+      &errors));
+  ResetResourceService();
 }
 
 // The header's date is the bank's: the local clock moved by the server time difference, across
