@@ -116,6 +116,9 @@ std::string TranslateMessage(const std::string& key, int charset, bool with_code
     if (charset == kBig5Charset) content = GbToBig5(content);
   }
   if (content.empty()) {
+    // A code followed by a text rather than parameters is no message of ours but a text in the
+    // shape of one, such as the bank's "CSLC002 该申请已不在待审批状态": translated as a text.
+    if (parts.params.empty() && !parts.padding.empty()) return TranslateText(key, charset);
     // No text in any character set: show the code itself rather than nothing.
     return FormatMessageText(parts.code, parts);
   }
@@ -124,14 +127,82 @@ std::string TranslateMessage(const std::string& key, int charset, bool with_code
   return text;
 }
 
+namespace {
+
+// The base text in `charset` from its own row; found false when the databases hold none.
+std::string TranslatedRow(const std::string& text, int charset, bool* found) {
+  std::string translated = LookupTranslation(text, charset, found);
+  *found = *found && !translated.empty();
+  return translated;
+}
+
+// Traditional Chinese is served from the base text when the databases hold no 950 row.
+std::string Converted(const std::string& text, int charset) {
+  return charset == kBig5Charset ? GbToBig5(text) : text;
+}
+
+// Length of a leading result code such as the bank's "CSLC001 " (letters, digits, one blank);
+// 0 when the text does not start with one.
+size_t CodePrefixLength(const std::string& text) {
+  size_t letters = 0;
+  while (letters < text.size() && text[letters] >= 'A' && text[letters] <= 'Z') ++letters;
+  size_t end = letters;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (letters < 2 || end == letters || end >= text.size() || text[end] != ' ') return 0;
+  return end + 1;
+}
+
+// True when [begin, end) of `text` starts and ends at character boundaries (a GBK double-byte
+// character's trail byte can look like ASCII).
+bool IsWholeCharacters(const std::string& text, size_t begin, size_t end) {
+  size_t i = begin;
+  while (i < end) i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+  return i == end;
+}
+
+// A text with no row of its own that is a known text followed by data ("非法文件：" and a path,
+// the bank's "CSLC001 申请不存在：" and a number): the code is kept, the known part translated and
+// the data after its "：" converted, or a trailing ASCII number or reference kept. Empty when no
+// such split has a row.
+std::string TranslatedParts(const std::string& text, int charset) {
+  const std::string kColon = "\xA3\xBA";  // "：" in GBK
+  const size_t code = CodePrefixLength(text);
+  for (size_t i = code; i + 1 < text.size();) {
+    if (text.compare(i, kColon.size(), kColon) == 0) {
+      const size_t head = i + kColon.size();
+      bool found = false;
+      std::string translated = TranslatedRow(text.substr(code, head - code), charset, &found);
+      if (found) return text.substr(0, code) + translated + Converted(text.substr(head), charset);
+    }
+    i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+  }
+  // A known text followed by a number or reference ("...申请KVRLC0001").
+  size_t data = text.size();
+  while (data > code && text[data - 1] > ' ' && static_cast<unsigned char>(text[data - 1]) < 0x80) {
+    --data;
+  }
+  if (data < text.size() && data > code && IsWholeCharacters(text, code, data)) {
+    bool found = false;
+    std::string translated = TranslatedRow(text.substr(code, data - code), charset, &found);
+    if (found) return text.substr(0, code) + translated + text.substr(data);
+  }
+  if (code == 0) return "";
+  bool found = false;
+  std::string translated = TranslatedRow(text.substr(code), charset, &found);
+  return found ? text.substr(0, code) + translated : "";
+}
+
+}  // namespace
+
 std::string TranslateText(const std::string& text, int charset) {
   if (text.empty() || charset == kBaseCharset) return text;
   EnsureResourceService();
   bool found = false;
-  std::string translated = LookupTranslation(text, charset, &found);
-  if (found && !translated.empty()) return translated;
-  // Traditional Chinese is served from the base text when the databases hold no 950 row.
-  return charset == kBig5Charset ? GbToBig5(text) : text;
+  std::string translated = TranslatedRow(text, charset, &found);
+  if (found) return translated;
+  translated = TranslatedParts(text, charset);
+  if (!translated.empty()) return translated;
+  return Converted(text, charset);
 }
 
 void ForgetLocalizedTexts() {
@@ -148,4 +219,12 @@ std::string Localize(const std::string& text, int charset, bool hide_code) {
   }
   if (IsMessageKey(text)) return TranslateMessage(text, charset, !hide_code);
   return TranslateText(text, charset);
+}
+
+std::string MessageParameter(const std::string& text) {
+  try {
+    return Localize(text, 0, true);
+  } catch (const std::exception&) {
+    return text;
+  }
 }

@@ -232,6 +232,7 @@ TEST_F(ResourceServiceTest, TraditionalChineseServedByConversion) {
   EXPECT_EQ(std::string("OVCD009: ") + kBig5NumberMissing, Localize("OVCD009"));
   EXPECT_EQ(kBig5NumberMissing, TranslateMessage("OVCD009", 950, false));
   EXPECT_EQ(kBig5DomesticLc, Localize("国内信用证"));
+  EXPECT_EQ(GbToBig5("CSLC001 申请不存在：") + "LC01", Localize("CSLC001 申请不存在：LC01"));
   // A message with parameters falls back as well; the parameter, already Big5, is left as it is.
   EXPECT_EQ(GbToBig5("OVMF112: 文件为空：x"), Localize("OVMF112  ;x"));
   EXPECT_EQ(GbToBig5("OVMF112: 文件为空：") + kBig5DomesticLc,
@@ -248,6 +249,19 @@ TEST_F(ResourceServiceTest, EnglishFromTheDatabases) {
   EXPECT_EQ("OVCD009: The number must not be empty.", Localize("OVCD009"));
   EXPECT_EQ("Query Conditions", Localize("查询条件"));
   EXPECT_EQ("未收录的文字", Localize("未收录的文字"));
+  // A known text with data after it: the text is translated, the data kept.
+  const FormatCase cases[] = {
+      {"text, then a path", "文件密钥不可用，无法打开：C:\\示例.elc", "",
+       "The file key is not available; cannot open: C:\\示例.elc"},
+      {"bank code, text, then a value", "CSLC001 申请不存在：LC01", "",
+       "CSLC001 The application does not exist: LC01"},
+      {"bank code and text", "CSLC002 该申请已不在待审批状态", "",
+       "CSLC002 The application no longer waits for approval"},
+      {"text, then a reference", "业务参考号重复：已有等待审批的申请KVR01", "",
+       "Duplicate business reference: an application waiting for approval already has it: KVR01"},
+      {"no known part", "未收录：x", "", "未收录：x"},
+  };
+  for (const FormatCase& c : cases) EXPECT_EQ(c.expected, Localize(c.key)) << c.name;
   EXPECT_EQ("Approve L/C Applications",
             ContentOf(LoadControlStrings("TCreditAuthFrm"), "CreditAuthFrm", "Caption"));
 }

@@ -21,7 +21,7 @@ PackageReply SendListPackage(const ProcessPackage& package, const ProcessAction&
     Common::ShowMainStatus("");
     reply.sent = false;
     reply.failure_result = MessageText("OVCD094");
-    Common::ShowMessageCode(MessageWithParams("OVCD095", e.Message()), "",
+    Common::ShowMessageCode(MessageWithParams("OVCD095", MessageText(e.Message())), "",
                             Common::MessageKind::kError);
   }
   return reply;
