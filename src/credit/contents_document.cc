@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ov_exception.h"
+#include "resources/data_text.h"
 
 const char kContentsFileKind[] = "LCCONT";
 
@@ -88,7 +89,9 @@ bool HoldsOneByteEuro(const std::string& value) {
 }
 
 void AddLeaves(xmlNode* parent, const Leaves& leaves) {
-  for (const auto& [key, value] : leaves) {
+  for (const auto& [key, user_value] : leaves) {
+    // The document is GBK in every language; the item is in the user's code page.
+    const std::string value = UserTextToGbk(user_value);
     std::string utf8;
     // A value is refused, naming its field, rather than written with replacement characters.
     if (!OvTryCodePageToUtf8(kGbk, value, &utf8) || HoldsOneByteEuro(value)) {
@@ -113,7 +116,7 @@ std::string LeafText(xmlNode* leaf) {
   xmlFree(content);
   std::string gbk;
   if (!OvTryUtf8ToCodePage(kGbk, utf8, &gbk)) throw EOvException("OVCD240");
-  return gbk;
+  return GbkToUserText(gbk);
 }
 
 bool HasElementChild(xmlNode* node) {

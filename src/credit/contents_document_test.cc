@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/ov_exception.h"
+#include "credit/credit_text_env.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
   EXPECT_EQ(read["OTHERBILL"], "质检证明");
   EXPECT_EQ(read["ADTFLG"], "Y");
   EXPECT_EQ(read["REQNBR"], "LC1") << "the record keeps its own fields";
+}
+
+// The bank keeps the document in GBK whatever the language it was written in: a Traditional
+// Chinese session writes its Big5 values as GBK and reads the document back in Big5.
+TEST(ContentsDocumentTest, TraditionalChineseSessionWritesAndReadsGbk) {
+  const std::string big5_goods = "\xbe\xf7\xb1\xf1\xb3\x5d\xb3\xc6";  // "機械設備"
+  CreditTextEnv env;
+  env.UseLanguage("繁體中文");
+  Record item = {{"GDS", big5_goods}, {"INVOICE", "Y"}};
+  std::string text = BuildContentsDocument(item);
+  EXPECT_NE(text.find("<GDS>机械设备</GDS>"), std::string::npos) << text;
+  Record read;
+  MergeContentsDocument(text, read);
+  EXPECT_EQ(read["GDS"], big5_goods);
+  env.UseLanguage("");
+  Record simplified;
+  MergeContentsDocument(text, simplified);
+  EXPECT_EQ(simplified["GDS"], "机械设备");
 }
 
 TEST(ContentsDocumentTest, ValuesXmlCannotCarryAreRefusedBeforeWriting) {
