@@ -11,6 +11,7 @@
 #include "hostlink/sys_command.h"
 #include "message/whole_file.h"
 #include "print/record_page.h"
+#include "resources/data_text.h"
 #include "resources/localize.h"
 
 const char kEnglishTemplateFolder[] = "en";
@@ -62,7 +63,8 @@ std::string ReadPageTemplate(const std::string& name) {
   if (!FileExists(path)) throw EOvException("read file error:" + path);
   std::string text;
   ReadOvEncryptedFile(path, text);
-  return text;
+  // Templates are GBK; a Traditional Chinese page is Big5 like the record filled into it.
+  return GbkToUserText(text);
 }
 
 std::string WriteTempPage(const std::string& dir, const std::string& page) {

@@ -284,6 +284,23 @@ TEST_F(PageFileTest, EnglishPagesHoldNoChineseOfTheirOwn) {
   }
 }
 
+// A Traditional Chinese page is Big5 throughout: the GBK template converted, the record's Big5
+// values as they are (not converted a second time).
+TEST_F(PageFileTest, ATraditionalSessionsPageIsBig5Throughout) {
+  const std::string big5_steel = "\xbf\xfb\xa7\xf7";  // "鋼材"
+  env_.UseLanguage("繁體中文");
+  OvSetAnsiCodePage(950);
+  Record record = {{"YURREF", "REF-2024-003"}, {"GDS", big5_steel}};
+  PrepareAppRecord(record);
+  const std::string page = ReadNative(WriteRecordPage(record));
+  OvSetAnsiCodePage(0);
+  std::string utf8;
+  ASSERT_TRUE(OvTryCodePageToUtf8(950, page, &utf8)) << "every byte of the page is Big5";
+  for (const char* part : {u8"鋼材", u8"致開證行", u8"charset=big5"}) {
+    EXPECT_NE(utf8.find(part), std::string::npos) << part;
+  }
+}
+
 TEST_F(PageFileTest, AnEnglishSessionsPageIsUtf8WithItsChineseData) {
   Record record = {{"YURREF", "REF-2024-002"}, {"GDS", "钢材"}};
   PrepareAppRecord(record);
