@@ -56,7 +56,7 @@ ImportedBook ReadBeneficiaryFile(TFinance& finance, const std::string& path) {
     book.records = finance.LoadFromFile(path, &header);
   } catch (const EOvException& e) {
     LogError("ReadBeneficiaryFile", e.Message());
-    throw EOvException("OVCD262  ;" + path + " ;" + MessageParameter(e.Message()));
+    throw EOvException("OVCD262  ;" + path + " ;" + LocalizedText(e.Message()));
   }
   if (kind == "BENEF" && Field(header, "TYPE") != "BENEF") throw EOvException("OVCD260  ;" + path);
   if (kind == "XLS") CheckColumns(book.records, path);

@@ -7,6 +7,7 @@
 #include "message/ini_plus.h"
 #include "refdata/field_rules.h"
 #include "refdata/sys_property.h"
+#include "resources/data_text.h"
 
 std::vector<Record> FetchFlow(const std::string& reqnbr) {
   if (g_OvCom == nullptr || g_SysProperty == nullptr) throw EOvException("OVFR036");
@@ -22,6 +23,8 @@ std::vector<Record> FetchFlow(const std::string& reqnbr) {
     step["C_USRREL"] = RelatedCompanyName(Field(step, "USRREL"));
     step["C_OPRDAT"] = FormatDateTime(Field(step, "OPRDAT") + Field(step, "OPRTIM"), true);
     step["C_OPRCHN"] = g_SysProperty->GetC_OprChn(Field(step, "OPRCHN"));
+    // The step's name is the bank's text ("审批同意"), shown in the user's language.
+    step["OPRALS"] = TranslateBankText(Field(step, "OPRALS"));
     steps.push_back(step);
   }
   return steps;

@@ -17,6 +17,7 @@
 #include "message/carried_text.h"
 #include "message/ov_types.h"
 #include "refdata/sys_property.h"
+#include "resources/localize.h"
 
 namespace {
 
@@ -258,7 +259,9 @@ const FileType& TFileTransfer::RequireType(const std::string& code) const {
 std::string TFileTransfer::UploadFile(const std::string& type_code, const std::string& key,
                                       const std::string& path, const std::string& description) {
   const FileType& type = RequireType(type_code);
-  if (!HasAllowedExtension(type, path)) throw EOvException("OVMF146  ;" + type.name);
+  if (!HasAllowedExtension(type, path)) {
+    throw EOvException("OVMF146  ;" + LocalizedText(type.name));
+  }
   // The name and description travel as record-set values: one they cannot carry is refused
   // here, before a file number is reserved at the bank.
   if (HoldsRecordSeparator(BaseNameOf(path))) throw EOvException(kMsgNameNotCarried);
@@ -280,7 +283,7 @@ std::string TFileTransfer::Upload(const FileType& type, const std::string& key,
                                   const std::string& file_name, const std::string& description,
                                   const std::string& bytes) {
   if (type.max_length > 0 && bytes.size() > type.max_length) {
-    throw EOvException("OVMF147  ;" + type.name);
+    throw EOvException("OVMF147  ;" + LocalizedText(type.name));
   }
   TIniPlus reserve =
       OneRecord("NTREQIFSX", {{"IFSTYP", type.code}, {"IFSKEY", key.empty() ? kAnyKey : key}});

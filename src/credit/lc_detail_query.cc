@@ -11,6 +11,7 @@
 #include "refdata/amount_text.h"
 #include "refdata/field_rules.h"
 #include "refdata/sys_property.h"
+#include "resources/data_text.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void AddDetailKeys(Record& record) {
   record["C_STLCHN"] = tables.GetC_StlChn(Field(record, "STLCHN"));
   record["C_OPRLGN"] = Field(record, "LGNNAM") + "(" + Field(record, "USRNAM") + ")";
   if (Field(record, "REQSTS") == "AUT") {
-    record["C_REQSTS"] += "(" + Field(record, "OPRALS") + ")";
+    record["C_REQSTS"] += "(" + TranslateBankText(Field(record, "OPRALS")) + ")";
     record["C_STSFLG"] = record["C_REQSTS"];
   }
   record["C_ATHFLG"] = MessageText(Field(record, "ATHFLG") == "Y" ? "OVPY208" : "OVPY209");

@@ -3,7 +3,7 @@
 #include "base/ov_exception.h"
 #include "credit/message_text.h"
 #include "refdata/sys_property.h"
-#include "resources/localize.h"
+#include "resources/data_text.h"
 
 const char kResultKindOpr[] = "OPR";
 const char kResultKindQuery[] = "QUERY";
@@ -17,21 +17,6 @@ const char kSuccessCode[] = "SUC0000";
 TSysProperty& Tables() {
   if (g_SysProperty == nullptr) throw EOvException("OVFR036");
   return *g_SysProperty;
-}
-
-// The bank writes its error texts in simplified Chinese; other languages get them translated.
-std::string ErrorTextForUser(const std::string& text) {
-  int charset = 936;
-  try {
-    charset = GetCurrentCharset();
-  } catch (const EOvException&) {
-  }
-  if (charset == 936) return text;
-  try {
-    return Localize(text, charset, true);
-  } catch (const EOvException&) {
-    return text;
-  }
 }
 
 }  // namespace
@@ -53,7 +38,7 @@ std::string MakeResultText(const Record& record, const std::string& extra,
     if (kind == kResultKindOpr || kind == kResultKindQuery || kind == kResultKindCancel) {
       text = MessageText("OVMF142");
     }
-    return text + ErrorTextForUser(errtxt);
+    return text + TranslateBankText(errtxt);
   }
 
   std::string text;
@@ -62,7 +47,7 @@ std::string MakeResultText(const Record& record, const std::string& extra,
   if (status.empty()) return text;
   if (!text.empty()) text += ":";
   text += Tables().GetC_ReqSts(status);
-  if (status == "AUT" && !oprals.empty()) text += "(" + oprals + ")";
+  if (status == "AUT" && !oprals.empty()) text += "(" + TranslateBankText(oprals) + ")";
   if (status == "FIN" && !rtnflg.empty()) text += "(" + Tables().GetC_RtnFlg(rtnflg) + ")";
   if (!extra.empty()) text += extra;
   return text;

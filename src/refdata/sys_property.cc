@@ -3,6 +3,8 @@
 #include "base/numeric_text.h"
 #include "hostlink/sys_command.h"
 #include "message/ini.h"
+#include "resources/data_text.h"
+#include "resources/localize.h"
 
 namespace {
 
@@ -32,6 +34,42 @@ TSysProperty::NameMap SectionMap(const char* table, const std::string& section) 
 
 const char* CityTable(bool new_host) { return new_host ? kNewCity : kCity; }
 
+// A name of a code list in `charset` through the translation service (English rows, Traditional
+// Chinese by conversion); the GBK name itself when the service cannot answer.
+std::string NameIn(const std::string& gbk_name, int charset) {
+  if (gbk_name.empty()) return gbk_name;
+  try {
+    return TranslateText(gbk_name, charset > 0 ? charset : GetCurrentCharset());
+  } catch (const std::exception&) {
+    return gbk_name;
+  }
+}
+
+// The name as the user reads it.
+std::string Shown(const std::string& gbk_name) { return NameIn(gbk_name, 0); }
+
+// The code of a name as shown in any of the three languages (a draft written in another
+// session keeps the names that session showed), or as the table has it.
+std::string CodeOfName(const char* table, const char* section, const std::string& name) {
+  if (name.empty()) return "";
+  std::string code = KeyOf(table, section, name);
+  if (!code.empty()) return code;
+  for (const auto& [key, value] : SectionMap(table, section)) {
+    for (int charset : {0, 936, 950, 437}) {
+      if (NameIn(value, charset) == name) return key;
+    }
+  }
+  return "";
+}
+
+// Province and city names are data: GBK in the tables, the user's code page in the module.
+std::string Data(const std::string& gbk) { return GbkToUserText(gbk); }
+
+TSysProperty::NameMap DataMap(TSysProperty::NameMap map) {
+  for (auto& [code, name] : map) name = Data(name);
+  return map;
+}
+
 }  // namespace
 
 TSysProperty* g_SysProperty = nullptr;
@@ -40,37 +78,37 @@ TSysProperty::TSysProperty(const std::string& app_name) : app_name_(app_name) {}
 
 std::string TSysProperty::GetC_CcyNbr(const std::string& ccy_nbr) {
   std::string name = ValueOf(kNewHostParam, "SYCCYNBR", ccy_nbr);
-  return name.empty() ? "10" : name;
+  return name.empty() ? "10" : Shown(name);
 }
 std::string TSysProperty::GetCcyNbr(const std::string& name) {
-  return KeyOf(kNewHostParam, "SYCCYNBR", name);
+  return CodeOfName(kNewHostParam, "SYCCYNBR", name);
 }
 std::string TSysProperty::GetC_BbkNbr(const std::string& bbk_nbr) {
-  return ValueOf(kNewHostParam, "NCBBKNBR", bbk_nbr);
+  return Shown(ValueOf(kNewHostParam, "NCBBKNBR", bbk_nbr));
 }
 std::string TSysProperty::GetBbkNbr(const std::string& name) {
-  return KeyOf(kNewHostParam, "NCBBKNBR", name);
+  return CodeOfName(kNewHostParam, "NCBBKNBR", name);
 }
 std::string TSysProperty::GetC_BusCod(const std::string& bus_cod) {
-  return ValueOf(kNewHostParam, "NCBUSCOD", bus_cod);
+  return Shown(ValueOf(kNewHostParam, "NCBUSCOD", bus_cod));
 }
 std::string TSysProperty::GetBusCod(const std::string& name) {
-  return KeyOf(kNewHostParam, "NCBUSCOD", name);
+  return CodeOfName(kNewHostParam, "NCBUSCOD", name);
 }
 std::string TSysProperty::GetC_StlChn(const std::string& stl_chn) {
-  return ValueOf(kNewHostParam, "NCBUSLVL", stl_chn);
+  return Shown(ValueOf(kNewHostParam, "NCBUSLVL", stl_chn));
 }
 std::string TSysProperty::GetStlChn(const std::string& name) {
-  return KeyOf(kNewHostParam, "NCBUSLVL", name);
+  return CodeOfName(kNewHostParam, "NCBUSLVL", name);
 }
 std::string TSysProperty::GetC_ReqSts(const std::string& req_sts) {
-  return ValueOf(kNewHostParam, "NCREQSTA", req_sts);
+  return Shown(ValueOf(kNewHostParam, "NCREQSTA", req_sts));
 }
 std::string TSysProperty::GetC_RtnFlg(const std::string& rtn_flg) {
-  return ValueOf(kNewHostParam, "NCRTNFLG", rtn_flg);
+  return Shown(ValueOf(kNewHostParam, "NCRTNFLG", rtn_flg));
 }
 std::string TSysProperty::GetC_OprChn(const std::string& opr_chn) {
-  return ValueOf(kNewHostParam, "NCOPRCHN", opr_chn);
+  return Shown(ValueOf(kNewHostParam, "NCOPRCHN", opr_chn));
 }
 
 std::string TSysProperty::GetCcyIco(const std::string& ccy_nbr) {
@@ -104,7 +142,7 @@ std::string TSysProperty::GetFilter(const std::string& file_type) {
   size_t first = entry.find(':');
   if (first == std::string::npos) return "";
   size_t second = entry.find(':', first + 1);
-  return entry.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+  return Shown(entry.substr(first + 1, second == std::string::npos ? second : second - first - 1));
 }
 
 std::string TSysProperty::GetHostParamByKey(const std::string& section, const std::string& key) {
@@ -123,25 +161,26 @@ std::string TSysProperty::GetNewHostParamByValue(const std::string& section,
 }
 
 std::string TSysProperty::GetApvCod(const std::string& province_name, bool new_host) {
-  return new_host ? KeyOf(kNewHostParam, "SYPVCLST", province_name)
-                  : KeyOf(kSysParam, "PBPVCCOD", province_name);
+  const std::string gbk = UserTextToGbk(province_name);
+  return new_host ? KeyOf(kNewHostParam, "SYPVCLST", gbk) : KeyOf(kSysParam, "PBPVCCOD", gbk);
 }
 
 TSysProperty::NameMap TSysProperty::GetProvince(bool new_host) {
-  return new_host ? SectionMap(kNewHostParam, "SYPVCLST") : SectionMap(kSysParam, "PBPVCCOD");
+  return DataMap(new_host ? SectionMap(kNewHostParam, "SYPVCLST")
+                          : SectionMap(kSysParam, "PBPVCCOD"));
 }
 
 TSysProperty::NameMap TSysProperty::GetCities(const std::string& province_name, bool new_host) {
   std::string province = GetApvCod(province_name, new_host);
   if (province.empty()) return NameMap();
-  return SectionMap(CityTable(new_host), province);
+  return DataMap(SectionMap(CityTable(new_host), province));
 }
 
 std::string TSysProperty::GetCtyCod(const std::string& province_name, const std::string& city_name,
                                     bool new_host) {
   std::string province = GetApvCod(province_name, new_host);
   if (province.empty()) return "";
-  return SysCommand::TableKey(CityTable(new_host), province, city_name);
+  return SysCommand::TableKey(CityTable(new_host), province, UserTextToGbk(city_name));
 }
 
 std::string TSysProperty::GetCityName(const std::string& city_code) {
@@ -152,11 +191,11 @@ std::string TSysProperty::GetNewCityName(const std::string& city_code) {
 }
 std::string TSysProperty::GetCityName(const std::string& province_code,
                                       const std::string& city_code) {
-  return SysCommand::CityLookup(kCity, province_code, city_code);
+  return Data(SysCommand::CityLookup(kCity, province_code, city_code));
 }
 std::string TSysProperty::GetNewCityName(const std::string& province_code,
                                          const std::string& city_code) {
-  return SysCommand::CityLookup(kNewCity, province_code, city_code);
+  return Data(SysCommand::CityLookup(kNewCity, province_code, city_code));
 }
 
 TSysProperty::Records TSysProperty::GetLC(const std::string& section) {

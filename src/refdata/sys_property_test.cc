@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/ov_exception.h"
+#include "resources/resource_service.h"
 #include "host_env.h"
 
 namespace {
@@ -163,6 +164,41 @@ TEST_F(ShippedTablesTest, EveryProvinceHasItsCities) {
       EXPECT_EQ(city.first.compare(0, 2, code), 0) << city.first << " under " << code;
     }
   }
+}
+
+// A code list's names come in the user's language and go back to their codes from any of the
+// three; province and city names are data, in the user's code page both ways.
+TEST_F(ShippedTablesTest, NamesFollowTheUsersLanguage) {
+  host_.InstallResources();
+  host_.SetLanguage("English");
+  ResetResourceService();
+  EXPECT_EQ(property_.GetC_ReqSts("AUT"), "Awaiting approval");
+  EXPECT_EQ(property_.GetC_CcyNbr("10"), "RMB");
+  EXPECT_EQ(property_.GetC_BbkNbr("75"), "Shenzhen Branch");
+  EXPECT_EQ(property_.GetC_StlChn("C"), "In-bank transfer");
+  EXPECT_EQ(property_.GetFilter("LCCONT"), "XML files (*.xml)|*.xml");
+  EXPECT_EQ(property_.GetCcyNbr("RMB"), "10");
+  EXPECT_EQ(property_.GetCcyNbr("人民币"), "10");
+  EXPECT_EQ(property_.GetBbkNbr("Shenzhen Branch"), "75");
+  EXPECT_EQ(property_.GetProvince(false).at("44"), "广东省");
+
+  // "人民幣", "深圳分行", "廣東省", "深圳市" in Big5.
+  const std::string rmb = "\xa4\x48\xa5\xc1\xb9\xf4";
+  const std::string shenzhen_branch = "\xb2\x60\xa6\x60\xa4\xc0\xa6\xe6";
+  const std::string guangdong = "\xbc\x73\xaa\x46\xac\xd9";
+  const std::string shenzhen = "\xb2\x60\xa6\x60\xa5\xab";
+  host_.SetLanguage("繁體中文");
+  ResetResourceService();
+  EXPECT_EQ(property_.GetC_CcyNbr("10"), rmb);
+  EXPECT_EQ(property_.GetC_BbkNbr("75"), shenzhen_branch);
+  EXPECT_EQ(property_.GetCcyNbr(rmb), "10");
+  EXPECT_EQ(property_.GetCcyNbr("RMB"), "10");
+  EXPECT_EQ(property_.GetProvince(false).at("44"), guangdong);
+  EXPECT_EQ(property_.GetApvCod(guangdong, false), "44");
+  EXPECT_EQ(property_.GetCities(guangdong, false).at("4403"), shenzhen);
+  EXPECT_EQ(property_.GetCtyCod(guangdong, shenzhen, false), "4403");
+  EXPECT_EQ(property_.GetCityName("4403"), shenzhen);
+  ResetResourceService();
 }
 
 }  // namespace

@@ -51,3 +51,14 @@ void GbkToUserRecord(Record& record) {
 void UserRecordToGbk(Record& record) {
   for (auto& [key, value] : record) value = UserTextToGbk(value);
 }
+
+std::string TranslateBankText(const std::string& text) {
+  try {
+    const int charset = GetCurrentCharset();
+    if (text.empty() || charset == 936) return text;
+    // Translation starts from the GBK text the bank wrote and answers in the user's code page.
+    return Localize(UserTextToGbk(text), charset, true);
+  } catch (const std::exception&) {
+    return text;
+  }
+}

@@ -27,4 +27,9 @@ std::string UserTextToGbk(const std::string& text);
 void GbkToUserRecord(Record& record);
 void UserRecordToGbk(Record& record);
 
+// A text the bank wrote (an error text, a step's name), already in the user's code page, as the
+// user reads it: translated when the databases hold a row for it (or for its known part, see
+// TranslateText), else as it stands. Never raises.
+std::string TranslateBankText(const std::string& text);
+
 #endif  // OV_RESOURCES_DATA_TEXT_H_

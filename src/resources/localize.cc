@@ -221,7 +221,7 @@ std::string Localize(const std::string& text, int charset, bool hide_code) {
   return TranslateText(text, charset);
 }
 
-std::string MessageParameter(const std::string& text) {
+std::string LocalizedText(const std::string& text) {
   try {
     return Localize(text, 0, true);
   } catch (const std::exception&) {

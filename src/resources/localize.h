@@ -14,10 +14,10 @@ int GetCurrentCharset();
 // cannot start ("找不到数据库", "路径有错").
 std::string Localize(const std::string& text, int charset = 0, bool hide_code = false);
 
-// A message key or base text (an exception's message, say) as the user reads it, to become a
-// parameter of another message, whose parameters are never translated: Localize without the
-// code, or `text` itself when the resource service cannot answer. Never raises.
-std::string MessageParameter(const std::string& text);
+// A message key or base text as the user reads it: Localize without the code, or `text` itself
+// when the resource service cannot answer. Never raises. An exception's message becomes a
+// parameter of another message through it, since parameters are never translated.
+std::string LocalizedText(const std::string& text);
 
 // Forgets the texts read from the databases, which Localize otherwise keeps for the rest of the
 // run; the resource service calls it whenever it is reset.

@@ -115,7 +115,7 @@ void TBeneficiaryEditFrm::BuildControls() {
   SaveDlg = new TOvSaveDialog(this);
   SaveDlg->SetName("SaveDlg");
   for (TOvOpenDialog* dialog : {OpenDlg, static_cast<TOvOpenDialog*>(SaveDlg)}) {
-    dialog->SetFilter(kBookFileFilter);
+    dialog->SetFilter(LocalizedText(kBookFileFilter));
     dialog->SetDefaultExt("bef");
   }
 

@@ -62,7 +62,7 @@ void QueryFileInfo(const std::string& reqnbr, const std::string& type, TOvListVi
         type.empty() ? transfer.TypeOfFile(file["FILNAM"]) : transfer.FindType(type);
     file["IFSTYP"] = type.empty() && file_type != nullptr ? file_type->code : type;
     file["FILPTH"] = CachedFilePath(file["IFSNBR"], file["FILNAM"]);
-    file["FILFLT"] = file_type != nullptr ? file_type->filter : "";
+    file["FILFLT"] = file_type != nullptr ? MessageText(file_type->filter) : "";
     AddRecordRow(list, file, kAttachmentColumns);
   }
   list->EndUpdate();
@@ -83,7 +83,7 @@ void DownloadFile(HWND, const std::string& file_number, const std::string& file_
   const FileType* type = transfer.TypeOfFile(file_name);
   TOvSaveDialog dialog(nullptr);
   dialog.SetTitle(MessageText("OVMF139"));
-  dialog.SetFilter(type != nullptr ? type->filter : "");
+  dialog.SetFilter(type != nullptr ? MessageText(type->filter) : "");
   dialog.SetFileName(SafeFileName(file_name));
   // Any file the person picks would become the attachment: an existing one is replaced only
   // once they say so.

@@ -227,7 +227,7 @@ void TCreditPrepareFrm::SaveBtnClick(TObject*) { Saved(); }
 
 bool TCreditPrepareFrm::Saved() {
   TOvSaveDialog dialog(nullptr);
-  dialog.SetFilter(kLcFileFilter);
+  dialog.SetFilter(MessageText(kLcFileFilter));
   dialog.SetDefaultExt("elc");
   dialog.SetInitialDir(SysCommand::ReadText("SYS:LOCALFILE:PAYDIR"));
   if (!dialog.Execute()) return false;

@@ -38,7 +38,7 @@ void LoadModeControl(const std::string& bus_mod) {
 
 bool ChooseAndReadLcFile(const char* failure_code, Records& drafts, std::string& path) {
   TOvOpenDialog dialog(nullptr);
-  dialog.SetFilter(kLcFileFilter);
+  dialog.SetFilter(MessageText(kLcFileFilter));
   dialog.SetInitialDir(SysCommand::ReadText("SYS:LOCALFILE:PAYDIR"));
   if (!dialog.Execute()) return false;
   path = dialog.FileName();
