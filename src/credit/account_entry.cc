@@ -5,6 +5,7 @@
 #include "message/ini_plus.h"
 #include "refdata/field_rules.h"
 #include "refdata/sys_property.h"
+#include "resources/data_text.h"
 
 const char kAccountLinkSymbol[] = "-";
 
@@ -49,7 +50,7 @@ std::string RelatedCompanyName(const std::string& relnbr) {
   for (const std::string& item : SysCommand::ReadList("SYS:CORP:PROPCORPS")) {
     size_t equal = item.find('=');
     if (equal != std::string::npos && item.compare(0, equal, relnbr) == 0) {
-      return item.substr(equal + 1);
+      return GbkToUserText(item.substr(equal + 1));  // the host's GBK, in the user's code page
     }
   }
   return "";

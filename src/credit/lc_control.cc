@@ -8,6 +8,7 @@
 #include "hostlink/sys_command.h"
 #include "message/ini_plus.h"
 #include "refdata/sys_property.h"
+#include "resources/data_text.h"
 
 const char kDebitAccountSection[] = "DBAACC";
 
@@ -39,7 +40,10 @@ std::vector<Record> ParseRecordLines(const std::string& text) {
 std::vector<Record> AuthorisedModes(const std::string& buscod, const std::string& oprstp) {
   std::vector<Record> modes;
   for (Record& entry : ParseRecordLines(SysCommand::ReadRecordList("SYS:USER:VPAUTY"))) {
-    if (entry["BUSCOD"] == buscod && entry["OPRSTP"] == oprstp) modes.push_back(entry);
+    if (entry["BUSCOD"] != buscod || entry["OPRSTP"] != oprstp) continue;
+    // The alias is the host's GBK name of the mode, shown in the user's language.
+    entry["MODALS"] = TranslateGbkText(entry["MODALS"]);
+    modes.push_back(entry);
   }
   return modes;
 }

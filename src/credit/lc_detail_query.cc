@@ -25,7 +25,7 @@ TSysProperty& Tables() {
 std::string AmountWithWords(const std::string& symbol, const std::string& amount) {
   std::string text = symbol + ShownAmount(amount);
   try {
-    text += "  " + AmountInWords(amount);
+    text += "  " + AmountInUserWords(amount);
   } catch (const EOvException&) {
   }
   return text;

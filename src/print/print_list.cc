@@ -7,6 +7,7 @@
 #include "hostlink/sys_command.h"
 #include "message/ini_plus.h"
 #include "print/print_library.h"
+#include "resources/data_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string CompanyName(const std::string& relnbr) {
   for (const std::string& item : SysCommand::ReadList("SYS:CORP:PROPCORPS")) {
     const size_t equal = item.find('=');
     if (equal != std::string::npos && item.compare(0, equal, relnbr) == 0) {
-      return item.substr(equal + 1);
+      return GbkToUserText(item.substr(equal + 1));  // the host's GBK, in the user's code page
     }
   }
   return "";

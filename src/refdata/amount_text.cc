@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "base/ov_exception.h"
+#include "resources/data_text.h"
+#include "resources/localize.h"
 
 namespace {
 
@@ -175,6 +177,65 @@ std::string AmountInWords(const std::string& text) {
     words += "整";
   }
   return words;
+}
+
+namespace {
+
+const char* const kEnglishOnes[] = {"",        "ONE",     "TWO",       "THREE",    "FOUR",
+                                    "FIVE",    "SIX",     "SEVEN",     "EIGHT",    "NINE",
+                                    "TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                                    "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+const char* const kEnglishTens[] = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                                    "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+
+// 1..999 in words.
+std::string EnglishBelowThousand(unsigned value) {
+  std::string words;
+  auto add = [&words](const std::string& word) {
+    if (!words.empty()) words += " ";
+    words += word;
+  };
+  if (value >= 100) add(std::string(kEnglishOnes[value / 100]) + " HUNDRED");
+  value %= 100;
+  if (value >= 20) {
+    add(kEnglishTens[value / 10]);
+    if (value % 10 != 0) words += std::string("-") + kEnglishOnes[value % 10];
+  } else if (value > 0) {
+    add(kEnglishOnes[value]);
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string AmountInEnglishWords(const std::string& text) {
+  AmountInWords(text);  // the same refusals
+  const AmountParts parts = SplitNormalized(NormalizeAmount(text));
+  std::uint64_t value = std::stoull(parts.integer);
+  static const char* const kScales[] = {"", " THOUSAND", " MILLION", " BILLION", " TRILLION"};
+  std::string words;
+  for (int scale = 4; scale >= 0; --scale) {
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < scale; ++i) divisor *= 1000;
+    const unsigned group = static_cast<unsigned>(value / divisor % 1000);
+    if (group == 0) continue;
+    if (!words.empty()) words += " ";
+    words += EnglishBelowThousand(group) + kScales[scale];
+  }
+  if (words.empty()) words = "ZERO";
+  if (parts.fraction != "00") words += " AND " + parts.fraction + "/100";
+  if (parts.negative && (value != 0 || parts.fraction != "00")) words = "MINUS " + words;
+  return words + " ONLY";
+}
+
+std::string AmountInUserWords(const std::string& text) {
+  int charset = 936;
+  try {
+    charset = GetCurrentCharset();
+  } catch (const EOvException&) {
+  }
+  if (charset == 437) return AmountInEnglishWords(text);
+  return GbkToUserText(AmountInWords(text));
 }
 
 int CompareAmounts(const std::string& left, const std::string& right) {

@@ -27,6 +27,15 @@ std::string ShownAmount(const std::string& text);
 // more than 13 digits.
 std::string AmountInWords(const std::string& text);
 
+// The amount in English words as written on L/C documents, cents as a fraction:
+// "ONE HUNDRED THOUSAND ONE HUNDRED AND 05/100 ONLY", "ZERO ONLY", "MINUS " in front of a
+// negative amount. Raises as AmountInWords.
+std::string AmountInEnglishWords(const std::string& text);
+
+// The amount in words in the user's language: English words in an English session, the Chinese
+// capitals otherwise (Big5 in a Traditional Chinese session). Raises as AmountInWords.
+std::string AmountInUserWords(const std::string& text);
+
 // <0, 0 or >0 as `left` is below, equal to or above `right`, compared as decimal amounts (sign,
 // integer digits, cents), never as floating point, so amounts beyond what a double holds exactly
 // still compare right. Raises as NormalizeAmount.

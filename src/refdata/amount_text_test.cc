@@ -115,4 +115,25 @@ TEST(AmountTextTest, AmountInWordsRefusesMoreThanThirteenIntegerDigits) {
   EXPECT_NO_THROW(AmountInWords("0009999999999999"));
 }
 
+TEST(AmountTextTest, AmountInEnglishWords) {
+  const struct {
+    const char* amount;
+    const char* words;
+  } cases[] = {
+      {"0", "ZERO ONLY"},
+      {"0.05", "ZERO AND 05/100 ONLY"},
+      {"100100.05", "ONE HUNDRED THOUSAND ONE HUNDRED AND 05/100 ONLY"},
+      {"1,250,000.50", "ONE MILLION TWO HUNDRED FIFTY THOUSAND AND 50/100 ONLY"},
+      {"-12.30", "MINUS TWELVE AND 30/100 ONLY"},
+      {"9999999999999.99",
+       "NINE TRILLION NINE HUNDRED NINETY-NINE BILLION NINE HUNDRED NINETY-NINE MILLION NINE "
+       "HUNDRED NINETY-NINE THOUSAND NINE HUNDRED NINETY-NINE AND 99/100 ONLY"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AmountInEnglishWords(c.amount), c.words) << "amount: " << c.amount;
+  }
+  EXPECT_THROW(AmountInEnglishWords("10000000000000"), EOvException);
+  EXPECT_THROW(AmountInEnglishWords("1x"), EOvException);
+}
+
 }  // namespace

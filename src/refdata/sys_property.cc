@@ -46,7 +46,7 @@ std::string NameIn(const std::string& gbk_name, int charset) {
 }
 
 // The name as the user reads it.
-std::string Shown(const std::string& gbk_name) { return NameIn(gbk_name, 0); }
+std::string Shown(const std::string& gbk_name) { return TranslateGbkText(gbk_name); }
 
 // The code of a name as shown in any of the three languages (a draft written in another
 // session keeps the names that session showed), or as the table has it.

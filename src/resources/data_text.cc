@@ -52,12 +52,19 @@ void UserRecordToGbk(Record& record) {
   for (auto& [key, value] : record) value = UserTextToGbk(value);
 }
 
-std::string TranslateBankText(const std::string& text) {
+std::string TranslateGbkText(const std::string& gbk) {
+  if (gbk.empty()) return gbk;
   try {
-    const int charset = GetCurrentCharset();
-    if (text.empty() || charset == 936) return text;
-    // Translation starts from the GBK text the bank wrote and answers in the user's code page.
-    return Localize(UserTextToGbk(text), charset, true);
+    return TranslateText(gbk, GetCurrentCharset());
+  } catch (const std::exception&) {
+    return gbk;
+  }
+}
+
+std::string TranslateBankText(const std::string& text) {
+  if (!ConvertsDataText()) return TranslateGbkText(text);
+  try {
+    return TranslateGbkText(UserTextToGbk(text));
   } catch (const std::exception&) {
     return text;
   }

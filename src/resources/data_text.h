@@ -27,9 +27,13 @@ std::string UserTextToGbk(const std::string& text);
 void GbkToUserRecord(Record& record);
 void UserRecordToGbk(Record& record);
 
-// A text the bank wrote (an error text, a step's name), already in the user's code page, as the
-// user reads it: translated when the databases hold a row for it (or for its known part, see
-// TranslateText), else as it stands. Never raises.
+// A GBK text of the host or the bank that names something (a code-table name, a business mode's
+// alias) as the user reads it: translated when the databases hold a row for it (or for its known
+// part, see TranslateText), else in the user's code page. Never raises; the text as it stands
+// when the resource service cannot answer.
+std::string TranslateGbkText(const std::string& gbk);
+// The same for such a text that already crossed into the user's code page (the bank's error
+// texts and step names in an answer).
 std::string TranslateBankText(const std::string& text);
 
 #endif  // OV_RESOURCES_DATA_TEXT_H_

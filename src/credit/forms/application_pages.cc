@@ -354,7 +354,7 @@ void ApplicationPages::ShowCapitals(const char* amount_edit, const char* label) 
   std::string text = TrimBlanks(Control<TCustomEdit>(amount_edit)->Text());
   std::string words;
   try {
-    if (!text.empty()) words = AmountInWords(text);
+    if (!text.empty()) words = AmountInUserWords(text);
   } catch (const std::exception&) {
     words.clear();  // what cannot be read yet shows no capitals; the exit check tells why
   }
