@@ -2,6 +2,7 @@
 
 #include "base/ov_exception.h"
 #include "refdata/sys_property.h"
+#include "resources/data_text.h"
 
 const char kOwnBankSection[] = "OWNBANK";
 
@@ -39,7 +40,11 @@ std::vector<std::string> OwnBankNames() {
   if (g_SysProperty == nullptr) throw EOvException("OVFR036");
   std::vector<std::string> names;
   for (const auto& [key, value] : g_SysProperty->GetSysParam(kOwnBankSection)) {
-    if (!value.empty()) names.push_back(value);
+    if (value.empty()) continue;
+    names.push_back(value);
+    // The parameters are GBK; what the person typed or a file held is in the user's code page.
+    const std::string shown = GbkToUserText(value);
+    if (shown != value) names.push_back(shown);
   }
   return names;
 }

@@ -11,7 +11,8 @@
 extern const char kOwnBankSection[];  // "OWNBANK"
 
 // The names of section "OWNBANK" of g_SysProperty (the values, in key order; empty ones left
-// out). Raises EOvException("OVFR036") without the parameter tables.
+// out), each followed by its form in the user's code page where that differs (Big5 in a
+// Traditional Chinese session). Raises EOvException("OVFR036") without the parameter tables.
 std::vector<std::string> OwnBankNames();
 
 // True when `bank_text` contains one of `names`; ASCII letters compare without regard to case.
