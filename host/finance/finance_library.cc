@@ -11,6 +11,7 @@
 #include "finance_file.h"
 #include "platform_file.h"
 #include "record_check.h"
+#include "session_language.h"
 #include "workbook.h"
 
 #define OV_FIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -43,7 +44,7 @@ char* NewBuffer(const std::string& data) {
 bool Native(const char* path, std::string* native, char* errbuf) {
   if (path == nullptr || *path == '\0' || !OvTryNativePath(path, native)) {
     native->clear();
-    SetError(errbuf, "文件名无效");
+    SetError(errbuf, ovhostlang::Say("文件名无效", "Invalid file name"));
     return false;
   }
   return true;
@@ -55,7 +56,7 @@ int SaveWithFields(const char* path, const char* kind, const char* version, cons
   std::string native, error;
   if (!kind || !version || (!data && length > 0) || length < 0) {
     SetResult(result, ovfin::Result::kBadArgument);
-    SetError(errbuf, "保存业务文件的参数无效");
+    SetError(errbuf, ovhostlang::Say("保存业务文件的参数无效", "Invalid arguments for saving a business file"));
     return -1;
   }
   if (!Native(path, &native, errbuf)) {
@@ -93,7 +94,7 @@ int FinSaveFileWithFields(const char* path, const char* kind, const char* versio
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
       SetResult(result, ovfin::Result::kBadArgument);
-      SetError(errbuf, "业务文件头字段无效：" + line);
+      SetError(errbuf, ovhostlang::Say("业务文件头字段无效：", "Invalid header field of the business file: ") + line);
       return -1;
     }
     extra[line.substr(0, eq)] = line.substr(eq + 1);
@@ -107,7 +108,7 @@ int FinLoadFile(const char* path, const char* key, char** data, int* length, cha
   std::string native, body, error;
   if (!data || !length) {
     SetResult(result, ovfin::Result::kBadArgument);
-    SetError(errbuf, "参数无效");
+    SetError(errbuf, ovhostlang::Say("参数无效", "Invalid arguments"));
     return -1;
   }
   if (!Native(path, &native, errbuf)) {
@@ -138,13 +139,13 @@ void FinFreeBuffer(char* data) { std::free(data); }
 int FinCheckRecords(const char* type, const char* text, int length, char** report,
                     int* report_length, char* errbuf) {
   if (!type || (!text && length > 0) || length < 0 || !report || !report_length) {
-    SetError(errbuf, "参数无效");
+    SetError(errbuf, ovhostlang::Say("参数无效", "Invalid arguments"));
     return -1;
   }
   std::vector<std::string> errors;
   bool good = ovfin::CheckRecords(type, std::string(text ? text : "", length), &errors);
   if (!good && errors.empty()) {
-    SetError(errbuf, std::string("不支持的记录类型 ") + type);
+    SetError(errbuf, ovhostlang::Say("不支持的记录类型 ", "Unsupported record type ") + type);
     return -1;
   }
   std::string lines;
@@ -154,23 +155,34 @@ int FinCheckRecords(const char* type, const char* text, int length, char** repor
   return good ? 1 : 0;
 }
 
-// 5: description of a result code.
+// 5: description of a result code, in the session's language (kept per thread until the next
+// call, as the caller reads it at once).
 const char* FinResultText(const char* code) {
-  static const std::pair<const char*, const char*> kTexts[] = {
-      {"000", "成功"},           {"101", "参数无效"},     {"102", "无法读取文件"},
-      {"103", "不是有效的业务文件"}, {"104", "文件不完整"}, {"105", "文件校验失败"},
-      {"106", "缺少密钥"},       {"107", "写文件失败"}};
-  for (const auto& [key, text] : kTexts) {
-    if (code && std::strcmp(code, key) == 0) return text;
+  static const struct {
+    const char* code;
+    const char* gbk;
+    const char* english;
+  } kTexts[] = {{"000", "成功", "Done"},
+                {"101", "参数无效", "Invalid arguments"},
+                {"102", "无法读取文件", "The file cannot be read"},
+                {"103", "不是有效的业务文件", "Not a valid business file"},
+                {"104", "文件不完整", "The file is incomplete"},
+                {"105", "文件校验失败", "The file failed its check"},
+                {"106", "缺少密钥", "Key missing"},
+                {"107", "写文件失败", "Writing the file failed"}};
+  thread_local std::string text;
+  text = ovhostlang::Say("未知结果", "Unknown result");
+  for (const auto& entry : kTexts) {
+    if (code && std::strcmp(code, entry.code) == 0) text = ovhostlang::Say(entry.gbk, entry.english);
   }
-  return "未知结果";
+  return text.c_str();
 }
 
 // 13: one header field of a file into `value` (at most size - 1 bytes).
 int FinGetHeadFld(const char* path, const char* field, char* value, int size, char* errbuf) {
   std::string native, text, error;
   if (!field || !value || size <= 0) {
-    SetError(errbuf, "参数无效");
+    SetError(errbuf, ovhostlang::Say("参数无效", "Invalid arguments"));
     return -1;
   }
   if (!Native(path, &native, errbuf)) return -1;
@@ -179,7 +191,7 @@ int FinGetHeadFld(const char* path, const char* field, char* value, int size, ch
     return -1;
   }
   if (text.size() >= static_cast<size_t>(size)) {
-    SetError(errbuf, "缓冲区太小");
+    SetError(errbuf, ovhostlang::Say("缓冲区太小", "Buffer too small"));
     return -1;
   }
   std::memcpy(value, text.c_str(), text.size() + 1);
@@ -222,7 +234,7 @@ int ReadText(const char* path, std::string* data, char* errbuf) {
   std::string native;
   if (!Native(path, &native, errbuf)) return -1;
   if (!ovfin::ReadWholeFile(native, data)) {
-    SetError(errbuf, "无法读取文件");
+    SetError(errbuf, ovhostlang::Say("无法读取文件", "The file cannot be read"));
     return -1;
   }
   return 0;
@@ -257,7 +269,7 @@ OV_FIN_EXPORT int InitDll(char* errbuf) {
 
 OV_FIN_EXPORT int Save(const char* path, const char* data, int length, char* errbuf) {
   if ((!data && length > 0) || length < 0) {
-    SetError(errbuf, "参数无效");
+    SetError(errbuf, ovhostlang::Say("参数无效", "Invalid arguments"));
     return -1;
   }
   return WriteText(path, std::string(data ? data : "", length), errbuf);
@@ -272,7 +284,7 @@ OV_FIN_EXPORT int Load(const char* path, char* out, int size, int* needed, char*
 OV_FIN_EXPORT int SaveExcelFile(const char* path, const char* body, int length, char* errbuf) {
   std::string native, error;
   if ((!body && length > 0) || length < 0) {
-    SetError(errbuf, "参数无效");
+    SetError(errbuf, ovhostlang::Say("参数无效", "Invalid arguments"));
     return -1;
   }
   if (!Native(path, &native, errbuf)) return -1;
@@ -296,8 +308,8 @@ OV_FIN_EXPORT int LoadExcelFile(const char* path, char* out, int size, int* need
     return CopyOut(body, out, size, needed);
   }
   if (!ovfin::CsvToBody(content, &body, &error)) {
-    SetError(errbuf, error.empty() ? "不是有效的表格文件"
-                                   : "表格中" + error + "列的内容含有分隔符“ ;”或换行转义标记");
+    SetError(errbuf, error.empty() ? ovhostlang::Say("不是有效的表格文件", "Not a valid workbook")
+                                   : ovhostlang::Filled(ovhostlang::Say("表格中%1列的内容含有分隔符“ ;”或换行转义标记", "Column %1 of the workbook holds the separator \" ;\" or a line-break escape token"), error));
     return -1;
   }
   return CopyOut(body, out, size, needed);

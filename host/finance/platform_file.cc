@@ -1,4 +1,5 @@
 #include "platform_file.h"
+#include "session_language.h"
 
 #include <ovwin.h>
 #include <windows.h>
@@ -15,21 +16,21 @@ std::string ReasonOfLastError() {
   const DWORD code = GetLastError();
   switch (code) {
     case ERROR_DISK_FULL:
-      return "磁盘空间不足";
+      return ovhostlang::Say("磁盘空间不足", "The disk is full");
     case ERROR_ACCESS_DENIED:
-      return "没有写入权限（文件夹只读或文件被保护）";
+      return ovhostlang::Say("没有写入权限（文件夹只读或文件被保护）", "No right to write (read-only folder or protected file)");
     case ERROR_SHARING_VIOLATION:
-      return "文件正被其他程序使用";
+      return ovhostlang::Say("文件正被其他程序使用", "Another program is using the file");
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
-      return "文件夹不存在";
+      return ovhostlang::Say("文件夹不存在", "The folder does not exist");
     default:
-      return "错误码 " + std::to_string(code);
+      return ovhostlang::Say("错误码 ", "Error code ") + std::to_string(code);
   }
 }
 
 bool Failed(std::string* error) {
-  *error = "写文件失败：" + ReasonOfLastError();
+  *error = ovhostlang::Say("写文件失败：", "Writing the file failed: ") + ReasonOfLastError();
   return false;
 }
 
@@ -50,7 +51,7 @@ std::string RandomTail() {
 bool WritePlatformFile(const std::string& path, const std::string& data, std::string* error) {
   std::string target;
   if (!OvTryPathFromUtf8(path, &target)) {
-    *error = "写文件失败：文件名含有无法转换的字符";
+    *error = ovhostlang::Say("写文件失败：文件名含有无法转换的字符", "Writing the file failed: its name holds characters the code page cannot write");
     return false;
   }
   std::string temp;

@@ -2,6 +2,7 @@
 #include "record_check.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -65,6 +66,17 @@ TEST(RecordCheckTest, EachBeneficiaryRuleNamesItsProblem) {
       EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
     }
   }
+}
+
+// The problems are the host's texts and come in the session's language.
+TEST(RecordCheckTest, AnEnglishSessionReadsItsProblemsInEnglish) {
+  Record record = GoodRecord();
+  record["CRTCTY"] = "";
+  record["CRTSQN"] = "";
+  OvSetAnsiCodePage(437);
+  const std::string problem = CheckOne(record);
+  OvSetAnsiCodePage(0);
+  EXPECT_EQ(problem, "The number must not be empty; The city must not be empty");
 }
 
 TEST(RecordCheckTest, MunicipalitiesAndSpecialRegionsNeedNoCity) {

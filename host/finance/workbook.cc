@@ -1,4 +1,5 @@
 #include "workbook.h"
+#include "session_language.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -275,7 +276,7 @@ bool GridRecords(const Grid& grid, std::vector<Record>* records, std::string* er
   std::map<int, std::string> keys;
   for (const auto& [column, key] : grid.begin()->second) {
     if (!ToGbk(key, &keys[column])) {
-      *error = "表格第" + std::to_string(column + 1) + "列的字段名含有无法转换的字符";
+      *error = ovhostlang::Filled(ovhostlang::Say("表格第%1列的字段名含有无法转换的字符", "Column %1 of the workbook has a field name that cannot be converted"), std::to_string(column + 1));
       return false;
     }
   }
@@ -286,11 +287,11 @@ bool GridRecords(const Grid& grid, std::vector<Record>* records, std::string* er
     for (const auto& [column, value] : row->second) {
       auto key = keys.find(column);
       if (key == keys.end()) {
-        *error = "表格第" + std::to_string(column + 1) + "列有内容但没有字段名";
+        *error = ovhostlang::Filled(ovhostlang::Say("表格第%1列有内容但没有字段名", "Column %1 of the workbook has values but no field name"), std::to_string(column + 1));
         return false;
       }
       if (!ToGbk(value, &record[key->second])) {
-        *error = "表格中" + key->second + "列的内容含有无法转换的字符";
+        *error = ovhostlang::Filled(ovhostlang::Say("表格中%1列的内容含有无法转换的字符", "Column %1 of the workbook holds characters that cannot be converted"), key->second);
         return false;
       }
     }
@@ -309,7 +310,7 @@ bool GridHeader(const Grid& grid, Record* header, std::string* error) {
       value_text = values->second.at(column);
     }
     if (!ToGbk(key_text, &key) || !ToGbk(value_text, &value)) {
-      *error = "表格的文件头含有无法转换的字符";
+      *error = ovhostlang::Say("表格的文件头含有无法转换的字符", "The workbook's header holds characters that cannot be converted");
       return false;
     }
     (*header)[key] = value;
@@ -325,7 +326,7 @@ bool WriteWorkbook(const std::string& path, const std::string& body, std::string
   // other file of this library.
   const std::string scratch = NewScratchFile();
   if (scratch.empty()) {
-    *error = "无法创建临时文件";
+    *error = ovhostlang::Say("无法创建临时文件", "No temporary file can be created");
     return false;
   }
   lxw_workbook* book = workbook_new(scratch.c_str());
@@ -336,8 +337,8 @@ bool WriteWorkbook(const std::string& path, const std::string& body, std::string
   bool ok = filled && closed && ReadWholeFile(scratch, &bytes) &&
             WritePlatformFile(path, bytes, error);
   std::remove(scratch.c_str());
-  if (!ok && !filled) *error = "表格内容无法写入（含有无法转换的字符）";
-  if (!ok && filled && error->empty()) *error = "写表格文件失败";
+  if (!ok && !filled) *error = ovhostlang::Say("表格内容无法写入（含有无法转换的字符）", "The workbook cannot be written (it holds characters that cannot be converted)");
+  if (!ok && filled && error->empty()) *error = ovhostlang::Say("写表格文件失败", "Writing the workbook failed");
   return ok;
 }
 
@@ -347,7 +348,7 @@ bool ReadWorkbook(const std::string& path, std::string* body, std::string* error
   std::vector<std::string> strings;
   std::vector<std::pair<std::string, std::string>> sheets;
   if (!zip || !ReadSharedStrings(zip.get(), &strings) || !ReadSheetParts(zip.get(), &sheets)) {
-    *error = "不是有效的表格文件或文件已损坏";
+    *error = ovhostlang::Say("不是有效的表格文件或文件已损坏", "Not a valid workbook, or a damaged one");
     return false;
   }
   std::string data_part = sheets.front().second, header_part;
@@ -358,7 +359,7 @@ bool ReadWorkbook(const std::string& path, std::string* body, std::string* error
   Grid data, head;
   if (!ReadGrid(zip.get(), data_part, strings, &data) ||
       (!header_part.empty() && !ReadGrid(zip.get(), header_part, strings, &head))) {
-    *error = "表格文件已损坏";
+    *error = ovhostlang::Say("表格文件已损坏", "The workbook is damaged");
     return false;
   }
   Record header;
@@ -366,7 +367,7 @@ bool ReadWorkbook(const std::string& path, std::string* body, std::string* error
   if (!GridRecords(data, &records, error) || !GridHeader(head, &header, error)) return false;
   std::string refused;
   if (!FormatBody(header, records, body, &refused)) {
-    *error = "表格中" + refused + "列的内容含有分隔符“ ;”或换行转义标记";
+    *error = ovhostlang::Filled(ovhostlang::Say("表格中%1列的内容含有分隔符“ ;”或换行转义标记", "Column %1 of the workbook holds the separator \" ;\" or a line-break escape token"), refused);
     return false;
   }
   return true;

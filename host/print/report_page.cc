@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "message/ini_plus.h"
+#include "session_language.h"
 
 namespace ovprint {
 
@@ -94,14 +95,16 @@ Reports ParseReports(const std::string& rep_content, const std::string& rep_desc
     Report report;
     report.code = Get(description, "REPCOD");
     if (report.code.empty()) continue;
-    report.name = Get(description, "REPNAM");
+    // Host data in the session's language: the English title and captions in an English
+    // session, the Chinese ones (in Big5 for Traditional Chinese) otherwise.
+    report.name = ovhostlang::Say(Get(description, "REPNAM"), Get(description, "ENGNAM"));
     report.landscape = Get(description, "ORIENT") == "L";
     report.paper = PaperOf(Get(description, "PAPER")).name;
     for (const Record& row : Section(contents, report.code)) {
       ReportField field;
       field.part = Get(row, "PART").empty() ? "BODY" : Get(row, "PART");
       field.key = Get(row, "FIELD");
-      field.caption = Get(row, "TITLE");
+      field.caption = ovhostlang::Say(Get(row, "TITLE"), Get(row, "ENGTITLE"));
       field.width = std::atoi(Get(row, "WIDTH").c_str());
       report.fields.push_back(field);
     }

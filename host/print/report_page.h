@@ -28,10 +28,11 @@ struct Report {
 
 using Reports = std::map<std::string, Report>;
 
-// Reads the descriptions (section REPDESCRIPT: REPCOD, REPNAM, ORIENT, PAPER) and the contents
-// (one section per report code: PART, FIELD, TITLE, WIDTH), both record-set texts in the ANSI
-// code page. A content section without a description is ignored; a paper the library does not
-// know is A4.
+// Reads the descriptions (section REPDESCRIPT: REPCOD, REPNAM, ENGNAM, ORIENT, PAPER) and the
+// contents (one section per report code: PART, FIELD, TITLE, ENGTITLE, WIDTH), both record-set
+// texts of the host (GBK). Titles and captions come in the session's language: ENGNAM and
+// ENGTITLE in an English session, the Chinese ones otherwise (Big5 under code page 950). A content
+// section without a description is ignored; a paper the library does not know is A4.
 Reports ParseReports(const std::string& rep_content, const std::string& rep_descript);
 
 // The width the report's lines have on its paper in its orientation, inside the page margins,

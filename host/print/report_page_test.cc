@@ -1,6 +1,7 @@
 // The list reports of the host's report tables printed with the widest values their fields hold:
 // laid out by the browser that prints them at the width of their paper's line, no report runs
-// past its margins and no value runs out of its column.
+// past its margins and no value runs out of its column; titles and captions in each session's
+// language.
 #include "report_page.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,22 @@ TEST(ReportPageTest, PaperAndOrientationGiveTheLine) {
   EXPECT_DOUBLE_EQ(LineWidthMm(reports.at("P")), 273);
   EXPECT_EQ(reports.at("X").paper, "A4");
   EXPECT_DOUBLE_EQ(LineWidthMm(reports.at("X")), 186);
+}
+
+const char kDescript[] = "[REPDESCRIPT]\r\nREPCOD=R ;ENGNAM=Results ;REPNAM=处理结果 ;\r\n";
+const char kContent[] = "[R]\r\nFIELD=YURREF ;ENGTITLE=Reference ;TITLE=业务参考号 ;\r\n";
+
+TEST(ReportPageTest, TitlesAndCaptionsFollowTheSessionsLanguage) {
+  OvSetAnsiCodePage(437);
+  Reports english = ParseReports(kContent, kDescript);
+  OvSetAnsiCodePage(0);
+  ASSERT_EQ(english.count("R"), 1u);
+  EXPECT_EQ(english["R"].name, "Results");
+  ASSERT_EQ(english["R"].fields.size(), 1u);
+  EXPECT_EQ(english["R"].fields[0].caption, "Reference");
+  Reports chinese = ParseReports(kContent, kDescript);
+  EXPECT_EQ(chinese["R"].name, "处理结果");
+  EXPECT_EQ(chinese["R"].fields[0].caption, "业务参考号");
 }
 
 }  // namespace
