@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "actions/person_actions.h"
 #include "main_window_api.h"
 #include "toolkit/describe.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/menus.h"
@@ -23,6 +27,45 @@
 namespace ovhost {
 
 namespace {
+
+// The text a person reads on a page (UTF-8): the runs between its tags, blanks trimmed, entities
+// of the markup decoded, in the character set the page declares.
+std::vector<std::string> PageText(const std::string& html) {
+  UINT code_page = 65001;
+  if (html.find("charset=gb2312") != std::string::npos) code_page = 936;
+  if (html.find("charset=big5") != std::string::npos) code_page = 950;
+  const std::string utf8 = OvCodePageToUtf8(code_page, html);
+  std::vector<std::string> chunks;
+  std::string chunk;
+  bool in_tag = false;
+  auto flush = [&] {
+    const size_t first = chunk.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos) {
+      std::string text = chunk.substr(first, chunk.find_last_not_of(" \t\r\n") - first + 1);
+      for (const auto& [entity, character] : {std::pair<const char*, const char*>{"&lt;", "<"},
+                                              {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "},
+                                              {"&amp;", "&"}}) {
+        for (size_t at; (at = text.find(entity)) != std::string::npos;) {
+          text.replace(at, std::strlen(entity), character);
+        }
+      }
+      chunks.push_back(text);
+    }
+    chunk.clear();
+  };
+  for (char c : utf8) {
+    if (c == '<') {
+      flush();
+      in_tag = true;
+    } else if (c == '>') {
+      in_tag = false;
+    } else if (!in_tag) {
+      chunk += c;
+    }
+  }
+  flush();
+  return chunks;
+}
 
 // Virtual time given to a form after it was opened: its deferred start-up runs within it.
 constexpr uint64_t kStartUpWait = 100;
@@ -304,6 +347,9 @@ void Scenario::Show(TControl* control) {
   }
   std::istringstream lines(Printable(text));
   for (std::string line; std::getline(lines, line);) transcript_.Line(line);
+  if (auto* web = dynamic_cast<TOvWebBrowser*>(control)) {
+    for (const std::string& chunk : PageText(web->Html())) transcript_.Line("  text: " + chunk);
+  }
 }
 
 void Scenario::Open(const Command& command) {
@@ -511,7 +557,8 @@ void Scenario::OnExchange(int32_t /*channel*/, const char* transaction, const ch
                           void* self) {
   Scenario* scenario = static_cast<Scenario*>(self);
   scenario->transcript_.Line(std::string("bank: ") + Printable(transaction ? transaction : ""));
-  std::istringstream lines(Printable(request ? request : ""));
+  // What reaches the bank is GBK in every language.
+  std::istringstream lines(OvCodePageToUtf8(936, request ? request : ""));
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) scenario->transcript_.Line("  " + line);

@@ -1,12 +1,12 @@
-# Runs ovhost several times in one fresh platform root (a copy of the staged AppData/ and the
-# bank's seed from STAGE), as a person would run it one command after another. Every run must
-# exit 0; the text of run n must hold each item of EXPECT<n> and none of ABSENT<n>, and no run's
-# text may hold an item of ABSENT. Lists are given joined by "|".
+# Runs ovhost several times in one fresh platform root (a copy of the staged AppData/, the page
+# templates formats/ and the bank's seed from STAGE), as a person would run it one command after
+# another. Every run must exit 0; the text of run n must hold each item of EXPECT<n> and none of
+# ABSENT<n>, and no run's text may hold an item of ABSENT. Lists are given joined by "|".
 #   cmake -DOVHOST=... -DROOT=dir -DSTAGE=dir -DSTEPS=n -DSTEP1=args... [-DEXPECT1=texts...]
 #         [-DABSENT1=texts...] [-DABSENT=texts...] -DOUTPUT=prefix -P run_ovhost_steps.cmake
 file(REMOVE_RECURSE ${ROOT})
 file(MAKE_DIRECTORY ${ROOT}/Bank)
-file(COPY ${STAGE}/AppData DESTINATION ${ROOT})
+file(COPY ${STAGE}/AppData ${STAGE}/formats DESTINATION ${ROOT})
 file(COPY ${STAGE}/Bank/seed.sql DESTINATION ${ROOT}/Bank)
 # The example client's files (the beneficiary file in Client/Data).
 if(EXISTS ${STAGE}/examples/Client)
