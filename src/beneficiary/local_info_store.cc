@@ -9,6 +9,8 @@
 #include "hostlink/common.h"
 #include "hostlink/log.h"
 #include "hostlink/sys_command.h"
+#include "resources/data_text.h"
+#include "resources/localize.h"
 
 const char kLocalInfoFileName[] = "credit.einf";
 const char kLocalInfoBackupName[] = "info-bak.einf";
@@ -63,12 +65,14 @@ std::string KeepBackupAside(const std::string& data_dir, const std::string& asid
 
 void ReportUnreadable(const std::string& path, const std::string& reason, const std::string& aside,
                       const std::string& backup) {
-  std::string text = "本地信息文件无法读取：" + reason + "\r\n";
+  // The message is a base text (GBK) that the message service translates; the reason and the
+  // names joined into it are turned into GBK, so that they come back as they were.
+  std::string text = "本地信息文件无法读取：" + UserTextToGbk(LocalizedText(reason)) + "\r\n";
   if (aside.empty()) {
     text += "该文件无法移开，已保持原样；在问题解决前不会保存本地信息，以免覆盖该文件。";
   } else {
-    text += "原文件已保留为“" + aside + "”，并已新建空的本地信息文件。";
-    if (!backup.empty()) text += "上次保存前的备份已另存为“" + backup + "”。";
+    text += "原文件已保留为“" + UserTextToGbk(aside) + "”，并已新建空的本地信息文件。";
+    if (!backup.empty()) text += "上次保存前的备份已另存为“" + UserTextToGbk(backup) + "”。";
   }
   LogError("LoadLocalInfoStore", "unreadable store " + path + ": " + reason);
   Common::ShowMessageText(text, "", Common::MessageKind::kWarning);
@@ -126,7 +130,8 @@ bool LoadLocalInfoStore(TFinance& finance, const std::string& data_dir) {
 bool SaveLocalInfoStore(TFinance& finance, const std::string& data_dir) {
   std::string path = JoinPath(data_dir, kLocalInfoFileName);
   if (!g_refused_path.empty() && g_refused_path == path) {
-    Common::ShowMessageText("本地信息文件无法读取且未能移开，为避免覆盖，本次未保存：" + path, "",
+    Common::ShowMessageText(
+        "本地信息文件无法读取且未能移开，为避免覆盖，本次未保存：" + UserTextToGbk(path), "",
                             Common::MessageKind::kError);
     return false;
   }

@@ -7,6 +7,7 @@
 #include "crypto/base64.h"
 #include "crypto/ov_crypt.h"
 #include "message/ini.h"
+#include "resources/localize.h"
 #include "resources/resource_service.h"
 #include "host_env.h"
 
@@ -111,6 +112,18 @@ TEST_F(CommTest, TraditionalChineseSessionTalksGbkWithTheBank) {
 
   bank_->RefuseNext("NTOPRLCA", "CSAC034 账户不存在");
   EXPECT_EQ(SendExpectingRefusal("NTOPRLCA"), "CSAC034 账户不存在");
+
+  // A refused value is shown as typed: it joins the message's base text in GBK and comes back
+  // converted once.
+  OvIniPlus checked, unanswered;
+  checked.GetSections()["NTCHECKX"].push_back({{"VALUE", std::string(kBig5Branch) + "|"}});
+  try {
+    com_->Comm(2002, OvString("NTCHECK"), checked, unanswered);
+    ADD_FAILURE() << "a value holding \"|\" was sent";
+  } catch (const EOvException& e) {
+    EXPECT_EQ(Localize(e.Message()),
+              GbToBig5("请求消息包含非法字符(不支持非可见字符及|):") + kBig5Branch + "|");
+  }
 
   // Without the conversion tables nothing is sent rather than Big5 passed off as GBK.
   const std::filesystem::path sysdata =

@@ -300,7 +300,8 @@ void TOvCom::CheckRequest(const OvIniPlus& request) {
     for (const OvProperty& record : records) {
       for (const auto& [key, value] : record) {
         if (!IsValidRequestValue(value)) {
-          throw EOvException("请求消息包含非法字符(不支持非可见字符及|):" + value);
+          // A base text for the message service: the value joins it in GBK.
+          throw EOvException("请求消息包含非法字符(不支持非可见字符及|):" + UserTextToGbk(value));
         }
       }
     }
