@@ -10,6 +10,7 @@
 #include "hostlink/common.h"
 #include "hostlink/log.h"
 #include "hostlink/sys_command.h"
+#include "resources/data_text.h"
 
 const char kPermittedSection[] = "BENEFINFOLMT";
 const char kBeneficiarySection[] = "BENEFINFO";
@@ -22,7 +23,8 @@ const char kTransaction[] = "NTQRYRVL";
 
 std::string PermittedListChecksum(const Records& records) {
   uint32_t sum = 0;
-  for (unsigned char byte : TIniPlus::ToString(records, " ;", "\r\n")) sum += byte;
+  // The bank sums the GBK it sent; the list is kept in the user's code page.
+  for (unsigned char byte : UserTextToGbk(TIniPlus::ToString(records, " ;", "\r\n"))) sum += byte;
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08" PRIX32, sum);
   return hex;

@@ -115,6 +115,19 @@ TEST_F(LcControlTest, ChecksumIsTheByteSumOfTheRecordLines) {
   }
 }
 
+// The bank sums the GBK list it sent: a Traditional Chinese session, which keeps the list in Big5,
+// still finds it equal and downloads it once.
+TEST_F(LcControlTest, ATraditionalSessionDownloadsAnUnchangedListOnce) {
+  env_.UseLanguage("繁體中文");
+  env_.SeedModes(true);
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Downloads(), 1u);
+  EXPECT_EQ(LocalInfoStore().GetField("BENEFINFOLMT", "CRTNAM", 0),
+            "\xa4\x41\xa4\xbd\xa5\x71");  // "乙公司" in Big5
+  env_.UseLanguage("");
+}
+
 TEST_F(LcControlTest, DifferentChecksumDownloadsTheBanksList) {
   env_.SeedModes(true);
   LocalInfoStore().SetVecProperty("BENEFINFOLMT", {{{"CRTSQN", "stale"}}});
