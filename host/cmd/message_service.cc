@@ -63,8 +63,9 @@ int CertificatePasswordDialog(int32_t* result, std::string* error) {
     *error = "No one to ask for the certificate password";
     return -1;
   }
-  int answer = prompt(ovhostlang::Say("证书密码", "Certificate password").c_str(),
-                      ovhostlang::Say("请输入证书密码", "Enter the certificate password").c_str(), user);
+  int answer =
+      prompt(ovhostlang::Say("证书密码", "Certificate password").c_str(),
+             ovhostlang::Say("请输入证书密码", "Enter the certificate password").c_str(), user);
   *result = answer == 1 ? 1 : kModalCancel;
   // Like the client, the host remembers a confirmed password for the rest of the session.
   if (*result == 1) ContextStore::Instance().PutBool(kCertificateChecked, true);

@@ -1,5 +1,4 @@
 #include "finance_file.h"
-#include "session_language.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -15,6 +14,7 @@
 #include <sstream>
 
 #include "platform_file.h"
+#include "session_language.h"
 
 namespace ovfin {
 namespace {
@@ -160,12 +160,14 @@ Result ParseHeader(const std::string& data, Fields* fields, std::string* header_
                    std::string* payload, std::string* error) {
   const size_t magic_size = sizeof(kMagic) - 1;
   if (data.compare(0, magic_size, kMagic) != 0) {
-    return Fail(Result::kNotFinanceFile, ovhostlang::Say("不是有效的业务文件", "Not a valid business file"), error);
+    return Fail(Result::kNotFinanceFile,
+                ovhostlang::Say("不是有效的业务文件", "Not a valid business file"), error);
   }
   size_t end = data.find("\r\n\r\n", magic_size - 2);
   if (end == std::string::npos || end + 4 > kMaxHeader) {
     return Fail(data.size() < kMaxHeader ? Result::kTruncated : Result::kNotFinanceFile,
-                ovhostlang::Say("业务文件头不完整", "The business file's header is incomplete"), error);
+                ovhostlang::Say("业务文件头不完整", "The business file's header is incomplete"),
+                error);
   }
   fields->clear();
   size_t pos = magic_size;
@@ -174,7 +176,9 @@ Result ParseHeader(const std::string& data, Fields* fields, std::string* header_
     std::string line = data.substr(pos, eol - pos);
     size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) {
-      return Fail(Result::kNotFinanceFile, ovhostlang::Say("业务文件头格式错误", "The business file's header is malformed"), error);
+      return Fail(Result::kNotFinanceFile,
+                  ovhostlang::Say("业务文件头格式错误", "The business file's header is malformed"),
+                  error);
     }
     (*fields)[line.substr(0, eq)] = line.substr(eq + 1);
     pos = eol + 2;
@@ -183,7 +187,11 @@ Result ParseHeader(const std::string& data, Fields* fields, std::string* header_
   *payload = data.substr(end + 4);
   for (const char* required : {"#VER", "TYPE", "MODE", "SIZE"}) {
     if (!fields->count(required)) {
-      return Fail(Result::kNotFinanceFile, ovhostlang::Say("业务文件头缺少字段 ", "The business file's header lacks the field ") + required, error);
+      return Fail(
+          Result::kNotFinanceFile,
+          ovhostlang::Say("业务文件头缺少字段 ", "The business file's header lacks the field ") +
+              required,
+          error);
     }
   }
   return Result::kOk;
@@ -206,7 +214,10 @@ bool ParseHeaderNumber(const std::string& text, unsigned long long max, unsigned
 Result ParseSize(const Fields& fields, size_t* size, std::string* error) {
   unsigned long long value = 0;
   if (!ParseHeaderNumber(fields.at("SIZE"), std::numeric_limits<size_t>::max(), &value)) {
-    return Fail(Result::kNotFinanceFile, ovhostlang::Say("业务文件头的长度字段无效", "The length field of the business file's header is invalid"), error);
+    return Fail(Result::kNotFinanceFile,
+                ovhostlang::Say("业务文件头的长度字段无效",
+                                "The length field of the business file's header is invalid"),
+                error);
   }
   *size = static_cast<size_t>(value);
   return Result::kOk;
@@ -214,7 +225,10 @@ Result ParseSize(const Fields& fields, size_t* size, std::string* error) {
 
 Result OpenSealed(const Fields& fields, const std::string& header_text, const std::string& payload,
                   size_t size, const std::string& key, std::string* body, std::string* error) {
-  if (key.empty()) return Fail(Result::kKeyRequired, ovhostlang::Say("加密文件需要密钥", "An encrypted file needs its key"), error);
+  if (key.empty()) {
+    return Fail(Result::kKeyRequired,
+                ovhostlang::Say("加密文件需要密钥", "An encrypted file needs its key"), error);
+  }
   std::string salt, iv;
   auto field = [&](const char* name) {
     auto it = fields.find(name);
@@ -224,21 +238,32 @@ Result OpenSealed(const Fields& fields, const std::string& header_text, const st
   if (field("KDF") != kKdf || !ParseHeaderNumber(field("ITER"), kMaxIterations, &iterations) ||
       iterations < kMinIterations || !Unhex(field("SALT"), kSaltBytes, &salt) ||
       !Unhex(field("IV"), kIvBytes, &iv)) {
-    return Fail(Result::kNotFinanceFile, ovhostlang::Say("业务文件的加密参数无效", "The business file's encryption parameters are invalid"), error);
+    return Fail(Result::kNotFinanceFile,
+                ovhostlang::Say("业务文件的加密参数无效",
+                                "The business file's encryption parameters are invalid"),
+                error);
   }
   if (payload.size() != size + kTagBytes) {
-    return Fail(Result::kTruncated, ovhostlang::Say("文件不完整：已被截断或损坏", "The file is incomplete: cut short or damaged"), error);
+    return Fail(Result::kTruncated,
+                ovhostlang::Say("文件不完整：已被截断或损坏",
+                                "The file is incomplete: cut short or damaged"),
+                error);
   }
   unsigned char aes_key[kKeyBytes];
   if (!DeriveKey(key, salt, static_cast<int>(iterations), aes_key)) {
-    return Fail(Result::kAuthFailed, ovhostlang::Say("无法生成文件密钥", "The file key cannot be derived"), error);
+    return Fail(Result::kAuthFailed,
+                ovhostlang::Say("无法生成文件密钥", "The file key cannot be derived"), error);
   }
   std::string tag = payload.substr(size);
   std::string plain;
   bool opened = Gcm(false, aes_key, iv, header_text, payload.substr(0, size), &plain, &tag);
   OPENSSL_cleanse(aes_key, sizeof aes_key);
   if (!opened) {
-    return Fail(Result::kAuthFailed, ovhostlang::Say("文件校验失败：内容已被修改或损坏，或密钥不正确", "The file failed its check: altered, damaged or opened with another key"), error);
+    return Fail(
+        Result::kAuthFailed,
+        ovhostlang::Say("文件校验失败：内容已被修改或损坏，或密钥不正确",
+                        "The file failed its check: altered, damaged or opened with another key"),
+        error);
   }
   *body = std::move(plain);
   return Result::kOk;
@@ -263,14 +288,21 @@ const char* ResultCode(Result result) {
 Result SaveFile(const std::string& path, const SaveRequest& request, std::string* error) {
   if (path.empty() || request.kind.empty() || request.version.empty() ||
       !ValidFieldText(request.kind) || !ValidFieldText(request.version)) {
-    return Fail(Result::kBadArgument, ovhostlang::Say("保存业务文件的参数无效", "Invalid arguments for saving a business file"), error);
+    return Fail(
+        Result::kBadArgument,
+        ovhostlang::Say("保存业务文件的参数无效", "Invalid arguments for saving a business file"),
+        error);
   }
   Fields fields = {{"#VER", request.version},
                    {"TYPE", request.kind},
                    {"SIZE", std::to_string(request.body.size())}};
   for (const auto& [name, value] : request.fields) {
     if (name.empty() || !ValidFieldText(name) || !ValidFieldText(value) || IsLibraryField(name)) {
-      return Fail(Result::kBadArgument, ovhostlang::Say("业务文件头字段无效：", "Invalid header field of the business file: ") + name, error);
+      return Fail(
+          Result::kBadArgument,
+          ovhostlang::Say("业务文件头字段无效：", "Invalid header field of the business file: ") +
+              name,
+          error);
     }
     fields[name] = value;
   }
@@ -281,7 +313,8 @@ Result SaveFile(const std::string& path, const SaveRequest& request, std::string
   }
   unsigned char salt[kSaltBytes], iv[kIvBytes];
   if (RAND_bytes(salt, sizeof salt) != 1 || RAND_bytes(iv, sizeof iv) != 1) {
-    return Fail(Result::kWriteFailed, ovhostlang::Say("无法生成随机数", "No random numbers available"), error);
+    return Fail(Result::kWriteFailed,
+                ovhostlang::Say("无法生成随机数", "No random numbers available"), error);
   }
   fields["MODE"] = kModeGcm;
   fields["KDF"] = kKdf;
@@ -296,7 +329,9 @@ Result SaveFile(const std::string& path, const SaveRequest& request, std::string
             Gcm(true, aes_key, std::string(reinterpret_cast<char*>(iv), sizeof iv), header,
                 request.body, &sealed, &tag);
   OPENSSL_cleanse(aes_key, sizeof aes_key);
-  if (!ok) return Fail(Result::kWriteFailed, ovhostlang::Say("加密失败", "Encryption failed"), error);
+  if (!ok) {
+    return Fail(Result::kWriteFailed, ovhostlang::Say("加密失败", "Encryption failed"), error);
+  }
   return WriteFileAtomically(path, header + sealed + tag, error);
 }
 
@@ -304,8 +339,14 @@ Result LoadFile(const std::string& path, const std::string& key, std::string* bo
                 std::string* error) {
   body->clear();
   std::string data;
-  if (path.empty()) return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"), error);
-  if (!ReadWholeFile(path, &data)) return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"), error);
+  if (path.empty()) {
+    return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"),
+                error);
+  }
+  if (!ReadWholeFile(path, &data)) {
+    return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"),
+                error);
+  }
   Fields fields;
   std::string header_text, payload;
   size_t size = 0;
@@ -314,17 +355,29 @@ Result LoadFile(const std::string& path, const std::string& key, std::string* bo
   if (result != Result::kOk) return result;
   const std::string& mode = fields["MODE"];
   if (mode == kModeGcm) return OpenSealed(fields, header_text, payload, size, key, body, error);
-  if (mode != kModePlain) return Fail(Result::kNotFinanceFile, ovhostlang::Say("未知的文件保护方式", "Unknown protection of the file"), error);
+  if (mode != kModePlain) {
+    return Fail(Result::kNotFinanceFile,
+                ovhostlang::Say("未知的文件保护方式", "Unknown protection of the file"), error);
+  }
   // A reader that holds a key expects a sealed file: a plain one in its place was not written
   // under that key, and accepting it would let anyone replace a protected file unnoticed.
   if (!key.empty()) {
-    return Fail(Result::kAuthFailed, ovhostlang::Say("文件校验失败：应为加密文件，但文件未加密", "The file failed its check: it should be encrypted but is not"), error);
+    return Fail(Result::kAuthFailed,
+                ovhostlang::Say("文件校验失败：应为加密文件，但文件未加密",
+                                "The file failed its check: it should be encrypted but is not"),
+                error);
   }
   if (payload.size() != size) {
-    return Fail(Result::kTruncated, ovhostlang::Say("文件不完整：已被截断或损坏", "The file is incomplete: cut short or damaged"), error);
+    return Fail(Result::kTruncated,
+                ovhostlang::Say("文件不完整：已被截断或损坏",
+                                "The file is incomplete: cut short or damaged"),
+                error);
   }
   if (Sha256Hex(payload) != fields["SUM"]) {
-    return Fail(Result::kAuthFailed, ovhostlang::Say("文件校验失败：内容已被修改或损坏", "The file failed its check: altered or damaged"), error);
+    return Fail(Result::kAuthFailed,
+                ovhostlang::Say("文件校验失败：内容已被修改或损坏",
+                                "The file failed its check: altered or damaged"),
+                error);
   }
   *body = std::move(payload);
   return Result::kOk;
@@ -350,14 +403,23 @@ Result ReadHeaderField(const std::string& path, const std::string& field, std::s
                        std::string* error) {
   value->clear();
   std::string data;
-  if (path.empty()) return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"), error);
-  if (!ReadWholeFile(path, &data)) return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"), error);
+  if (path.empty()) {
+    return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"),
+                error);
+  }
+  if (!ReadWholeFile(path, &data)) {
+    return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"),
+                error);
+  }
   Fields fields;
   std::string header_text, payload;
   Result result = ParseHeader(data, &fields, &header_text, &payload, error);
   if (result != Result::kOk) return result;
   auto it = fields.find(field);
-  if (it == fields.end()) return Fail(Result::kNotFinanceFile, ovhostlang::Say("文件头没有该字段", "The file's header has no such field"), error);
+  if (it == fields.end()) {
+    return Fail(Result::kNotFinanceFile,
+                ovhostlang::Say("文件头没有该字段", "The file's header has no such field"), error);
+  }
   *value = it->second;
   return Result::kOk;
 }

@@ -56,7 +56,8 @@ int SaveWithFields(const char* path, const char* kind, const char* version, cons
   std::string native, error;
   if (!kind || !version || (!data && length > 0) || length < 0) {
     SetResult(result, ovfin::Result::kBadArgument);
-    SetError(errbuf, ovhostlang::Say("保存业务文件的参数无效", "Invalid arguments for saving a business file"));
+    SetError(errbuf, ovhostlang::Say("保存业务文件的参数无效",
+                                     "Invalid arguments for saving a business file"));
     return -1;
   }
   if (!Native(path, &native, errbuf)) {
@@ -94,7 +95,9 @@ int FinSaveFileWithFields(const char* path, const char* kind, const char* versio
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
       SetResult(result, ovfin::Result::kBadArgument);
-      SetError(errbuf, ovhostlang::Say("业务文件头字段无效：", "Invalid header field of the business file: ") + line);
+      SetError(errbuf, ovhostlang::Say("业务文件头字段无效：",
+                                       "Invalid header field of the business file: ") +
+                           line);
       return -1;
     }
     extra[line.substr(0, eq)] = line.substr(eq + 1);
@@ -173,7 +176,8 @@ const char* FinResultText(const char* code) {
   thread_local std::string text;
   text = ovhostlang::Say("未知结果", "Unknown result");
   for (const auto& entry : kTexts) {
-    if (code && std::strcmp(code, entry.code) == 0) text = ovhostlang::Say(entry.gbk, entry.english);
+    if (code && std::strcmp(code, entry.code) == 0)
+      text = ovhostlang::Say(entry.gbk, entry.english);
   }
   return text.c_str();
 }
@@ -308,8 +312,13 @@ OV_FIN_EXPORT int LoadExcelFile(const char* path, char* out, int size, int* need
     return CopyOut(body, out, size, needed);
   }
   if (!ovfin::CsvToBody(content, &body, &error)) {
-    SetError(errbuf, error.empty() ? ovhostlang::Say("不是有效的表格文件", "Not a valid workbook")
-                                   : ovhostlang::Filled(ovhostlang::Say("表格中%1列的内容含有分隔符“ ;”或换行转义标记", "Column %1 of the workbook holds the separator \" ;\" or a line-break escape token"), error));
+    SetError(errbuf, error.empty()
+                         ? ovhostlang::Say("不是有效的表格文件", "Not a valid workbook")
+                         : ovhostlang::Filled(
+                               ovhostlang::Say("表格中%1列的内容含有分隔符“ ;”或换行转义标记",
+                                               "Column %1 of the workbook holds the separator \" "
+                                               ";\" or a line-break escape token"),
+                               error));
     return -1;
   }
   return CopyOut(body, out, size, needed);

@@ -1,5 +1,4 @@
 #include "platform_file.h"
-#include "session_language.h"
 
 #include <ovwin.h>
 #include <windows.h>
@@ -7,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+
+#include "session_language.h"
 
 namespace ovfin {
 namespace {
@@ -18,7 +19,8 @@ std::string ReasonOfLastError() {
     case ERROR_DISK_FULL:
       return ovhostlang::Say("磁盘空间不足", "The disk is full");
     case ERROR_ACCESS_DENIED:
-      return ovhostlang::Say("没有写入权限（文件夹只读或文件被保护）", "No right to write (read-only folder or protected file)");
+      return ovhostlang::Say("没有写入权限（文件夹只读或文件被保护）",
+                             "No right to write (read-only folder or protected file)");
     case ERROR_SHARING_VIOLATION:
       return ovhostlang::Say("文件正被其他程序使用", "Another program is using the file");
     case ERROR_PATH_NOT_FOUND:
@@ -51,7 +53,9 @@ std::string RandomTail() {
 bool WritePlatformFile(const std::string& path, const std::string& data, std::string* error) {
   std::string target;
   if (!OvTryPathFromUtf8(path, &target)) {
-    *error = ovhostlang::Say("写文件失败：文件名含有无法转换的字符", "Writing the file failed: its name holds characters the code page cannot write");
+    *error = ovhostlang::Say(
+        "写文件失败：文件名含有无法转换的字符",
+        "Writing the file failed: its name holds characters the code page cannot write");
     return false;
   }
   std::string temp;

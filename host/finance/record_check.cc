@@ -102,7 +102,9 @@ bool NeedsCity(const std::string& province) {
 std::string CheckRecv(const Record& record, std::set<std::string>* numbers) {
   std::string problems;
   const std::string separator = ovhostlang::Say("；", "; ");
-  auto add = [&](const std::string& text) { problems += (problems.empty() ? "" : separator) + text; };
+  auto add = [&](const std::string& text) {
+    problems += (problems.empty() ? "" : separator) + text;
+  };
   for (const FieldRule& rule : kRecvRules) {
     std::string value = Field(record, rule.key);
     const std::string caption = rule.caption;

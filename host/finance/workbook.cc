@@ -1,5 +1,4 @@
 #include "workbook.h"
-#include "session_language.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -18,6 +17,7 @@
 #include "body_text.h"
 #include "finance_file.h"
 #include "platform_file.h"
+#include "session_language.h"
 #include "text_codec.h"
 
 namespace ovfin {
@@ -276,7 +276,10 @@ bool GridRecords(const Grid& grid, std::vector<Record>* records, std::string* er
   std::map<int, std::string> keys;
   for (const auto& [column, key] : grid.begin()->second) {
     if (!ToGbk(key, &keys[column])) {
-      *error = ovhostlang::Filled(ovhostlang::Say("表格第%1列的字段名含有无法转换的字符", "Column %1 of the workbook has a field name that cannot be converted"), std::to_string(column + 1));
+      *error = ovhostlang::Filled(
+          ovhostlang::Say("表格第%1列的字段名含有无法转换的字符",
+                          "Column %1 of the workbook has a field name that cannot be converted"),
+          std::to_string(column + 1));
       return false;
     }
   }
@@ -287,11 +290,17 @@ bool GridRecords(const Grid& grid, std::vector<Record>* records, std::string* er
     for (const auto& [column, value] : row->second) {
       auto key = keys.find(column);
       if (key == keys.end()) {
-        *error = ovhostlang::Filled(ovhostlang::Say("表格第%1列有内容但没有字段名", "Column %1 of the workbook has values but no field name"), std::to_string(column + 1));
+        *error = ovhostlang::Filled(
+            ovhostlang::Say("表格第%1列有内容但没有字段名",
+                            "Column %1 of the workbook has values but no field name"),
+            std::to_string(column + 1));
         return false;
       }
       if (!ToGbk(value, &record[key->second])) {
-        *error = ovhostlang::Filled(ovhostlang::Say("表格中%1列的内容含有无法转换的字符", "Column %1 of the workbook holds characters that cannot be converted"), key->second);
+        *error = ovhostlang::Filled(
+            ovhostlang::Say("表格中%1列的内容含有无法转换的字符",
+                            "Column %1 of the workbook holds characters that cannot be converted"),
+            key->second);
         return false;
       }
     }
@@ -310,7 +319,8 @@ bool GridHeader(const Grid& grid, Record* header, std::string* error) {
       value_text = values->second.at(column);
     }
     if (!ToGbk(key_text, &key) || !ToGbk(value_text, &value)) {
-      *error = ovhostlang::Say("表格的文件头含有无法转换的字符", "The workbook's header holds characters that cannot be converted");
+      *error = ovhostlang::Say("表格的文件头含有无法转换的字符",
+                               "The workbook's header holds characters that cannot be converted");
       return false;
     }
     (*header)[key] = value;
@@ -337,8 +347,14 @@ bool WriteWorkbook(const std::string& path, const std::string& body, std::string
   bool ok = filled && closed && ReadWholeFile(scratch, &bytes) &&
             WritePlatformFile(path, bytes, error);
   std::remove(scratch.c_str());
-  if (!ok && !filled) *error = ovhostlang::Say("表格内容无法写入（含有无法转换的字符）", "The workbook cannot be written (it holds characters that cannot be converted)");
-  if (!ok && filled && error->empty()) *error = ovhostlang::Say("写表格文件失败", "Writing the workbook failed");
+  if (!ok && !filled) {
+    *error = ovhostlang::Say(
+        "表格内容无法写入（含有无法转换的字符）",
+        "The workbook cannot be written (it holds characters that cannot be converted)");
+  }
+  if (!ok && filled && error->empty()) {
+    *error = ovhostlang::Say("写表格文件失败", "Writing the workbook failed");
+  }
   return ok;
 }
 
@@ -348,7 +364,8 @@ bool ReadWorkbook(const std::string& path, std::string* body, std::string* error
   std::vector<std::string> strings;
   std::vector<std::pair<std::string, std::string>> sheets;
   if (!zip || !ReadSharedStrings(zip.get(), &strings) || !ReadSheetParts(zip.get(), &sheets)) {
-    *error = ovhostlang::Say("不是有效的表格文件或文件已损坏", "Not a valid workbook, or a damaged one");
+    *error =
+        ovhostlang::Say("不是有效的表格文件或文件已损坏", "Not a valid workbook, or a damaged one");
     return false;
   }
   std::string data_part = sheets.front().second, header_part;
@@ -367,7 +384,11 @@ bool ReadWorkbook(const std::string& path, std::string* body, std::string* error
   if (!GridRecords(data, &records, error) || !GridHeader(head, &header, error)) return false;
   std::string refused;
   if (!FormatBody(header, records, body, &refused)) {
-    *error = ovhostlang::Filled(ovhostlang::Say("表格中%1列的内容含有分隔符“ ;”或换行转义标记", "Column %1 of the workbook holds the separator \" ;\" or a line-break escape token"), refused);
+    *error = ovhostlang::Filled(
+        ovhostlang::Say(
+            "表格中%1列的内容含有分隔符“ ;”或换行转义标记",
+            "Column %1 of the workbook holds the separator \" ;\" or a line-break escape token"),
+        refused);
     return false;
   }
   return true;

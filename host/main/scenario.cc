@@ -43,7 +43,9 @@ std::vector<std::string> PageText(const std::string& html) {
     if (first != std::string::npos) {
       std::string text = chunk.substr(first, chunk.find_last_not_of(" \t\r\n") - first + 1);
       for (const auto& [entity, character] : {std::pair<const char*, const char*>{"&lt;", "<"},
-                                              {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "},
+                                              {"&gt;", ">"},
+                                              {"&quot;", "\""},
+                                              {"&nbsp;", " "},
                                               {"&amp;", "&"}}) {
         for (size_t at; (at = text.find(entity)) != std::string::npos;) {
           text.replace(at, std::strlen(entity), character);

@@ -132,7 +132,7 @@ bool SaveLocalInfoStore(TFinance& finance, const std::string& data_dir) {
   if (!g_refused_path.empty() && g_refused_path == path) {
     Common::ShowMessageText(
         "本地信息文件无法读取且未能移开，为避免覆盖，本次未保存：" + UserTextToGbk(path), "",
-                            Common::MessageKind::kError);
+        Common::MessageKind::kError);
     return false;
   }
   try {

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bank/bank.h"
 #include "bank/paging.h"
 #include "base/ov_exception.h"
 #include "comm/ov_com.h"
 #include "crypto/base64.h"
 #include "crypto/ov_crypt.h"
+#include "host_env.h"
 #include "message/ini.h"
 #include "resources/localize.h"
 #include "resources/resource_service.h"
-#include "host_env.h"
-
-#include <filesystem>
 
 namespace {
 

@@ -293,7 +293,8 @@ TEST(OwnBankTest, TheBankTextMustNameTheIssuingBank) {
 // The issuing bank's names are configured in GBK; a Traditional Chinese session's bank text is
 // Big5 and names the bank as well.
 TEST(OwnBankTest, ABig5BankTextNamesTheIssuingBankInATraditionalSession) {
-  const std::string big5_branch = "\xa5\xdc\xbd\x64\xbb\xc8\xa6\xe6\xbc\x73\xa6\x7b\xa4\xc0\xa6\xe6";
+  const std::string big5_branch =
+      "\xa5\xdc\xbd\x64\xbb\xc8\xa6\xe6\xbc\x73\xa6\x7b\xa4\xc0\xa6\xe6";
   CreditTextEnv env;
   env.host().SetTable("SYSPARAM", "[OWNBANK]\r\nSHORT=示范银行\r\nENGLISH=DEMONSTRATION BANK\r\n");
   env.UseLanguage("繁體中文");

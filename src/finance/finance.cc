@@ -37,9 +37,7 @@ std::string Unreadable(const char* library_error, const std::string& path) {
 }
 
 // A context text in the user's code page (the host keeps GBK).
-std::string ContextText(const std::string& key) {
-  return GbkToUserText(SysCommand::ReadText(key));
-}
+std::string ContextText(const std::string& key) { return GbkToUserText(SysCommand::ReadText(key)); }
 
 struct KindEntry {
   const char* plain;

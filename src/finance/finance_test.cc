@@ -12,8 +12,8 @@
 #include "base/ov_exception.h"
 #include "crypto/ov_crypt.h"
 #include "finance/cert_file_key.h"
-#include "resources/resource_service.h"
 #include "host_env.h"
+#include "resources/resource_service.h"
 #include "test_files.h"
 
 namespace {
@@ -118,7 +118,10 @@ TEST_F(FinanceTest, TraditionalChineseSessionKeepsFilesInGbk) {
   std::vector<std::string> errors;
   EXPECT_TRUE(finance_->CheckRecords(
       "RECV",
-      {{{"CRTSQN", "1"}, {"CRTNAM", big5_company}, {"CRTACC", "1"}, {"CRTBNK", "\xa5\xdc\xbd\x64\xbb\xc8\xa6\xe6"},
+      {{{"CRTSQN", "1"},
+        {"CRTNAM", big5_company},
+        {"CRTACC", "1"},
+        {"CRTBNK", "\xa5\xdc\xbd\x64\xbb\xc8\xa6\xe6"},
         {"CRTPVC", "\xa5\x5f\xa8\xca\xa5\xab"}}},  // "示範銀行", "北京市" in Big5
       &errors));
   ResetResourceService();

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "base/ov_exception.h"
-#include "resources/resource_service.h"
 #include "host_env.h"
+#include "resources/resource_service.h"
 
 namespace {
 

@@ -36,9 +36,7 @@ bool ConvertsDataText() {
   return CurrentResourceCharset() == kBig5Charset;
 }
 
-std::string GbkToUserText(const std::string& gbk) {
-  return MustConvert(gbk) ? GbToBig5(gbk) : gbk;
-}
+std::string GbkToUserText(const std::string& gbk) { return MustConvert(gbk) ? GbToBig5(gbk) : gbk; }
 
 std::string UserTextToGbk(const std::string& text) {
   return MustConvert(text) ? Big5ToGb(text) : text;
