@@ -42,14 +42,6 @@ std::string UserTextToGbk(const std::string& text) {
   return MustConvert(text) ? Big5ToGb(text) : text;
 }
 
-void GbkToUserRecord(Record& record) {
-  for (auto& [key, value] : record) value = GbkToUserText(value);
-}
-
-void UserRecordToGbk(Record& record) {
-  for (auto& [key, value] : record) value = UserTextToGbk(value);
-}
-
 std::string TranslateGbkText(const std::string& gbk) {
   if (gbk.empty()) return gbk;
   try {

@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "base/record.h"
-
 // The message code raised when a Traditional Chinese session cannot read the conversion tables.
 extern const char kMsgNoConversionTables[];  // "OVCD350"
 
@@ -22,10 +20,6 @@ bool ConvertsDataText();
 // read, rather than let Big5 bytes pass for GBK or the other way round.
 std::string GbkToUserText(const std::string& gbk);
 std::string UserTextToGbk(const std::string& text);
-
-// The same for every value of a record (keys are ASCII and stay as they are).
-void GbkToUserRecord(Record& record);
-void UserRecordToGbk(Record& record);
 
 // A GBK text of the host or the bank that names something (a code-table name, a business mode's
 // alias) as the user reads it: translated when the databases hold a row for it (or for its known

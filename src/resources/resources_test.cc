@@ -19,6 +19,7 @@
 #include "base/ov_exception.h"
 #include "host_env.h"
 #include "resources/charset_convert.h"
+#include "resources/data_text.h"
 #include "resources/localize.h"
 #include "resources/message_format.h"
 #include "resources/resource_service.h"
@@ -240,6 +241,24 @@ TEST_F(ResourceServiceTest, TraditionalChineseServedByConversion) {
   EXPECT_EQ(GbToBig5("查询条件"),
             ContentOf(LoadControlStrings("TCreditAuthConditionFrm"), "CreditAuthConditionFrm",
                       "Caption"));
+}
+
+// Data crosses converted in a Traditional Chinese session only; an English session holds GBK.
+TEST_F(ResourceServiceTest, DataTextIsConvertedForTraditionalChineseOnly) {
+  InstallDatabases();
+  for (const char* language : {"", "English"}) {
+    SetLanguage(language);
+    ResetResourceService();
+    EXPECT_FALSE(ConvertsDataText()) << language;
+    EXPECT_EQ(GbkToUserText("国内信用证"), "国内信用证") << language;
+    EXPECT_EQ(UserTextToGbk("国内信用证"), "国内信用证") << language;
+  }
+  SetLanguage("繁體中文");
+  ResetResourceService();
+  EXPECT_TRUE(ConvertsDataText());
+  EXPECT_EQ(GbkToUserText("国内信用证 KVR01"), std::string(kBig5DomesticLc) + " KVR01");
+  EXPECT_EQ(UserTextToGbk(std::string(kBig5DomesticLc) + " KVR01"), "国内信用证 KVR01");
+  EXPECT_EQ(TranslateBankText(GbToBig5("CSLC001 申请不存在：")), GbToBig5("CSLC001 申请不存在："));
 }
 
 TEST_F(ResourceServiceTest, EnglishFromTheDatabases) {
