@@ -6,7 +6,8 @@ Traditional Chinese: every line the session showed (forms, lists, pages as text,
 the Simplified session's line converted with the installation's GB-to-Big5 table, as the module
 converts; a line the module left in GBK, or converted twice, differs. English: every run of Chinese
 characters is data (the bank's seed, the example client's files, the parameter tables, the
-scenario's own typing), never a text of the module or the host.
+scenario's own typing), never a text of the module or the host; the rendered pages (their text
+and their prints) are held to it with --english-pages, once the page templates are English.
 
   check_languages.py --ovhost OVHOST --stage STAGE --scenario FILE --work DIR
       --simplified CONF --traditional CONF --english CONF [--english-pages]
@@ -52,7 +53,10 @@ def run(args, language, config, work):
         if line.startswith("print: ") and line.endswith(".pdf"):
             pdf = subprocess.run(["pdftotext", "-layout", line[7:], "-"], capture_output=True)
             text = pdf.stdout.decode("utf-8", errors="replace")
-            pdfs.append([PDF_VOLATILE.sub(" ", line).strip() for line in text.split("\n")])
+            # The first line names the print: a page of the web view ("page_...") or a list of
+            # the print library (the report's code).
+            pdfs.append([os.path.basename(line[7:])] +
+                        [PDF_VOLATILE.sub(" ", line).strip() for line in text.split("\n")])
     return [VOLATILE.sub("", line.replace(root, "${ROOT}")) for line in lines], pdfs
 
 
@@ -90,7 +94,7 @@ def main():
     faults = []
 
     for name, (lines, pdfs) in runs.items():
-        for line in lines + [line for pdf in pdfs for line in pdf]:
+        for line in lines + [line for pdf in pdfs for line in pdf[1:]]:
             if "\ufffd" in line:
                 faults.append(f"{name}: replacement character in: {line}")
 
@@ -99,7 +103,7 @@ def main():
     simplified, traditional = runs["simplified"], runs["traditional"]
     pairs = list(zip(simplified[0], traditional[0]))
     for pdf_s, pdf_t in zip(simplified[1], traditional[1]):
-        pairs += list(zip(pdf_s, pdf_t))
+        pairs += list(zip(pdf_s[1:], pdf_t[1:]))
     if len(simplified[0]) != len(traditional[0]) or len(simplified[1]) != len(traditional[1]):
         faults.append("traditional: the run showed or printed other things than the simplified one")
     for line_s, line_t in pairs:
@@ -111,8 +115,8 @@ def main():
         corpus += open(path, encoding="utf-8").read()
     lines, pdfs = runs["english"]
     checked = [line for line in lines if args.english_pages or not line.startswith("  text: ")]
-    if args.english_pages:
-        checked += [line for pdf in pdfs for line in pdf]
+    checked += [line for pdf in pdfs if args.english_pages or not pdf[0].startswith("page_")
+                for line in pdf[1:]]
     for line in checked:
         for chinese in CJK.findall(line):
             if chinese not in corpus:
