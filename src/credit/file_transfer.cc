@@ -17,6 +17,7 @@
 #include "message/carried_text.h"
 #include "message/ov_types.h"
 #include "refdata/sys_property.h"
+#include "resources/data_text.h"
 #include "resources/localize.h"
 
 namespace {
@@ -276,7 +277,8 @@ std::string TFileTransfer::UploadText(const std::string& type_code, const std::s
   const FileType& type = RequireType(type_code);
   std::string name = key.empty() ? type.code : key;
   if (!type.extensions.empty()) name += "." + type.extensions.front();
-  return Upload(type, key, name, type.name, text);
+  // The type's name is the host's GBK; the description joins the request in the user's code page.
+  return Upload(type, key, name, GbkToUserText(type.name), text);
 }
 
 std::string TFileTransfer::Upload(const FileType& type, const std::string& key,

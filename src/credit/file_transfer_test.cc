@@ -178,6 +178,22 @@ TEST_F(FileTransferTest, ContentsDocumentAsText) {
   EXPECT_EQ(transfer.DownloadText(KeptFile(xml)), xml);
 }
 
+// The document's bytes go as they are (it is GBK already) and its description, the host's name
+// of the type, reaches the bank as the GBK it is, also from a Traditional Chinese session, which
+// reads the description back in Big5.
+TEST_F(FileTransferTest, ATraditionalSessionUploadsTheDocumentAsItIs) {
+  env_.UseLanguage("繁體中文");
+  std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?><DATA><GDS>钢材</GDS></DATA>";
+  TFileTransfer transfer;
+  std::string ifsnbr = transfer.UploadText("LCCONT", "KVRLC0010", xml);
+  TIniPlus registration = env_.bank().RequestsOf("NTATHSND").at(0).Parsed();
+  EXPECT_EQ(registration.GetField("NTATHSNDX", "FILNAR", 0), "信用证申请内容");
+  EXPECT_EQ(transfer.DownloadText(ifsnbr), xml);
+  EXPECT_EQ(transfer.QueryFiles("LCCONT", "KVRLC0010").at(0)["FILNAR"],
+            "\xab\x48\xa5\xce\xc3\xd2\xa5\xd3\xbd\xd0\xa4\xba\xae\x65");  // "信用證申請內容"
+  env_.UseLanguage("");
+}
+
 TEST_F(FileTransferTest, KeptFileDataIsHeldToItsLength) {
   std::string ifsnbr = KeptFile("x");                 // NTATHSET answers no file set
   std::string text = Base64::Encode("hello, world");  // 16 characters

@@ -112,7 +112,7 @@ std::string TSysProperty::GetC_OprChn(const std::string& opr_chn) {
 }
 
 std::string TSysProperty::GetCcyIco(const std::string& ccy_nbr) {
-  return ValueOf(kSysParam, "CURRENCYICON", ccy_nbr);
+  return Data(ValueOf(kSysParam, "CURRENCYICON", ccy_nbr));
 }
 std::string TSysProperty::GetCcyUnt(const std::string& ccy_nbr) {
   return ValueOf(kSysParam, "CURRENCYUNIT", ccy_nbr);

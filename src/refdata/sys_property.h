@@ -10,7 +10,7 @@
 // The tables hold GBK. A code list's name (currency, branch, business, channel, state, return
 // flag, operation channel) and a file-dialog filter come back through the translation service,
 // in the user's language; GetX takes a name in any of the three languages. Province and city
-// names are data, converted to and from the user's code page.
+// names and currency symbols are data, converted to and from the user's code page.
 #ifndef OV_REFDATA_SYS_PROPERTY_H_
 #define OV_REFDATA_SYS_PROPERTY_H_
 

@@ -198,6 +198,7 @@ TEST_F(ShippedTablesTest, NamesFollowTheUsersLanguage) {
   EXPECT_EQ(property_.GetCities(guangdong, false).at("4403"), shenzhen);
   EXPECT_EQ(property_.GetCtyCod(guangdong, shenzhen, false), "4403");
   EXPECT_EQ(property_.GetCityName("4403"), shenzhen);
+  EXPECT_EQ(property_.GetCcyIco("10"), "\xa2\x44");  // "￥" in Big5
   ResetResourceService();
 }
 
