@@ -26,7 +26,7 @@ test('the × of a tab asks about unsaved drafts before the form goes', async () 
   await openFromMenu(['供应链金融', '国内信用证', '脱机制单']);
   await control('LoadBtn').click();
   const files = page.locator('.files');
-  await files.locator('input[name="filename"]').fill('示例信用证申请.lc');
+  await files.locator('input[name="filename"]').fill('示例草稿.lc');
   await files.locator('.buttons button', { hasText: '打开' }).click();
   await files.waitFor({ state: 'detached' });
   const rows = control('CreditLv').locator('tbody tr');
