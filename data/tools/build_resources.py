@@ -271,6 +271,11 @@ def build_table(target, leads, trails, source_codec, target_codec, candidates_of
     return len(cells)
 
 
+# Characters whose traditional form Big5 lacks, with the form Big5 writes in its place: the
+# capital three of amounts in words (叄) is written 參 on Big5 payment documents.
+kBig5Substitutes = {"叁": ["參"]}
+
+
 def build_conversion_tables(opencc_dir, out):
     with tempfile.TemporaryDirectory() as work:
         to_traditional = load_opencc_characters(opencc_dir, "STCharacters", work)
@@ -283,7 +288,7 @@ def build_conversion_tables(opencc_dir, out):
         result = []
         for candidate in to_traditional.get(char, []):
             result += to_taiwan.get(candidate, []) + [candidate]
-        return result
+        return result + kBig5Substitutes.get(char, [])
 
     def simplified_candidates(char):
         result = list(to_simplified.get(char, []))

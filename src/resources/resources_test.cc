@@ -259,6 +259,12 @@ TEST_F(ResourceServiceTest, DataTextIsConvertedForTraditionalChineseOnly) {
   EXPECT_EQ(GbkToUserText("国内信用证 KVR01"), std::string(kBig5DomesticLc) + " KVR01");
   EXPECT_EQ(UserTextToGbk(std::string(kBig5DomesticLc) + " KVR01"), "国内信用证 KVR01");
   EXPECT_EQ(TranslateBankText(GbToBig5("CSLC001 申请不存在：")), GbToBig5("CSLC001 申请不存在："));
+  // Every character of an amount in capitals has a Big5 form; the traditional form of the
+  // capital three (叄) has none, so Big5 writes it 參.
+  std::string capitals;
+  ASSERT_TRUE(OvTryCodePageToUtf8(950, GbkToUserText("零壹贰叁肆伍陆柒捌玖拾佰仟万亿元角分整负"),
+                                  &capitals));
+  EXPECT_EQ(capitals, u8"零壹貳參肆伍陸柒捌玖拾佰仟萬億元角分整負");
 }
 
 TEST_F(ResourceServiceTest, EnglishFromTheDatabases) {
