@@ -62,6 +62,7 @@ const KindEntry kKinds[] = {
     {"OREM", "EORE", "OVERSEAS REMIT"},
     {"DREM", "EDRE", "DOMESTIC REMIT"},
     {"ORD", "EORD", "ORDERSTATUS"},
+    {"TPL", "ETPL", "LCTEMPLATE"},
 };
 
 std::string Extension(const std::string& path) {
