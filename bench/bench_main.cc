@@ -90,6 +90,12 @@ void PrintRatios() {
   const double print = BestCounter("BM_PrintToPdf", "wall_s");
   PrintRatio("a page printed to PDF through the kept Chromium, wall s", print, "<= 0.3 s",
              print > 0 && print <= 0.3);
+  const double import = BestSeconds("BM_ImportWorkbook/1000");
+  std::printf("%-62s %9.3f s  %-16s %s\n", "workbook of 1,000 applications read, checks included",
+              import, "<= 1 s", import > 0 && import <= 1 ? "met" : "NOT MET");
+  const double overview = BestSeconds("BM_Overview/100000");
+  std::printf("%-62s %9.3f s  %-16s %s\n", "overview of 100,000 rows drawn as a page", overview,
+              "<= 1 s", overview > 0 && overview <= 1 ? "met" : "NOT MET");
 }
 
 }  // namespace
