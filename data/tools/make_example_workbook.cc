@@ -34,8 +34,12 @@ bool WriteCell(lxw_worksheet* sheet, int row, int column, const std::string& cel
            LXW_NO_ERROR;
   }
   if (cell.rfind("d:", 0) == 0 && cell.size() == 12) {
-    lxw_datetime when = {std::atoi(cell.substr(2, 4).c_str()), std::atoi(cell.substr(7, 2).c_str()),
-                         std::atoi(cell.substr(10, 2).c_str()), 0, 0, 0};
+    lxw_datetime when = {std::atoi(cell.substr(2, 4).c_str()),
+                         std::atoi(cell.substr(7, 2).c_str()),
+                         std::atoi(cell.substr(10, 2).c_str()),
+                         0,
+                         0,
+                         0};
     return worksheet_write_datetime(sheet, r, c, &when, date_format) == LXW_NO_ERROR;
   }
   if (cell.rfind("f:", 0) == 0 && cell.find('|') != std::string::npos) {

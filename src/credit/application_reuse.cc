@@ -7,6 +7,7 @@
 // Every key of kApplicationFields, in its order. The copy takes all but the reference and the
 // dates; the template also leaves out the amounts (L/C amount, margin, insured amount), which
 // differ from one L/C to the next.
+// clang-format off
 const ReuseKey kReuseKeys[] = {
     {"FCLNBR", true, true},          {"YURREF", false, false},
     {"EPRDAT", false, false},        {"PLCPST", true, true},
@@ -45,6 +46,7 @@ const ReuseKey kReuseKeys[] = {
     {"CTTTEL", true, true},          {"NTFCH1", true, true},
     {"NTFCH2", true, true},
 };
+// clang-format on
 
 const size_t kReuseKeyCount = sizeof kReuseKeys / sizeof kReuseKeys[0];
 

@@ -19,8 +19,8 @@
 // Attachments are no key of the record: neither takes them.
 struct ReuseKey {
   const char* key;
-  bool copied;      // kept by a copy of an earlier application
-  bool templated;   // kept by a template
+  bool copied;     // kept by a copy of an earlier application
+  bool templated;  // kept by a template
 };
 
 extern const ReuseKey kReuseKeys[];

@@ -15,6 +15,7 @@
 namespace {
 
 // An application as the pages give it, with documents and terms in its contents document.
+// clang-format off
 Record SubmittedApplication() {
   return {{"YURREF", "KVR-COPY-1"},    {"EPRDAT", "20990630"},      {"PLCPST", "深圳"},
           {"ACCNBR", "A1"},            {"CCYNBR", "10"},            {"ACCBBK", "75"},
@@ -34,6 +35,7 @@ Record SubmittedApplication() {
           {"CTTNAM", "张经理"},        {"CTTTEL", "0755-88888888"}, {"NTFCH1", "zhang@example.cn"},
           {"NTFCH2", "13800000000"}};
 }
+// clang-format on
 
 class ApplicationReuseTest : public ::testing::Test {
  protected:
@@ -47,9 +49,9 @@ class ApplicationReuseTest : public ::testing::Test {
     app.oprlgn = "op1";
     app.fields = application;
     // The bank keeps what the request carried; the documents and terms travel in the document.
-    for (const char* key : {"GDS", "NTC", "SEA", "LADINGORIGINAL", "LADINGDUPLICATE",
-                            "LADINGCONSIGNEE", "LADINGFEE", "INVOICE", "INSURANCE", "INSURDUP",
-                            "INSURAMT", "INSURTRYE"}) {
+    for (const char* key :
+         {"GDS", "NTC", "SEA", "LADINGORIGINAL", "LADINGDUPLICATE", "LADINGCONSIGNEE", "LADINGFEE",
+          "INVOICE", "INSURANCE", "INSURDUP", "INSURAMT", "INSURTRYE"}) {
       app.fields.erase(key);
     }
     app.fields["IFSNBR"] = "DOC1";

@@ -295,7 +295,7 @@ DraftWorkbook ReadDraftWorkbook(TFinance& finance, const std::string& path,
   book.rows = rows.size();
   std::set<std::string> in_list;
   for (const Record& draft : drafts) in_list.insert(Field(draft, lc_key::kYurref));
-  std::set<std::string> taken = in_list;  // every reference given so far, for new ones to differ
+  std::set<std::string> taken = in_list;    // every reference given so far, for new ones to differ
   std::map<std::string, int> earlier_rows;  // reference -> first row giving it
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 2;
@@ -316,7 +316,8 @@ DraftWorkbook ReadDraftWorkbook(TFinance& finance, const std::string& path,
         try {
           record = BuildApplicationRecord(input, checks.mappings);
           RecordFault fault = CarriedFault(record);
-          if (!fault.None()) reader.AddKeyFault(faults, fault.key, MessageText(FaultMessage(fault)));
+          if (!fault.None())
+            reader.AddKeyFault(faults, fault.key, MessageText(FaultMessage(fault)));
         } catch (const EOvException& e) {
           reader.AddKeyFault(faults, "", MessageText(e.Message()));
         }
@@ -325,9 +326,9 @@ DraftWorkbook ReadDraftWorkbook(TFinance& finance, const std::string& path,
     if (in_list.count(reference) > 0) {
       reader.AddKeyFault(faults, lc_key::kYurref, MessageText(kMsgDuplicateDraft));
     } else if (earlier_rows.count(reference) > 0) {
-      reader.AddKeyFault(faults, lc_key::kYurref,
-                         MessageText(MessageWithParams("OVCD421", std::to_string(
-                                                                      earlier_rows[reference]))));
+      reader.AddKeyFault(
+          faults, lc_key::kYurref,
+          MessageText(MessageWithParams("OVCD421", std::to_string(earlier_rows[reference]))));
     }
     earlier_rows.emplace(reference, row);
     if (faults.empty()) {

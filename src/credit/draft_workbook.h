@@ -87,9 +87,9 @@ struct WorkbookRowFault {
 
 struct DraftWorkbook {
   std::string path;
-  size_t rows = 0;                 // application rows read
-  Records drafts;                  // the rows that passed, completed as saved drafts, in order
-  std::vector<int> draft_rows;     // their sheet rows
+  size_t rows = 0;              // application rows read
+  Records drafts;               // the rows that passed, completed as saved drafts, in order
+  std::vector<int> draft_rows;  // their sheet rows
   std::vector<WorkbookRowFault> faults;  // in row order; a row may have several
 };
 

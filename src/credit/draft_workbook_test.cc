@@ -44,8 +44,8 @@ class DraftWorkbookTest : public ::testing::Test {
 
   std::string Path(const std::string& name) { return env_.host().PathInRoot(name); }
   DraftWorkbook Read(const std::string& name, const Records& drafts = {}) {
-    return ReadDraftWorkbook(*g_Finance, Path(name), checks_, drafts, "20240105",
-                             "20240105093000", nullptr);
+    return ReadDraftWorkbook(*g_Finance, Path(name), checks_, drafts, "20240105", "20240105093000",
+                             nullptr);
   }
   // The message a read raised, "" when it raised none.
   std::string Refusal(const std::string& name) {
@@ -71,8 +71,8 @@ TEST_F(DraftWorkbookTest, ColumnCaptionsNameOneFieldEachInEveryLanguage) {
       const std::string caption = WorkbookCaption(column.key);
       EXPECT_NE(caption, column.key) << language << ": " << column.key << " has no caption";
       EXPECT_TRUE(owner.emplace(caption, column.key).second)
-          << language << ": \"" << OvCodePageToUtf8(GetCurrentCharset(), caption)
-          << "\" names " << owner[caption] << " and " << column.key;
+          << language << ": \"" << OvCodePageToUtf8(GetCurrentCharset(), caption) << "\" names "
+          << owner[caption] << " and " << column.key;
     }
   }
 }
@@ -86,9 +86,10 @@ TEST_F(DraftWorkbookTest, HeadersNameFieldsByCaptionInTheUsersLanguageOrByKey) {
     env_.UseLanguage(c.language);
     // The session's texts are in its code page, the tests' literals in GBK.
     auto local = [&](const std::string& gbk) { return c.code_page == 950 ? GbToBig5(gbk) : gbk; };
-    const Rows rows = {{WorkbookCaption("YURREF"), WorkbookCaption("EPRDAT"),
-                        WorkbookCaption("TRSAMT"), WorkbookCaption("PRTSHP"), "bnfnam"},
-                       {"KVR-1", "d:2099-06-30", "n:1234.5699999999", local("是"), local("乙公司")}};
+    const Rows rows = {
+        {WorkbookCaption("YURREF"), WorkbookCaption("EPRDAT"), WorkbookCaption("TRSAMT"),
+         WorkbookCaption("PRTSHP"), "bnfnam"},
+        {"KVR-1", "d:2099-06-30", "n:1234.5699999999", local("是"), local("乙公司")}};
     ASSERT_TRUE(WriteTestWorkbook(Path("captions.xlsx"), rows, c.code_page == 950 ? 950 : 936));
     seen_.clear();
     DraftWorkbook book = Read("captions.xlsx");
@@ -103,9 +104,9 @@ TEST_F(DraftWorkbookTest, HeadersNameFieldsByCaptionInTheUsersLanguageOrByKey) {
 }
 
 TEST_F(DraftWorkbookTest, AFormulaIsReadAsItsCachedResult) {
-  ASSERT_TRUE(WriteTestWorkbook(Path("formula.xlsx"),
-                                {{"YURREF", "TRSAMT", "EPRDAT"},
-                                 {"KVR-1", "f:1/0|1000", "f:DATE(2099,6,30)|72866"}}));
+  ASSERT_TRUE(WriteTestWorkbook(
+      Path("formula.xlsx"),
+      {{"YURREF", "TRSAMT", "EPRDAT"}, {"KVR-1", "f:1/0|1000", "f:DATE(2099,6,30)|72866"}}));
   Read("formula.xlsx");
   EXPECT_EQ(seen_["AMTSEd"], "1000");
   EXPECT_EQ(seen_["ValidDateEd"], "20990630");
@@ -134,14 +135,14 @@ TEST_F(DraftWorkbookTest, AFileThatIsNoWorkbookOfApplicationsIsRefusedNamingIt) 
   } kCases[] = {
       {"text.xlsx", "OVCD412  ;" + Path("text.xlsx")},
       {"good.xls", "OVCD412  ;" + Path("good.xls")},
-      {"large.xlsx", "OVCD414  ;" + Path("large.xlsx") + " ;" +
-                         std::to_string(kMaxDraftWorkbookBytes)},
+      {"large.xlsx",
+       "OVCD414  ;" + Path("large.xlsx") + " ;" + std::to_string(kMaxDraftWorkbookBytes)},
       {"cut.xlsx", "OVCD413  ;" + Path("cut.xlsx") + " ;"},
       {"empty.xlsx", "OVCD415  ;" + Path("empty.xlsx")},
       {"unknown.xlsx", "OVCD416  ;" + Path("unknown.xlsx") + " ;金额"},
       {"twice.xlsx", "OVCD417  ;" + Path("twice.xlsx") + " ;" + WorkbookCaption("YURREF")},
-      {"many.xlsx", "OVCD418  ;" + Path("many.xlsx") + " ;" +
-                        std::to_string(kMaxDraftWorkbookRows)},
+      {"many.xlsx",
+       "OVCD418  ;" + Path("many.xlsx") + " ;" + std::to_string(kMaxDraftWorkbookRows)},
   };
   for (const auto& c : kCases) {
     const std::string before = ReadFileBytes(Path(c.file));

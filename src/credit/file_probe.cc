@@ -6,8 +6,7 @@
 
 FileProbe ProbeFile(const std::string& path, size_t head_bytes) {
   FileProbe probe;
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return probe;
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);

@@ -59,8 +59,8 @@ void SaveListWorkbook(TFinance& finance, const std::string& path, const Records&
     rows.push_back(std::move(row));
   }
   try {
-    finance.SaveToFile(path, rows, kListWorkbookVersion, Record(),
-                       TFinance::FileKeying::kGeneral, header);
+    finance.SaveToFile(path, rows, kListWorkbookVersion, Record(), TFinance::FileKeying::kGeneral,
+                       header);
   } catch (const EOvException& e) {
     LogError("SaveListWorkbook", path + ": " + e.Message());
     // "OVMF150  ;<key>": the key is the column's caption.

@@ -18,14 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<SavedColumn> kColumns = {
-    {"流程实例号", "REQNBR"}, {"受益人名称", "BNFNAM"}, {"开证金额", "C_TRSAMT"},
-    {"受益人名称", "BNFACC"}, {"", "C_STSFLG"},        {"金额=合计", "AMOUNT"}};
+const std::vector<SavedColumn> kColumns = {{"流程实例号", "REQNBR"}, {"受益人名称", "BNFNAM"},
+                                           {"开证金额", "C_TRSAMT"}, {"受益人名称", "BNFACC"},
+                                           {"", "C_STSFLG"},         {"金额=合计", "AMOUNT"}};
 
-const Records kRows = {
-    {{"REQNBR", "RQ1"}, {"BNFNAM", "乙公司"}, {"C_TRSAMT", "1,000.00"}, {"BNFACC", "123"},
-     {"C_STSFLG", "等待审批"}},
-    {{"REQNBR", "RQ2"}, {"BNFNAM", "=HYPERLINK(\"x\")"}, {"C_TRSAMT", "-5.00"}}};
+const Records kRows = {{{"REQNBR", "RQ1"},
+                        {"BNFNAM", "乙公司"},
+                        {"C_TRSAMT", "1,000.00"},
+                        {"BNFACC", "123"},
+                        {"C_STSFLG", "等待审批"}},
+                       {{"REQNBR", "RQ2"}, {"BNFNAM", "=HYPERLINK(\"x\")"}, {"C_TRSAMT", "-5.00"}}};
 
 class ListWorkbookTest : public ::testing::Test {
  protected:
@@ -39,8 +41,9 @@ TEST_F(ListWorkbookTest, TheListIsSavedWithItsCaptionsAndReadsBackCellForCell) {
   Records read = g_Finance->LoadFromFile(Path("list.xlsx"));
   ASSERT_EQ(read.size(), 2u);
   // A caption given twice is told apart, an empty one or one no column can be named by is the key.
-  const Record first = {{"流程实例号", "RQ1"},   {"受益人名称", "乙公司"}, {"开证金额", "1,000.00"},
-                        {"受益人名称 (2)", "123"}, {"C_STSFLG", "等待审批"}, {"AMOUNT", ""}};
+  const Record first = {{"流程实例号", "RQ1"},    {"受益人名称", "乙公司"},
+                        {"开证金额", "1,000.00"}, {"受益人名称 (2)", "123"},
+                        {"C_STSFLG", "等待审批"}, {"AMOUNT", ""}};
   EXPECT_EQ(read[0], first);
   // A text that looks like a formula is kept as a text cell, never run.
   EXPECT_EQ(read[1].at("受益人名称"), "=HYPERLINK(\"x\")");

@@ -39,9 +39,8 @@ std::string CheckedName(const std::string& name) {
 }
 
 Records::iterator Find(Records& templates, const std::string& name) {
-  return std::find_if(templates.begin(), templates.end(), [&](const Record& entry) {
-    return Field(entry, kTemplateNameKey) == name;
-  });
+  return std::find_if(templates.begin(), templates.end(),
+                      [&](const Record& entry) { return Field(entry, kTemplateNameKey) == name; });
 }
 
 }  // namespace
@@ -56,8 +55,7 @@ Records TemplateStore::Read() const {
   }
   FileProbe probe = ProbeFile(path_, 0);
   if (probe.opened && probe.size > kMaxTemplateFileBytes) {
-    throw EOvException(
-        MessageWithParams("OVCD402", path_, std::to_string(kMaxTemplateFileBytes)));
+    throw EOvException(MessageWithParams("OVCD402", path_, std::to_string(kMaxTemplateFileBytes)));
   }
   Record header;
   Records templates;

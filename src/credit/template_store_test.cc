@@ -30,9 +30,9 @@ void PutBytes(const std::string& path, const std::string& bytes) {
 }
 
 Record Application(const std::string& beneficiary) {
-  return {{"YURREF", "KVR-1"},   {"EPRDAT", "20990630"}, {"BNFNAM", beneficiary},
-          {"BNFACC", "123"},     {"TRSAMT", "1000.00"},  {"MGLAMT", "100.00"},
-          {"GDS", "钢材 两批"},  {"SEA", "A"},           {"LADINGORIGINAL", "3"},
+  return {{"YURREF", "KVR-1"},  {"EPRDAT", "20990630"}, {"BNFNAM", beneficiary},
+          {"BNFACC", "123"},    {"TRSAMT", "1000.00"},  {"MGLAMT", "100.00"},
+          {"GDS", "钢材 两批"}, {"SEA", "A"},           {"LADINGORIGINAL", "3"},
           {"CTTNAM", "张经理"}};
 }
 

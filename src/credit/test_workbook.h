@@ -31,18 +31,21 @@ inline bool WriteTestWorkbook(const std::string& path,
       lxw_error error = LXW_NO_ERROR;
       if (cell.empty()) continue;
       if (cell.rfind("n:", 0) == 0) {
-        error = worksheet_write_number(page, row, col, std::strtod(cell.c_str() + 2, nullptr),
-                                       nullptr);
+        error =
+            worksheet_write_number(page, row, col, std::strtod(cell.c_str() + 2, nullptr), nullptr);
       } else if (cell.rfind("d:", 0) == 0) {
         lxw_datetime when = {std::atoi(cell.substr(2, 4).c_str()),
                              std::atoi(cell.substr(7, 2).c_str()),
-                             std::atoi(cell.substr(10, 2).c_str()), 0, 0, 0};
+                             std::atoi(cell.substr(10, 2).c_str()),
+                             0,
+                             0,
+                             0};
         error = worksheet_write_datetime(page, row, col, &when, date);
       } else if (cell.rfind("f:", 0) == 0 && cell.find('|') != std::string::npos) {
         const std::string formula = "=" + cell.substr(2, cell.find('|') - 2);
-        error = worksheet_write_formula_num(page, row, col, formula.c_str(), nullptr,
-                                            std::strtod(cell.c_str() + cell.find('|') + 1,
-                                                        nullptr));
+        error =
+            worksheet_write_formula_num(page, row, col, formula.c_str(), nullptr,
+                                        std::strtod(cell.c_str() + cell.find('|') + 1, nullptr));
       } else {
         error = worksheet_write_string(page, row, col, cell.c_str(), nullptr);
       }

@@ -44,9 +44,7 @@ bool IsSheetNumber(const std::string& text) {
   return i == text.size();
 }
 
-bool HasExponent(const std::string& text) {
-  return text.find_first_of("Ee") != std::string::npos;
-}
+bool HasExponent(const std::string& text) { return text.find_first_of("Ee") != std::string::npos; }
 
 std::string Trimmed(const std::string& cell) {
   std::string text = TrimBlanks(cell);

@@ -14,9 +14,10 @@
 // "2025/03/01", "2025.3.1" or "2025年3月1日", a time of day after it ignored.
 std::string CellDate(const std::string& cell);
 
-// An amount: a number with more than two decimals or an exponent is rounded to cents ("1234.5699999"
-// -> "1234.57", "1.5E3" -> "1500.00"); a currency sign in front ("￥", "RMB", "CNY") and "元" behind
-// are dropped; anything else (grouped digits "1,234.50") as it stands, for the amount rules.
+// An amount: a number with more than two decimals or an exponent is rounded to cents
+// ("1234.5699999"
+// -> "1234.57", "1.5E3" -> "1500.00"); a currency sign in front ("￥", "RMB", "CNY") and "元"
+// behind are dropped; anything else (grouped digits "1,234.50") as it stands, for the amount rules.
 std::string CellAmount(const std::string& cell);
 
 // Digits kept as a number (accounts, post codes, counts): a number in exponent form written out

@@ -68,17 +68,15 @@ TEST(WorkbookCellsTest, DigitsHoursAndFlags) {
   };
   for (const CellCase& c : kDigits) EXPECT_EQ(CellDigits(c.cell), c.expected) << c.name;
   const CellCase kHours[] = {
-      {"time number", "0.375", "09"},
-      {"time", "9:30", "09"},
-      {"two digits", "14:00:00", "14"},
-      {"plain", "9", "9"},
+      {"time number", "0.375", "09"},         {"time", "9:30", "09"},
+      {"two digits", "14:00:00", "14"},       {"plain", "9", "9"},
       {"a day and more stays", "1.5", "1.5"},
   };
   for (const CellCase& c : kHours) EXPECT_EQ(CellHour(c.cell), c.expected) << c.name;
   const CellCase kFlags[] = {
-      {"Y", "Y", "Y"},     {"yes", "yes", "Y"},  {"true", "TRUE", "Y"}, {"one", "1", "Y"},
-      {"shi", "是", "Y"},  {"tick", "√", "Y"},   {"N", "n", "N"},      {"no", "No", "N"},
-      {"false", "FALSE", "N"}, {"zero", "0", "N"}, {"fou", "否", "N"}, {"other", "可以", ""},
+      {"Y", "Y", "Y"},         {"yes", "yes", "Y"}, {"true", "TRUE", "Y"}, {"one", "1", "Y"},
+      {"shi", "是", "Y"},      {"tick", "√", "Y"},  {"N", "n", "N"},       {"no", "No", "N"},
+      {"false", "FALSE", "N"}, {"zero", "0", "N"},  {"fou", "否", "N"},    {"other", "可以", ""},
   };
   for (const CellCase& c : kFlags) EXPECT_EQ(CellFlag(c.cell), c.expected) << c.name;
 }

@@ -28,17 +28,26 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // The columns of a complete application, by caption.
 const std::vector<const char*> kKeys = {
-    "YURREF", "EPRDAT", "PLCPST", "ACCNBR", "CCYNBR", "ACCBBK", "APPADR", "BNFNAM", "BNFACC",
-    "BNFBNK", "BNFPVC", "BNFCTY", "SHPFRM", "TRNSPT", "LTTSHP", "PRDPRS", "CTRNBR", "GDS",
+    "YURREF", "EPRDAT", "PLCPST", "ACCNBR", "CCYNBR",  "ACCBBK", "APPADR", "BNFNAM", "BNFACC",
+    "BNFBNK", "BNFPVC", "BNFCTY", "SHPFRM", "TRNSPT",  "LTTSHP", "PRDPRS", "CTRNBR", "GDS",
     "TRSAMT", "MGLAMT", "PRTSHP", "DRFTIM", "INVOICE", "CTTNAM", "CTTTEL"};
 
 // A row of kKeys' cells that passes the editor's checks, `changes` made to it.
 std::vector<std::string> Row(const std::string& reference,
                              const std::vector<std::pair<std::string, std::string>>& changes = {}) {
-  std::vector<std::string> row = {
-      reference, "d:2099-06-30", "深圳", "755915678910001", "人民币", "深圳分行", "深圳市福田区",
-      "乙公司", "123456", "示范银行广州分行", "广东省", "广州市", "广州", "深圳", "2099-05-31",
-      "2099/6/15", "HT-1", "钢材", "n:1000", "0", "否", "ST", "是", "张三", "0755-1234567"};
+  std::vector<std::string> row = {reference,      "d:2099-06-30",
+                                  "深圳",         "755915678910001",
+                                  "人民币",       "深圳分行",
+                                  "深圳市福田区", "乙公司",
+                                  "123456",       "示范银行广州分行",
+                                  "广东省",       "广州市",
+                                  "广州",         "深圳",
+                                  "2099-05-31",   "2099/6/15",
+                                  "HT-1",         "钢材",
+                                  "n:1000",       "0",
+                                  "否",           "ST",
+                                  "是",           "张三",
+                                  "0755-1234567"};
   for (const auto& [key, value] : changes) {
     for (size_t i = 0; i < kKeys.size(); ++i) {
       if (key == kKeys[i]) row[i] = value;

@@ -17,6 +17,7 @@
 namespace {
 
 // What the detail page reads of an application: the bank's keys beside the application's.
+// clang-format off
 Record Detail() {
   return {{"REQNBR", "RQ1"},          {"REQSTS", "FIN"},          {"RTNFLG", "S"},
           {"C_TRSAMT", "860,000.00"}, {"ATHFLG", "Y"},            {"YURREF", "KVR-1"},
@@ -34,6 +35,7 @@ Record Detail() {
           {"LADINGFEE", "Y"},         {"CARGOFLAG", "Y"},         {"UPDOWNFLOAT", "5"},
           {"NTC", "请尽快开证"},      {"CTTNAM", "张经理"},       {"CTTTEL", "0755-88888888"}};
 }
+// clang-format on
 
 class ReusePagesTest : public ::testing::Test {
  protected:
@@ -72,8 +74,8 @@ TEST_F(ReusePagesTest, ACopyAndATemplateReadBackFromTheApplicationPages) {
 }
 
 TEST_F(ReusePagesTest, ADraftCopyReadsBackFromTheEditorsPages) {
-  Records drafts = {DraftCopyOf(ApplicationCopyOf(Detail()), "20240105093000", "20240105",
-                                nullptr)};
+  Records drafts = {
+      DraftCopyOf(ApplicationCopyOf(Detail()), "20240105093000", "20240105", nullptr)};
   std::unique_ptr<TCreditEditFrm> editor(NewForm<TCreditEditFrm>(drafts, 0));
   Record read = editor->Pages().ReadRecord();
   Record expected = ApplicationCopyOf(Detail());
