@@ -185,7 +185,8 @@ std::string CellDigits(const std::string& cell) {
   // Written out from the mantissa's digits, so that no digit passes through binary.
   size_t e = text.find_first_of("Ee");
   std::string mantissa = text.substr(0, e);
-  long exponent = std::atol(text.c_str() + e + 1);
+  long exponent = std::strtol(text.c_str() + e + 1, nullptr, 10);
+  if (exponent > 40 || exponent < -40) return text;
   size_t dot = mantissa.find('.');
   std::string digits = mantissa;
   long point = static_cast<long>(mantissa.size());

@@ -64,6 +64,7 @@ TEST(WorkbookCellsTest, DigitsHoursAndFlags) {
       {"small exponent", "3E0", "3"},
       {"plain", "518000", "518000"},
       {"fraction in exponent form stays", "1.5E0", "1.5E0"},
+      {"beyond any account stays", "1E99999999999999999999", "1E99999999999999999999"},
       {"text", "0755-88888888", "0755-88888888"},
   };
   for (const CellCase& c : kDigits) EXPECT_EQ(CellDigits(c.cell), c.expected) << c.name;
