@@ -12,6 +12,7 @@
 #include "base/ov_exception.h"
 #include "credit/credit_test_env.h"
 #include "finance/finance.h"
+#include "resources/localize.h"
 #include "test_files.h"
 
 namespace {
@@ -48,6 +49,21 @@ TEST_F(ListWorkbookTest, TheListIsSavedWithItsCaptionsAndReadsBackCellForCell) {
   // A text that looks like a formula is kept as a text cell, never run.
   EXPECT_EQ(read[1].at("受益人名称"), "=HYPERLINK(\"x\")");
   EXPECT_EQ(read[1].at("开证金额"), "-5.00");
+}
+
+TEST_F(ListWorkbookTest, ATraditionalChineseListKeepsItsCharacters) {
+  env_.UseLanguage("繁體中文");
+  const std::string caption = GbToBig5("受益人名称"), name = GbToBig5("乙公司");
+  SaveListWorkbook(*g_Finance, Path("list.xlsx"), {{{"BNFNAM", name}}}, {{caption, "BNFNAM"}});
+  // The library hands its text over in GBK: the same characters, as a Traditional session's
+  // import reads them back.
+  auto gbk = [](const std::string& big5) {
+    return OvUtf8ToCodePage(936, OvCodePageToUtf8(950, big5));
+  };
+  Records read = g_Finance->LoadFromFile(Path("list.xlsx"));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0], (Record{{gbk(caption), gbk(name)}}));
+  EXPECT_EQ(GbToBig5(gbk(name)), name);
 }
 
 TEST_F(ListWorkbookTest, TheExtensionChoosesTheKindOfFile) {
