@@ -158,8 +158,8 @@ Records LoadRows(TFinance& finance, const std::string& path) {
   }
 }
 
-// The header text each column of the header is keyed with in the rows.
-// Keyed by the column's place in kWorkbookColumns (pointers into one vector order as the table).
+// The header text the rows key each named column with, by the column's place in kWorkbookColumns
+// (pointers into one vector order as the table does).
 std::map<const WorkbookColumn*, std::string> HeaderColumns(const Records& rows,
                                                            const Columns& columns,
                                                            const SessionText& session,
