@@ -15,6 +15,7 @@
 #include "credit/workbook_cells.h"
 #include "finance/finance.h"
 #include "hostlink/log.h"
+#include "resources/data_text.h"
 #include "resources/localize.h"
 #include "resources/resource_service.h"
 
@@ -49,23 +50,6 @@ std::string Params(const std::string& code, const std::vector<std::string>& para
   for (const std::string& param : params) text += " ;" + param;
   return text;
 }
-
-// What the session shows and the workbook holds: the library hands cells over in GBK, which a
-// Traditional Chinese session shows in Big5.
-class SessionText {
- public:
-  SessionText() {
-    try {
-      big5_ = GetCurrentCharset() == 950;
-    } catch (const std::exception&) {
-      big5_ = false;
-    }
-  }
-  std::string operator()(const std::string& gbk) const { return big5_ ? GbToBig5(gbk) : gbk; }
-
- private:
-  bool big5_ = false;
-};
 
 // The captions of the application form's controls in the user's language, by control name.
 std::map<std::string, std::string> ControlCaptions() {
@@ -162,11 +146,10 @@ Records LoadRows(TFinance& finance, const std::string& path) {
 // (pointers into one vector order as the table does).
 std::map<const WorkbookColumn*, std::string> HeaderColumns(const Records& rows,
                                                            const Columns& columns,
-                                                           const SessionText& session,
                                                            const std::string& path) {
   std::map<const WorkbookColumn*, std::string> named;
   for (const auto& field : rows.front()) {
-    const std::string header = TrimBlanks(session(field.first));
+    const std::string header = TrimBlanks(field.first);
     const WorkbookColumn* column = columns.Named(header);
     if (column == nullptr) throw EOvException(MessageWithParams("OVCD416", path, header));
     if (!named.emplace(column, field.first).second) {
@@ -188,18 +171,18 @@ class RowReader {
 
   // The fields of one row, read by their columns' kinds; faults of cells that read as nothing.
   Record Fields(const Record& row, const std::map<const WorkbookColumn*, std::string>& header,
-                const SessionText& session, std::vector<WorkbookRowFault>& faults) const {
+                std::vector<WorkbookRowFault>& faults) const {
     Record fields;
     // In the order of the columns' table, so that a row's faults read in the order of the pages.
     for (const auto& [column_at, name] : header) {
       const WorkbookColumn& column = *column_at;
       const std::string cell = Field(row, name);
-      // Dates, amounts and flags are read from the library's own text; what a person reads is
-      // shown in the session's code page.
       const std::string text = TrimBlanks(cell);
       if (text.empty() || column.kind == CellKind::kDerived) continue;
+      // Texts are read as the session shows them; dates, amounts and flags from the GBK the
+      // workbook holds, whose words ("是", "否") the cell readers know.
       const bool words = column.kind == CellKind::kText || column.kind == CellKind::kChoice;
-      std::string value = words ? Read(column, session(text)) : session(Read(column, text));
+      std::string value = Read(column, words ? text : UserTextToGbk(text));
       if (value.empty()) {
         std::string reason =
             column.kind == CellKind::kFlag
@@ -285,9 +268,8 @@ DraftWorkbook ReadDraftWorkbook(TFinance& finance, const std::string& path,
   if (rows.size() > kMaxDraftWorkbookRows) {
     throw EOvException(MessageWithParams("OVCD418", path, std::to_string(kMaxDraftWorkbookRows)));
   }
-  const SessionText session;
   const Columns columns;
-  const auto header = HeaderColumns(rows, columns, session, path);
+  const auto header = HeaderColumns(rows, columns, path);
   const RowReader reader(columns, checks, today);
 
   DraftWorkbook book;
@@ -300,7 +282,7 @@ DraftWorkbook ReadDraftWorkbook(TFinance& finance, const std::string& path,
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 2;
     std::vector<WorkbookRowFault> faults;
-    Record fields = reader.Fields(rows[i], header, session, faults);
+    Record fields = reader.Fields(rows[i], header, faults);
     if (Field(fields, lc_key::kYurref).empty()) {
       fields[lc_key::kYurref] = NewDraftReference(now, taken);
     }

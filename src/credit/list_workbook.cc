@@ -1,7 +1,5 @@
 #include "credit/list_workbook.h"
 
-#include <ovwin.h>
-
 #include <exception>
 #include <set>
 
@@ -19,29 +17,6 @@ namespace {
 
 const char kListWorkbookVersion[] = "1.0";
 
-// The library writes workbooks from GBK text. A Traditional Chinese session's Big5 text is handed
-// over as the same characters in GBK (which holds every Big5 character); what has no such form is
-// converted by the host's table.
-class LibraryText {
- public:
-  LibraryText() {
-    try {
-      big5_ = GetCurrentCharset() == 950;
-    } catch (const std::exception&) {
-      big5_ = false;
-    }
-  }
-  std::string operator()(const std::string& text) const {
-    if (!big5_) return text;
-    std::string utf8, gbk;
-    if (OvTryCodePageToUtf8(950, text, &utf8) && OvTryUtf8ToCodePage(936, utf8, &gbk)) return gbk;
-    return Big5ToGb(text);
-  }
-
- private:
-  bool big5_ = false;
-};
-
 // Whether a caption can name a workbook column (the key of a record line).
 bool Nameable(const std::string& caption) {
   return !caption.empty() && caption.find_first_of("\r\n") == std::string::npos &&
@@ -49,12 +24,11 @@ bool Nameable(const std::string& caption) {
 }
 
 // The captions of the header, each once.
-std::vector<std::string> HeaderOf(const std::vector<SavedColumn>& columns,
-                                  const LibraryText& library) {
+std::vector<std::string> HeaderOf(const std::vector<SavedColumn>& columns) {
   std::vector<std::string> header;
   std::set<std::string> taken;
   for (const SavedColumn& column : columns) {
-    const std::string caption_text = library(column.caption);
+    const std::string& caption_text = column.caption;
     std::string base = Nameable(caption_text) ? caption_text : column.key;
     std::string caption = base;
     for (int n = 2; !taken.insert(caption).second; ++n) {
@@ -78,14 +52,14 @@ bool EndsWithXlsx(const std::string& path) {
 
 void SaveListWorkbook(TFinance& finance, const std::string& path, const Records& records,
                       const std::vector<SavedColumn>& columns) {
-  const LibraryText library;
-  const std::vector<std::string> header = HeaderOf(columns, library);
+  // The finance library converts a Traditional Chinese session's text to the GBK a workbook holds.
+  const std::vector<std::string> header = HeaderOf(columns);
   Records rows;
   rows.reserve(records.size());
   for (const Record& record : records) {
     Record row;
     for (size_t i = 0; i < columns.size(); ++i) {
-      row[header[i]] = library(Field(record, columns[i].key));
+      row[header[i]] = Field(record, columns[i].key);
     }
     rows.push_back(std::move(row));
   }

@@ -55,15 +55,11 @@ TEST_F(ListWorkbookTest, ATraditionalChineseListKeepsItsCharacters) {
   env_.UseLanguage("繁體中文");
   const std::string caption = GbToBig5("受益人名称"), name = GbToBig5("乙公司");
   SaveListWorkbook(*g_Finance, Path("list.xlsx"), {{{"BNFNAM", name}}}, {{caption, "BNFNAM"}});
-  // The library hands its text over in GBK: the same characters, as a Traditional session's
-  // import reads them back.
-  auto gbk = [](const std::string& big5) {
-    return OvUtf8ToCodePage(936, OvCodePageToUtf8(950, big5));
-  };
+  // The workbook holds the same characters (in GBK, as the library writes), so the session reads
+  // back what it saved.
   Records read = g_Finance->LoadFromFile(Path("list.xlsx"));
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read[0], (Record{{gbk(caption), gbk(name)}}));
-  EXPECT_EQ(GbToBig5(gbk(name)), name);
+  EXPECT_EQ(read[0], (Record{{caption, name}}));
 }
 
 TEST_F(ListWorkbookTest, TheExtensionChoosesTheKindOfFile) {
