@@ -56,6 +56,19 @@ void CompleteDraft(Record& draft, const OwnBankRule& own_bank) {
   }
 }
 
+void KeepUnshownKeys(const Record& previous, Record& draft) {
+  // Computed from the pages' values: kept from before they could contradict them.
+  static const char* const kComputed[] = {"C_ACCNBR", "C_EPTDAT", "U_EPTDAT", "C_TRSAMT",
+                                          "U_TRSAMT", "C_MGLAMT", "U_MGLAMT", "C_CCYNBR",
+                                          "C_ACCBBK", "BNKFLG",   "ADTFLG"};
+  for (const auto& [key, value] : previous) {
+    if (draft.count(key) > 0 || FindApplicationField(key) != nullptr) continue;
+    bool computed = false;
+    for (const char* name : kComputed) computed = computed || key == name;
+    if (!computed) draft[key] = value;
+  }
+}
+
 Records ReadLcFile(const std::string& path, const std::string& today, const OwnBankRule& own_bank,
                    const std::function<bool()>& move_to_today) {
   Record header;

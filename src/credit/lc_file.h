@@ -26,6 +26,12 @@ using OwnBankRule = std::function<bool(const std::string& bank_name)>;
 // what the code tables raise.
 void CompleteDraft(Record& draft, const OwnBankRule& own_bank);
 
+// Copies into `draft`, a draft just built from the editor's pages, the keys of `previous` (the
+// draft it replaces) that no field of the pages decides: the settlement channel a file names, the
+// keys of a file from elsewhere. Keys of the application record's table and the display keys
+// the editor computes are left as `draft` has them, so a document taken off stays off.
+void KeepUnshownKeys(const Record& previous, Record& draft);
+
 // The goods description as stored: each CR LF becomes " %" (and back on reading).
 std::string StoredGoods(const std::string& goods);
 std::string ReadGoods(const std::string& stored);

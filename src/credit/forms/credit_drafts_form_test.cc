@@ -429,6 +429,34 @@ TEST_F(DraftEditorTest, EveryFieldOfADraftShowsAndReadsBackUnchanged) {
   EXPECT_FALSE(editor_->Edited());
 }
 
+// A draft's keys that no field of the pages shows (the settlement channel a file names, a key of
+// a file from elsewhere) survive a change saved in the editor; keys of the pages follow the
+// pages, so a document box unchecked takes its keys with it.
+TEST_F(DraftEditorTest, ASavedChangeKeepsTheKeysThePagesDoNotShow) {
+  env_.host().SetTable("NEWHOSTPARAM", Shipped("newhostparam.ini"));
+  drafts_ = {Draft("K1")};
+  drafts_[0]["C_STLCHN"] = "同城票据交换";
+  drafts_[0]["RSVTXT"] = "另一系统的备注";
+  drafts_[0]["AIR"] = "丁公司";
+  drafts_[0]["AIRFEE"] = "Y";
+  CompleteDraft(drafts_[0], nullptr);
+  ASSERT_EQ(Field(drafts_[0], "STLCHN"), "B");
+  editor_.reset(NewForm<TCreditEditFrm>(drafts_, 0));
+
+  Edit("ConNoEd")->SetText("HT-CHANGED");
+  editor_->Pages().Control<TButtonControl>("CheckBox3")->SetChecked(false);
+  env_.host().ClearShownMessages();
+  Press(editor_->OkBtn);
+  ASSERT_TRUE(Shown().empty());
+  const Record& saved = drafts_[0];
+  EXPECT_EQ(Field(saved, "CTRNBR"), "HT-CHANGED");
+  EXPECT_EQ(Field(saved, "C_STLCHN"), "同城票据交换");
+  EXPECT_EQ(Field(saved, "STLCHN"), "B");
+  EXPECT_EQ(Field(saved, "RSVTXT"), "另一系统的备注");
+  EXPECT_EQ(saved.count("AIR"), 0u) << "the air waybill was taken off";
+  EXPECT_EQ(saved.count("AIRFEE"), 0u);
+}
+
 // " %" stands for a line break in an L/C file: a goods text that would hold it is refused when
 // the person leaves the field, not when the file is saved.
 TEST_F(DraftEditorTest, AGoodsTextHoldingTheStoredBreakIsRefusedOnLeavingTheField) {

@@ -237,6 +237,7 @@ bool TCreditEditFrm::RunChecks() {
 bool TCreditEditFrm::SaveDraft() {
   if (!RunChecks()) return false;
   Record record = pages_->ReadRecord();
+  if (index_ >= 0) KeepUnshownKeys(drafts_[index_], record);
   CompleteDraft(record, DraftBankIsOwn);
   if (index_ < 0) {
     drafts_.push_back(record);
