@@ -66,12 +66,6 @@ void SettleItem(Record& item, const Record* answer) {
   item[lc_key::kRetmsg] = MakeResultText(*answer, extra, kResultKindOpr);
 }
 
-void WriteFixedFields(Record& item) {
-  for (size_t i = 0; i < kFixedApplicationFieldCount; ++i) {
-    item[kFixedApplicationFields[i].key] = kFixedApplicationFields[i].value;
-  }
-}
-
 // The message of the first item the bank would refuse or the request could not carry; "" when
 // every item may be sent. Checked before the first upload, so that no contents document is left
 // at the bank for a package that is never sent.
@@ -115,6 +109,12 @@ void SendPackage(const std::string& bus_mod, Records& items, const AttachmentNum
 }
 
 }  // namespace
+
+void WriteFixedFields(Record& item) {
+  for (size_t i = 0; i < kFixedApplicationFieldCount; ++i) {
+    item[kFixedApplicationFields[i].key] = kFixedApplicationFields[i].value;
+  }
+}
 
 SubmissionServices ModuleSubmissionServices() {
   if (g_SysProperty == nullptr || g_OvCom == nullptr) throw EOvException("OVFR036");

@@ -28,6 +28,9 @@ struct FixedField {
 extern const FixedField kFixedApplicationFields[];
 extern const size_t kFixedApplicationFieldCount;
 
+// Writes kFixedApplicationFields into `item`, overwriting what was there.
+void WriteFixedFields(Record& item);
+
 // What SubmitApplications relies on.
 struct SubmissionServices {
   // The most items of one package (GetMaxPackageOpr).

@@ -233,6 +233,13 @@ void TCreditBatchFrm::ShowSelected() {
     return;
   }
   Record page = list_->records()[rendering_];
+  // The application as it will be sent: the terms the submission fixes, and the applicant and
+  // currency by name as the detail page of a submitted one shows them.
+  WriteFixedFields(page);
+  if (Field(page, "APPNAM").empty()) page["APPNAM"] = ApplicantName(Field(page, lc_key::kAccnbr));
+  if (Field(page, "C_CCYNBR").empty() && g_SysProperty != nullptr) {
+    page["C_CCYNBR"] = g_SysProperty->GetC_CcyNbr(Field(page, lc_key::kCcynbr));
+  }
   PrepareAppRecord(page);
   ShowRecord(IeWeb, page);
 }

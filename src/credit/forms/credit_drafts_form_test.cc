@@ -493,6 +493,13 @@ TEST_F(DraftEditorTest, ANewDraftStartsTodayWithTheFourteenDigitReference) {
 
 // --- The batch form ----------------------------------------------------------------------------
 
+// The rendering reads its page templates through the cryptography service.
+struct CryptInUse {
+  TOvCrypt crypt;
+  explicit CryptInUse(HMODULE library) : crypt(library, "OvCredit") { g_OvCrypt = &crypt; }
+  ~CryptInUse() { g_OvCrypt = nullptr; }
+};
+
 class BatchFormTest : public DraftFormsTest {
  protected:
   BatchFormTest() {
@@ -529,12 +536,7 @@ TEST_F(BatchFormTest, AFileThatCannotBeReadLeavesNoPathOfTheFileBefore) {
 
 // After Modify the detail pane shows the selected draft as the editor left it.
 TEST_F(BatchFormTest, ModifyShowsTheChangedDraft) {
-  // The rendering reads its page templates through the cryptography service.
-  struct CryptInUse {
-    TOvCrypt crypt;
-    explicit CryptInUse(HMODULE library) : crypt(library, "OvCredit") { g_OvCrypt = &crypt; }
-    ~CryptInUse() { g_OvCrypt = nullptr; }
-  } in_use(env_.host().LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so"));
+  CryptInUse in_use(env_.host().LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so"));
   Load({Draft("M1"), Draft("M2")});
   form_->CreditLv->ClickItem(1, 0);
   ASSERT_NE(form_->IeWeb->Html().find("HT-1"), std::string::npos);
@@ -548,6 +550,25 @@ TEST_F(BatchFormTest, ModifyShowsTheChangedDraft) {
   EXPECT_EQ(form_->CreditLv->ItemIndex(), 1);
   EXPECT_NE(form_->IeWeb->Html().find("HT-CHANGED"), std::string::npos);
   EXPECT_EQ(Field(form_->Items()[1], "CTRNBR"), "HT-CHANGED");
+}
+
+// A draft's page shows the application as it will be sent: the terms the submission fixes, the
+// applicant owning the debit account and the currency by name. The draft itself is not changed.
+TEST_F(BatchFormTest, ADraftsPageShowsTheTermsTheSubmissionFixes) {
+  CryptInUse in_use(env_.host().LoadLibrary(HostEnv::StageBin() + "/OvCrypt.so"));
+  env_.host().SetText("SYS:CORP:RELNBR", "R1");
+  Load({Draft("F1")});
+  form_->CreditLv->ClickItem(0, 0);
+  const std::string html = form_->IeWeb->Html();
+  auto row = [](const std::string& label, const std::string& value) {
+    return "<td class=\"label\">" + label + "</td><td>" + value + "</td>";
+  };
+  EXPECT_NE(html.find(row("信用证种类", MessageText("OVCD113"))), std::string::npos) << html;
+  EXPECT_NE(html.find(row("议付/兑付行", MessageText("OVCD374"))), std::string::npos);
+  EXPECT_NE(html.find(row("付款行", MessageText("OVCD375"))), std::string::npos);
+  EXPECT_NE(html.find(row("币种", g_SysProperty->GetC_CcyNbr("10"))), std::string::npos);
+  EXPECT_NE(html.find(row("申请人名称", "甲公司")), std::string::npos);
+  EXPECT_EQ(form_->Items()[0].count("ISUMOD"), 0u) << "the draft keeps its own keys";
 }
 
 TEST_F(BatchFormTest, AnEmptyListIsRefusedEvenWithTheUndertakingsAccepted) {
