@@ -194,6 +194,20 @@ TEST_F(ListRulesTest, BankNamesAreCheckedInTheUserLanguage) {
               c.accepted)
         << "language '" << c.language << "'";
   }
+  // An English session takes a bank's English name, in any case.
+  struct English {
+    const char* bank;
+    bool accepted;
+  } names[] = {{"Demonstration Bank Guangzhou Branch", true},
+               {"DEMONSTRATION BANK", true},
+               {"Riverside Rural Credit Cooperative", true},
+               {"Demonstration Trading Co", false}};
+  env_.UseLanguage("English");
+  for (const English& c : names) {
+    EXPECT_EQ(ValidateBankNameField(c.bank, false, UserLanguageKeywords()).Accepted(), c.accepted)
+        << c.bank;
+  }
+  env_.UseLanguage("");
 }
 
 // A value a spreadsheet would run as a formula, also behind a leading tab or line break, is

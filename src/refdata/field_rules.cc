@@ -92,6 +92,39 @@ FieldCheck SimpleCheck(const std::string& text, bool to_skip, bool (*predicate)(
   });
 }
 
+// `text` with its ASCII letters upper-cased; the bytes of a double-byte character (lead byte
+// above 0x80) are left as they are.
+std::string UpperAsciiLetters(const std::string& text) {
+  std::string upper = text;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(upper[i]);
+    if (byte > 0x80) {
+      ++i;
+    } else if (byte >= 'a' && byte <= 'z') {
+      upper[i] = static_cast<char>(byte - 'a' + 'A');
+    }
+  }
+  return upper;
+}
+
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// True when `text` holds the ASCII `word` in any case, starting at a character boundary.
+bool HoldsAsciiWord(const std::string& text, const std::string& word) {
+  const std::string upper = UpperAsciiLetters(text);
+  const std::string wanted = UpperAsciiLetters(word);
+  for (size_t i = 0; i + wanted.size() <= upper.size(); ++i) {
+    if (upper.compare(i, wanted.size(), wanted) == 0) return true;
+    if (static_cast<unsigned char>(upper[i]) > 0x80) ++i;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsDigits(const std::string& text) { return AllOf(text, IsDigit); }
@@ -162,7 +195,12 @@ bool IsBankName(const std::string& text, const KeywordTranslator& translate) {
     } catch (const std::exception&) {
       continue;  // an unavailable translation leaves the base keyword only
     }
-    if (!translated.empty() && text.find(translated) != std::string::npos) return true;
+    if (translated.empty()) continue;
+    // An English keyword names a bank in any case ("Bank", "BANK").
+    if (IsAscii(translated) ? HoldsAsciiWord(text, translated)
+                            : text.find(translated) != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
