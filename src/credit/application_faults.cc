@@ -132,6 +132,8 @@ RecordFault CarriedFault(const Record& item) {
 
 RecordFault CheckApplicationItem(const Record& item, const Records* permitted) {
   if (TrimBlanks(Field(item, lc_key::kYurref)).empty()) return {"OVCD333", lc_key::kYurref};
+  // An account typed into a draft without its currency: the bank takes no application without one.
+  if (TrimBlanks(Field(item, lc_key::kCcynbr)).empty()) return {"OVCD450", lc_key::kCcynbr};
   if (!AmountHolds(Field(item, lc_key::kTrsamt), false)) return {"OVCD334", lc_key::kTrsamt};
   std::string margin = Field(item, lc_key::kMglamt);
   if (!AmountHolds(margin.empty() ? "0" : margin, true)) return {"OVCD335", lc_key::kMglamt};

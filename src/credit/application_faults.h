@@ -22,8 +22,8 @@ struct RecordFault {
 // TIniPlus::CheckRecord). The item itself is not changed. Never raises.
 RecordFault CarriedFault(const Record& item);
 
-// Checks an application about to be sent, in this order: no reference ("OVCD333", YURREF), an
-// amount not above zero ("OVCD334", TRSAMT), a margin below zero ("OVCD335", MGLAMT; empty counts
+// Checks an application about to be sent, in this order: no reference ("OVCD333", YURREF), no
+// currency of the debit account ("OVCD450", CCYNBR), an amount not above zero ("OVCD334", TRSAMT), a margin below zero ("OVCD335", MGLAMT; empty counts
 // as zero), with an insurance policy an insured amount not above zero ("OVCD336", INSURAMT), a
 // city that is not one of its province's ("OVCD332", BNFCTY), with `permitted` (the bank's list
 // of a restricted mode; null when the mode is not restricted) a beneficiary whose name and

@@ -20,6 +20,7 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
 Record Item(const std::string& yurref, Record extra = {}) {
   extra["YURREF"] = yurref;
   extra["TRSAMT"] = "100.00";
+  if (extra.count("CCYNBR") == 0) extra["CCYNBR"] = "10";
   return extra;
 }
 
@@ -194,6 +195,7 @@ TEST_F(SubmissionTest, AnItemTheBankWouldRefuseStopsThePackageBeforeAnyUpload) {
       {"a negative amount", {{"TRSAMT", "-5.00"}}, false, "OVCD334"},
       {"an amount that is none", {{"TRSAMT", ""}}, false, "OVCD334"},
       {"a negative margin", {{"MGLAMT", "-0.01"}}, false, "OVCD335"},
+      {"an account without its currency", {{"CCYNBR", " "}}, false, "OVCD450"},
       {"an insured amount of zero", {{"INSURANCE", "1"}, {"INSURAMT", "0"}}, false, "OVCD336"},
       {"a beneficiary outside the permitted list",
        {{"BNFNAM", "乙公司"}, {"BNFACC", "111"}},
