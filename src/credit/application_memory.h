@@ -10,8 +10,10 @@
 Record BeneficiaryOfApplication(const Record& application);
 
 // With `save_beneficiary` and a beneficiary number, puts the application's beneficiary into the
-// offline book (replacing the record of the same number); then `application` becomes the
-// APPINFO record, and the store is saved. Answers whether the save succeeded (a failure is
+// offline book: the book's entry of the same name and account is updated (keeping its number);
+// else it is added under its number, or under the next free number (NextBeneficiaryNumber) when
+// the number is another beneficiary's, whose entry stays. Then `application` becomes the APPINFO
+// record, and the store is saved. Answers whether the save succeeded (a failure is
 // logged and shown by the store). Raises what the store raises when it is not loaded.
 bool RememberApplication(const Record& application, bool save_beneficiary);
 
