@@ -101,6 +101,65 @@ const std::vector<FieldMapping>& ApplicationFieldMappings() {
   return mappings;
 }
 
+FieldCheck CheckControlText(const ApplicationControl& control, const std::string& text,
+                            PagesOwner owner, bool skip) {
+  const std::string trimmed = TrimBlanks(text);
+  FieldCheck check = ValidateFreeTextField(text, skip);
+  // The row's own check runs on a text the free-text rule took, unless the field is skipped.
+  const bool own = !skip && !trimmed.empty() && check.Accepted();
+  switch (control.check) {
+    case ExitCheck::kNone:
+      break;
+    case ExitCheck::kFreeText:
+      // The editor's drafts go to L/C files; the goods are checked as their record holds them.
+      if (own && owner == PagesOwner::kDraftEditor && control.key == std::string(lc_key::kGds) &&
+          !GoodsStorable(JoinMemoLines(text))) {
+        check = FieldCheck{kMsgGoodsNotStorable, text};
+      }
+      break;
+    case ExitCheck::kPrintable:
+      if (own) check = OwnCheck(trimmed, IsPrintableAscii(trimmed), control.code);
+      break;
+    case ExitCheck::kOwnBank:
+      if (own) check = OwnCheck(trimmed, NamesOwnBank(trimmed, OwnBankNames()), control.code);
+      break;
+    case ExitCheck::kDigits:
+      if (own) check = OwnCheck(trimmed, IsDigits(trimmed), control.code);
+      break;
+    case ExitCheck::kRate:
+      if (own) check = OwnCheck(trimmed, BelowHundred(trimmed), control.code);
+      break;
+    case ExitCheck::kCalendarDate:
+      if (own) check = OwnCheck(trimmed, IsDate(trimmed), control.code);
+      break;
+    case ExitCheck::kDeferral:
+      if (own) {
+        check =
+            OwnCheck(trimmed, IsDigits(trimmed) && std::atol(trimmed.c_str()) > 0, control.code);
+      }
+      break;
+    case ExitCheck::kDate:
+      check = ValidateDateField(text, skip);
+      break;
+    case ExitCheck::kAmount:
+      check = ValidateAmountField(text, skip);
+      break;
+    case ExitCheck::kHour:
+      check = ValidateHourField(text, skip);
+      break;
+    case ExitCheck::kEmail:
+      check = ValidateEmailField(text, skip);
+      break;
+    case ExitCheck::kPhone:
+      check = ValidatePhoneField(text, false, skip);
+      break;
+    case ExitCheck::kMobile:
+      check = ValidatePhoneField(text, true, skip);
+      break;
+  }
+  return check;
+}
+
 ApplicationPages::ApplicationPages(TBaseTemplateFrm* form, TControl* cancel, PagesOwner owner)
     : form_(form), cancel_(cancel), owner_(owner), rows_(RowsOf(owner)) {
   std::vector<TControlRow> rows;
@@ -218,60 +277,8 @@ void ApplicationPages::Wire() {
 bool ApplicationPages::CheckField(TCustomEdit* field) {
   const ApplicationControl* row = RowOf(field->Name());
   if (row == nullptr) return true;
-  bool skip = form_->ActiveControl() == cancel_;
-  std::string text = field->Text();
-  std::string trimmed = TrimBlanks(text);
-  FieldCheck check = ValidateFreeTextField(text, skip);
-  bool own = !skip && !trimmed.empty() && check.Accepted();
-  switch (row->check) {
-    case ExitCheck::kNone:
-      break;
-    case ExitCheck::kFreeText:
-      // The editor's drafts go to L/C files; the goods are checked as their record holds them.
-      if (own && owner_ == PagesOwner::kDraftEditor && row->key == std::string(lc_key::kGds) &&
-          !GoodsStorable(JoinMemoLines(text))) {
-        check = FieldCheck{kMsgGoodsNotStorable, text};
-      }
-      break;
-    case ExitCheck::kPrintable:
-      if (own) check = OwnCheck(trimmed, IsPrintableAscii(trimmed), row->code);
-      break;
-    case ExitCheck::kOwnBank:
-      if (own) check = OwnCheck(trimmed, NamesOwnBank(trimmed, OwnBankNames()), row->code);
-      break;
-    case ExitCheck::kDigits:
-      if (own) check = OwnCheck(trimmed, IsDigits(trimmed), row->code);
-      break;
-    case ExitCheck::kRate:
-      if (own) check = OwnCheck(trimmed, BelowHundred(trimmed), row->code);
-      break;
-    case ExitCheck::kCalendarDate:
-      if (own) check = OwnCheck(trimmed, IsDate(trimmed), row->code);
-      break;
-    case ExitCheck::kDeferral:
-      if (own)
-        check = OwnCheck(trimmed, IsDigits(trimmed) && std::atol(trimmed.c_str()) > 0, row->code);
-      break;
-    case ExitCheck::kDate:
-      check = ValidateDateField(text, skip);
-      break;
-    case ExitCheck::kAmount:
-      check = ValidateAmountField(text, skip);
-      break;
-    case ExitCheck::kHour:
-      check = ValidateHourField(text, skip);
-      break;
-    case ExitCheck::kEmail:
-      check = ValidateEmailField(text, skip);
-      break;
-    case ExitCheck::kPhone:
-      check = ValidatePhoneField(text, false, skip);
-      break;
-    case ExitCheck::kMobile:
-      check = ValidatePhoneField(text, true, skip);
-      break;
-  }
-  return form_->ApplyFieldCheck(check, field);
+  const bool skip = form_->ActiveControl() == cancel_;
+  return form_->ApplyFieldCheck(CheckControlText(*row, field->Text(), owner_, skip), field);
 }
 
 void ApplicationPages::BoxClicked(const EnablingRule& rule) {

@@ -16,6 +16,7 @@
 #include "credit/application_faults.h"
 #include "credit/application_input.h"
 #include "credit/submission_checks.h"
+#include "refdata/field_rules.h"
 #include "toolkit/control_table.h"
 
 class TBaseTemplateFrm;
@@ -73,6 +74,13 @@ enum class PagesOwner {
   kApplication,  // the whole table
   kDraftEditor,  // without mode, account entry, attachments and undertaking; the account trio
 };
+
+// The exit check of `control`'s row for `text`, the one rule of leaving a field, for the pages and
+// for drafts read without them: the free-text rule, then the row's own check (for the draft
+// editor, `owner`, also a goods text as its L/C file will hold it). With `skip` (the focus going
+// to the cancel control) the text passes as the validators let a skipped field pass.
+FieldCheck CheckControlText(const ApplicationControl& control, const std::string& text,
+                            PagesOwner owner, bool skip);
 
 // The pages' boxes and the controls each enables while checked (and empties when unchecked).
 struct EnablingRule {

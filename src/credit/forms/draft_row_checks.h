@@ -9,9 +9,9 @@
 #include "credit/draft_workbook.h"
 #include "refdata/field_rules.h"
 
-// The exit check of the pages' control `name` (kApplicationControls) for `text`, as
-// ApplicationPages::CheckField runs it when a person leaves the field, never skipped: the free
-// text rule, then the row's own check. An unknown control or one without a check accepts.
+// The exit check of the pages' control `name` (kApplicationControls) for `text`, as the draft
+// editor's ApplicationPages::CheckField runs it when a person leaves the field, never skipped
+// (CheckControlText). An unknown control gets the free-text rule alone.
 FieldCheck CheckPagesFieldText(const std::string& name, const std::string& text);
 
 // What ReadDraftWorkbook needs to check rows as the draft editor's save does:

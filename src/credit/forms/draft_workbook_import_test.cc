@@ -176,9 +176,10 @@ TEST_F(DraftWorkbookImportTest, EveryRowThatFailsIsNamedWithItsFieldAndReason) {
       Row("ROW2"),
       Row("LISTED"),
       Row("", {{"GDS", ""}}),
+      Row("ROW12", {{"GDS", "钢材 %50"}}),
   };
   DraftWorkbook book = Import(Written(rows), {{{"YURREF", "LISTED"}}});
-  EXPECT_EQ(book.rows, 10u);
+  EXPECT_EQ(book.rows, 11u);
   EXPECT_EQ(book.draft_rows, (std::vector<int>{2}));
   const std::vector<std::string> expected = {
       "3 BNFNAM: " + MessageText("OVCD047"),
@@ -193,10 +194,12 @@ TEST_F(DraftWorkbookImportTest, EveryRowThatFailsIsNamedWithItsFieldAndReason) {
       "9 YURREF: " + MessageText(MessageWithParams("OVCD421", "2")),
       "10 YURREF: " + MessageText("OVCD281"),
       "11 GDS: " + MessageText("OVCD214"),
+      // What the drafts' L/C file would read back as a line break.
+      "12 GDS: " + MessageText("OVCD310"),
   };
   EXPECT_EQ(Faults(book), expected);
   // A row without a reference gets a new one, as a new draft in the editor does.
-  EXPECT_EQ(book.faults.back().reference, "20240105093000");
+  EXPECT_EQ(book.faults[book.faults.size() - 2].reference, "20240105093000");
   EXPECT_EQ(book.faults[0].field, WorkbookCaption("BNFNAM"));
 }
 
