@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <set>
 
 #include "base/text_trim.h"
@@ -437,6 +438,56 @@ void ApplicationPages::WriteRecord(const Record& record) {
   }
   filling_ = false;
   if (owner_ == PagesOwner::kDraftEditor) WriteDraftAccount(record);
+}
+
+std::set<std::string> ApplicationPages::ControlsOfKeys(const std::set<std::string>& keys) const {
+  std::set<std::string> controls;
+  for (const ApplicationControl* row : rows_) {
+    if (keys.count(row->key) > 0) controls.insert(row->row.name);
+  }
+  for (const std::string& key : keys) {
+    const std::string control = ApplicationFieldControl(key);
+    if (Has(control)) controls.insert(control);
+  }
+  return controls;
+}
+
+void ApplicationPages::WriteRecordKeeping(const Record& record, const std::set<std::string>& kept) {
+  std::map<std::string, std::string> texts;
+  for (const std::string& name : ControlsOfKeys(kept)) {
+    if (auto* edit = dynamic_cast<TCustomEdit*>(form_->FindComponent(name))) {
+      texts[name] = edit->Text();
+    }
+  }
+  WriteRecord(record);
+  // In the table's order, as WriteRecord fills: the expected date before its hour.
+  filling_ = true;
+  for (const ApplicationControl* row : rows_) {
+    auto text = texts.find(row->row.name);
+    if (text == texts.end()) continue;
+    auto* edit = Control<TCustomEdit>(row->row.name);
+    if (edit->Enabled()) edit->SetText(text->second);
+  }
+  filling_ = false;
+}
+
+Record ApplicationPages::ReadRecordWithout(const std::set<std::string>& left_out) const {
+  ApplicationInput input = ReadInput();
+  for (const std::string& name : ControlsOfKeys(left_out)) {
+    auto value = input.values.find(name);
+    if (value != input.values.end()) value->second.clear();
+  }
+  return BuildApplicationRecord(input, ApplicationFieldMappings());
+}
+
+bool ApplicationPages::CheckFieldsWithout(const std::set<std::string>& left_out) {
+  const std::set<std::string> skipped = ControlsOfKeys(left_out);
+  for (const ApplicationControl* row : rows_) {
+    if (row->check == ExitCheck::kNone || skipped.count(row->row.name) > 0) continue;
+    auto* field = Control<TCustomEdit>(row->row.name);
+    if (field->Enabled() && !CheckField(field)) return false;
+  }
+  return true;
 }
 
 void ApplicationPages::Clear() {

@@ -9,6 +9,7 @@
 #define OV_CREDIT_FORMS_APPLICATION_PAGES_H_
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,19 @@ class ApplicationPages {
   // starts no look-up meanwhile); the editor's account trio shows ACCNBR, CCYNBR and ACCBBK (the
   // application form's account entry is left to the form).
   void WriteRecord(const Record& record);
+  // Shows `record` as WriteRecord does, but the controls of the keys `kept` (ApplicationFieldControl
+  // for those that no control of the table fills alone) keep the texts they showed: a template's
+  // terms filled in beside the reference, dates and amounts typed. A kept control that the
+  // record's choices disable stays empty.
+  void WriteRecordKeeping(const Record& record, const std::set<std::string>& kept);
+  // The record of the pages with the controls of the keys `left_out` read as empty, so that a
+  // value the caller leaves out (an amount half typed) cannot keep the rest from being read.
+  // Raises what BuildApplicationRecord raises.
+  Record ReadRecordWithout(const std::set<std::string>& left_out) const;
+  // Runs the exit check of every enabled field but those of the keys `left_out`, in the table's
+  // order; false at the first one refused, which is shown and focused as when the person leaves
+  // it.
+  bool CheckFieldsWithout(const std::set<std::string>& left_out);
   // Empties every edit, label of capitals, the province, city and account boxes and the
   // attachment list; restores the default buttons and unchecks the boxes.
   void Clear();
@@ -181,6 +195,8 @@ class ApplicationPages {
   void PaymentClicked();
   void ShowCapitals(const char* amount_edit, const char* label);
   const ApplicationControl* RowOf(const std::string& name) const;
+  // The names of the controls of these pages that show the keys `keys`.
+  std::set<std::string> ControlsOfKeys(const std::set<std::string>& keys) const;
   void WriteDraftAccount(const Record& record);
 
   TBaseTemplateFrm* form_;

@@ -31,6 +31,8 @@ namespace {
 
 // The form's own buttons below the pages (client area 800 x 620).
 const TControlRow kApplyButtons[] = {
+    {"TOvButton", "LoadTplBtn", "", "从模板填写", 8, 580, 130, 25},
+    {"TOvButton", "SaveTplBtn", "", "存为模板", 144, 580, 130, 25},
     {"TOvButton", "helpBtn", "", "帮助(&H)", 404, 580, 90, 25},
     {"TOvButton", "OkBtn", "", "经办(&N)", 500, 580, 90, 25},
     {"TOvButton", "clearBtn", "", "清空(&C)", 596, 580, 90, 25},
@@ -51,6 +53,8 @@ TCreditApplyForm::TCreditApplyForm(const std::string& crlnum, TComponent* owner)
   clearBtn = ControlAs<TOvButton>(*this, "clearBtn");
   CancelBtn = ControlAs<TOvButton>(*this, "CancelBtn");
   helpBtn = ControlAs<TOvButton>(*this, "helpBtn");
+  SaveTplBtn = ControlAs<TOvButton>(*this, "SaveTplBtn");
+  LoadTplBtn = ControlAs<TOvButton>(*this, "LoadTplBtn");
   pages_ = std::make_unique<ApplicationPages>(this, CancelBtn);
   mainPctr = pages_->Control<TOvPageControl>("mainPctr");
   ModAlsCbx = pages_->Control<TOvComboBox>("ModAlsCbx");
@@ -108,6 +112,8 @@ void TCreditApplyForm::WireEvents() {
   clearBtn->OnClick = Guarded(&TCreditApplyForm::clearBtnClick);
   CancelBtn->OnClick = Guarded(&TCreditApplyForm::CancelBtnClick);
   helpBtn->OnClick = Guarded(&TCreditApplyForm::HelpBtnClick);
+  SaveTplBtn->OnClick = Guarded(&TCreditApplyForm::SaveTplBtnClick);
+  LoadTplBtn->OnClick = Guarded(&TCreditApplyForm::LoadTplBtnClick);
 }
 
 void TCreditApplyForm::FormCreate(TObject* sender) {
@@ -157,11 +163,7 @@ void TCreditApplyForm::ModAlsCbxChange(TObject*) {
     throw;
   }
   Common::ShowMainStatus("");
-  for (const Record& account : DebitAccounts()) {
-    AAccountCbx->AddItem(FormatAccountEntry(Field(account, "BBKNBR"), Field(account, "ACCNBR"),
-                                            Field(account, "CCYNBR"), Field(account, "RELNBR")));
-  }
-  if (!AAccountCbx->Items().empty()) AAccountCbx->SetItemIndex(0);
+  LoadAccounts();
   AAccountCbxChange(AAccountCbx);
   pages_->Control<TControl>("ViewModeBtn")->SetEnabled(true);
   pages_->Control<TControl>("ViewLimitBtn")->SetEnabled(true);

@@ -131,16 +131,10 @@ void TCreditApplyForm::BitBtnPrintClick(TObject*) { PrintWebView(IePromise, fals
 void TCreditApplyForm::clearBtnClick(TObject*) {
   pages_->Clear();
   attachments_.clear();
+  filled_account_.clear();
   DeleteBtn->SetEnabled(false);
-  if (ModAlsCbx->ItemIndex() >= 0) {
-    // The mode stays; its accounts come back with the first one chosen.
-    AAccountCbx->ClearItems();
-    for (const Record& account : DebitAccounts()) {
-      AAccountCbx->AddItem(FormatAccountEntry(Field(account, "BBKNBR"), Field(account, "ACCNBR"),
-                                              Field(account, "CCYNBR"), Field(account, "RELNBR")));
-    }
-    if (!AAccountCbx->Items().empty()) AAccountCbx->SetItemIndex(0);
-  }
+  // The mode stays; its accounts come back with the first one chosen.
+  if (ModAlsCbx->ItemIndex() >= 0) LoadAccounts();
   if (g_SysProperty != nullptr) {
     auto* provinces = pages_->Control<TOvComboBox>("BPvcCbx");
     provinces->ClearItems();

@@ -25,6 +25,10 @@
 #include "credit/forms/credit_prepare_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/credit_query_form.h"
+#include "credit/forms/credit_tpl_list_form.h"
+#include "credit/forms/credit_tpl_name_form.h"
+#include "credit/template_store.h"
+#include "finance/finance.h"
 #include "toolkit/desktop.h"
 #include "toolkit/page_control.h"
 
@@ -60,6 +64,7 @@ class FormLayoutTest : public ::testing::Test {
 TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
   Records drafts;
   Records items;
+  TemplateStore templates(*g_Finance, ModuleTemplatePath());
   const std::function<TForm*()> creators[] = {
       [] { return NewForm<TBeneficiaryEditFrm>(); },
       [] { return NewForm<TCreditPrepareFrm>(); },
@@ -76,6 +81,8 @@ TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
       [&items] { return NewForm<TCreditAuthResultFrm>(items); },
       [] { return NewForm<TBenefQueryFrm>(); },
       [] { return NewForm<TCheckBenefInfoFrm>(); },
+      [] { return NewForm<TCreditTplNameFrm>(); },
+      [&templates] { return NewForm<TCreditTplListFrm>(templates); },
   };
   for (const char* language : {"", "English"}) {
     env_.UseLanguage(language);

@@ -15,6 +15,10 @@
 #include "credit/forms/credit_batch_result_form.h"
 #include "credit/forms/credit_edit_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
+#include "credit/forms/credit_tpl_list_form.h"
+#include "credit/forms/credit_tpl_name_form.h"
+#include "credit/template_store.h"
+#include "finance/finance.h"
 #include "toolkit/desktop.h"
 #include "toolkit/list_view.h"
 
@@ -25,6 +29,7 @@ class SubFormsTest : public ::testing::Test {
   CreditTestEnv env_;
   TScriptedDesktop desktop_;
   Records drafts_;
+  TemplateStore templates_{*g_Finance, ModuleTemplatePath()};
 };
 
 TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
@@ -46,6 +51,10 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
        "Choose a Beneficiary", "101402"},
       {"TCheckBenefInfoFrm", [] { return NewForm<TCheckBenefInfoFrm>(); }, "受益人信息检查",
        "Check Beneficiary Records", "101409"},
+      {"TCreditTplNameFrm", [] { return NewForm<TCreditTplNameFrm>(); }, "模板名称",
+       "Template Name", "101102"},
+      {"TCreditTplListFrm", [this] { return NewForm<TCreditTplListFrm>(templates_); },
+       "从模板填写", "Fill from Template", "101103"},
   };
   for (const char* language : {"", "English"}) {
     env_.UseLanguage(language);
@@ -60,7 +69,7 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
   }
 }
 
-TEST_F(SubFormsTest, BeneficiaryListsNameTheirColumnsInTheUsersLanguage) {
+TEST_F(SubFormsTest, ListsNameTheirColumnsInTheUsersLanguage) {
   struct Case {
     std::function<TForm*()> create;
     const char* list;
@@ -74,6 +83,9 @@ TEST_F(SubFormsTest, BeneficiaryListsNameTheirColumnsInTheUsersLanguage) {
       {[] { return NewForm<TCheckBenefInfoFrm>(); },
        "CheckLv",
        {"Number", "Name", "Account", "Bank", "Error"}},
+      {[this] { return NewForm<TCreditTplListFrm>(templates_); },
+       "TemplateLv",
+       {"Template name", "Beneficiary name", "Last used"}},
   };
   env_.UseLanguage("English");
   for (const Case& c : cases) {
