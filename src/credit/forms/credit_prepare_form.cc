@@ -1,10 +1,17 @@
 #include "credit/forms/credit_prepare_form.h"
 
+#include "base/ov_exception.h"
 #include "credit/application_record.h"
+#include "credit/application_reuse.h"
+#include "credit/draft_workbook.h"
+#include "credit/forms/credit_import_form.h"
 #include "credit/forms/draft_files.h"
+#include "credit/forms/draft_row_checks.h"
 #include "credit/lc_control.h"
 #include "credit/lc_file.h"
 #include "credit/message_text.h"
+#include "finance/finance.h"
+#include "hostlink/bank_date.h"
 #include "hostlink/common.h"
 #include "hostlink/sys_command.h"
 #include "print/print_list.h"
@@ -26,6 +33,7 @@ const TControlRow kPrepareControls[] = {
     {"TOvComboBox", "ModAlsCbx", "", "", 72, 8, 200, 21},
     {"TOvButton", "ViewModeBtn", "", "模式", 278, 7, 60, 23},
     {"TOvButton", "ViewLimitBtn", "", "额度", 344, 7, 60, 23},
+    {"TOvButton", "ImportBtn", "", "导入工作簿", 450, 7, 130, 23},
     {"TOvButton", "LoadBtn", "", "打开(&O)", 586, 7, 90, 23},
     {"TOvButton", "SaveBtn", "", "保存(&S)", 682, 7, 90, 23},
     {"TOvListView", "CreditLv", "", "", 8, 40, 764, 440},
@@ -33,10 +41,20 @@ const TControlRow kPrepareControls[] = {
     {"TOvButton", "AddBtn", "", "增加(&A)", 8, 524, 90, 25},
     {"TOvButton", "ModifyBtn", "", "修改(&M)", 104, 524, 90, 25},
     {"TOvButton", "DeleteBtn", "", "删除(&D)", 200, 524, 90, 25},
+    {"TOvButton", "CopyBtn", "", "复制(&C)", 296, 524, 90, 25},
     {"TOvButton", "HelpBtn", "", "帮助(&H)", 394, 524, 90, 25},
     {"TOvButton", "PrintBtn", "", "打印(&P)", 586, 524, 90, 25},
     {"TOvButton", "ExitBtn", "", "退出(&X)", 682, 524, 90, 25},
 };
+
+// What was added to the list, which is not saved yet.
+const char kMsgDraftCopied[] = "OVCD440";
+const char kMsgDraftsAdded[] = "OVCD441";
+
+TFinance& WorkbookFinance() {
+  if (g_Finance == nullptr) throw EOvException("OVMF116");
+  return *g_Finance;
+}
 
 }  // namespace
 
@@ -59,6 +77,7 @@ void TCreditPrepareFrm::BuildControls() {
   ModAlsCbx = ControlAs<TOvComboBox>(*this, "ModAlsCbx");
   ViewModeBtn = ControlAs<TOvButton>(*this, "ViewModeBtn");
   ViewLimitBtn = ControlAs<TOvButton>(*this, "ViewLimitBtn");
+  ImportBtn = ControlAs<TOvButton>(*this, "ImportBtn");
   LoadBtn = ControlAs<TOvButton>(*this, "LoadBtn");
   SaveBtn = ControlAs<TOvButton>(*this, "SaveBtn");
   CreditLv = ControlAs<TOvListView>(*this, "CreditLv");
@@ -66,10 +85,15 @@ void TCreditPrepareFrm::BuildControls() {
   AddBtn = ControlAs<TOvButton>(*this, "AddBtn");
   ModifyBtn = ControlAs<TOvButton>(*this, "ModifyBtn");
   DeleteBtn = ControlAs<TOvButton>(*this, "DeleteBtn");
+  CopyBtn = ControlAs<TOvButton>(*this, "CopyBtn");
   PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
   HelpBtn = ControlAs<TOvButton>(*this, "HelpBtn");
   ExitBtn = ControlAs<TOvButton>(*this, "ExitBtn");
   CreditPm = BuildDraftListMenu(this, &AddMnit, &ModifyMnit, &DeleteMnit);
+  CopyMnit = new TMenuItem(this);
+  CopyMnit->SetName("CopyMnit");
+  CopyMnit->SetCaption("复制");
+  CreditPm->Items()->Add(CopyMnit);
   CreditLv->SetPopupMenu(CreditPm);
   ModAlsCbx->SetDropDownList(true);
   CreditLv->SetRowSelect(true);
@@ -93,6 +117,9 @@ void TCreditPrepareFrm::WireEvents() {
   AddMnit->OnClick = Guarded(&TCreditPrepareFrm::AddBtnClick);
   ModifyMnit->OnClick = Guarded(&TCreditPrepareFrm::ModifyBtnClick);
   DeleteMnit->OnClick = Guarded(&TCreditPrepareFrm::DeleteBtnClick);
+  CopyBtn->OnClick = Guarded(&TCreditPrepareFrm::CopyBtnClick);
+  CopyMnit->OnClick = Guarded(&TCreditPrepareFrm::CopyBtnClick);
+  ImportBtn->OnClick = Guarded(&TCreditPrepareFrm::ImportBtnClick);
   PrintBtn->OnClick = Guarded(&TCreditPrepareFrm::PrintBtnClick);
   CreditLv->OnSelectItem = Guarded(&TCreditPrepareFrm::CreditLvSelectItem);
   CreditLv->OnKeyDown = Guarded(&TCreditPrepareFrm::CreditLvKeyDown);
@@ -160,7 +187,7 @@ void TCreditPrepareFrm::ViewLimitBtnClick(TObject*) {
 void TCreditPrepareFrm::AfterListChange() {
   bool rows = list_->Count() > 0;
   bool one = SelectedIndex() >= 0;
-  for (TOvButton* button : {AddBtn, LoadBtn}) button->SetEnabled(adding_allowed_);
+  for (TOvButton* button : {AddBtn, LoadBtn, ImportBtn}) button->SetEnabled(adding_allowed_);
   ViewModeBtn->SetEnabled(!bus_mod_.empty());
   ViewLimitBtn->SetEnabled(!bus_mod_.empty());
   AddMnit->SetEnabled(adding_allowed_);
@@ -170,6 +197,8 @@ void TCreditPrepareFrm::AfterListChange() {
   DeleteBtn->SetEnabled(one);
   ModifyMnit->SetEnabled(one);
   DeleteMnit->SetEnabled(one);
+  CopyBtn->SetEnabled(one && adding_allowed_);
+  CopyMnit->SetEnabled(one && adding_allowed_);
   list_->UpdateSum();
 }
 
@@ -205,6 +234,39 @@ void TCreditPrepareFrm::DeleteBtnClick(TObject*) {
   list_->RemoveAt(index);
   changed_ = true;
   AfterListChange();
+}
+
+void TCreditPrepareFrm::CopyBtnClick(TObject*) {
+  const int index = SelectedIndex();
+  if (!adding_allowed_ || index < 0) return;
+  const Records& drafts = list_->records();
+  Records copy = {DraftCopyOf(drafts[index], NewDraftReference(BankNow(), drafts), BankToday(),
+                              DraftBankIsOwn)};
+  const std::string reference = Field(copy.front(), lc_key::kYurref);
+  list_->Append(copy);
+  changed_ = true;
+  // The copy is selected, to be changed next.
+  CreditLv->SetItemIndex(CreditLv->ItemCount() - 1);
+  AfterListChange();
+  Common::ShowMessageCode(MessageWithParams(kMsgDraftCopied, reference));
+}
+
+void TCreditPrepareFrm::ImportBtnClick(TObject*) {
+  if (!adding_allowed_) return;
+  TOvOpenDialog dialog(nullptr);
+  dialog.SetFilter(MessageText(kDraftWorkbookFilter));
+  dialog.SetInitialDir(SysCommand::ReadText("SYS:LOCALFILE:PAYDIR"));
+  if (!dialog.Execute()) return;
+  // A file that is no workbook or cannot be read is refused whole, naming it; the list stays.
+  DraftWorkbook book =
+      ReadDraftWorkbook(WorkbookFinance(), dialog.FileName(), DraftEditorRowChecks(),
+                        list_->records(), BankToday(), BankNow(), DraftBankIsOwn);
+  if (!AcceptWorkbookDrafts(this, book)) return;
+  const size_t added = book.drafts.size();
+  list_->Append(book.drafts);
+  changed_ = true;
+  AfterListChange();
+  Common::ShowMessageCode(MessageWithParams(kMsgDraftsAdded, std::to_string(added)));
 }
 
 void TCreditPrepareFrm::CreditLvSelectItem(TObject*, TListItem*, bool) {

@@ -1,5 +1,6 @@
 // The offline drafts of one L/C file (menu command 2): a list loaded from a file or built by
-// adding drafts in the draft editor, changed, deleted and saved as a plain or encrypted L/C file.
+// adding drafts in the draft editor, copying a draft or importing an application workbook,
+// changed, deleted and saved as a plain or encrypted L/C file.
 // The list is never lost unasked: closing, loading another file or choosing a mode with unsaved
 // changes asks "OVPY078" (yes saves, no drops them, cancel keeps everything), and a save that
 // fails keeps the list and its changed state.
@@ -46,6 +47,8 @@ class TCreditPrepareFrm : public TTemplateFrm {
   void AddBtnClick(TObject* sender);
   void ModifyBtnClick(TObject* sender);
   void DeleteBtnClick(TObject* sender);
+  void CopyBtnClick(TObject* sender);
+  void ImportBtnClick(TObject* sender);
   void SaveBtnClick(TObject* sender);
   void PrintBtnClick(TObject* sender);
   void CreditLvSelectItem(TObject* sender, TListItem* item, bool selected);
@@ -58,6 +61,7 @@ class TCreditPrepareFrm : public TTemplateFrm {
   TOvComboBox* ModAlsCbx;
   TOvButton* ViewModeBtn;
   TOvButton* ViewLimitBtn;
+  TOvButton* ImportBtn;
   TOvButton* LoadBtn;
   TOvButton* SaveBtn;
   TOvListView* CreditLv;
@@ -65,6 +69,7 @@ class TCreditPrepareFrm : public TTemplateFrm {
   TOvButton* AddBtn;
   TOvButton* ModifyBtn;
   TOvButton* DeleteBtn;
+  TOvButton* CopyBtn;
   TOvButton* PrintBtn;
   TOvButton* HelpBtn;
   TOvButton* ExitBtn;
@@ -72,6 +77,7 @@ class TCreditPrepareFrm : public TTemplateFrm {
   TMenuItem* AddMnit;
   TMenuItem* ModifyMnit;
   TMenuItem* DeleteMnit;
+  TMenuItem* CopyMnit;
 
  private:
   void BuildControls();

@@ -13,6 +13,8 @@
 #include "credit/credit_test_env.h"
 #include "credit/draft_workbook.h"
 #include "credit/forms/credit_edit_form.h"
+#include "credit/forms/credit_import_form.h"
+#include "credit/forms/credit_prepare_form.h"
 #include "credit/forms/draft_files.h"
 #include "credit/forms/draft_row_checks.h"
 #include "credit/message_text.h"
@@ -20,6 +22,8 @@
 #include "finance/finance.h"
 #include "hostlink/bank_date.h"
 #include "toolkit/desktop.h"
+#include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/std_controls.h"
 
 namespace {
@@ -209,6 +213,102 @@ TEST_F(DraftWorkbookImportTest, AnEnglishSessionReadsEnglishCaptions) {
   EXPECT_EQ(book.drafts.size(), 1u);
   ASSERT_EQ(book.faults.size(), 1u);
   EXPECT_EQ(WorkbookFaultLine(book.faults[0]), "Row 3, L/C amount: " + MessageText("OVMF003"));
+}
+
+// The drafts form imports a workbook through its dialog: the rows that passed and those refused
+// are shown, and the drafts join the list, unsaved, only when the person accepts them.
+TEST_F(DraftWorkbookImportTest, TheDraftsFormAddsTheRowsThatPassedOnlyWhenAccepted) {
+  env_.host().SetStatus(1);
+  std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+  for (int answer : {mrCancel, mrOk}) {
+    desktop_.QueueFile(ExampleWorkbook());
+    desktop_.QueueModal([answer](TForm* shown) {
+      auto* dialog = dynamic_cast<TCreditImportFrm*>(shown);
+      if (dialog == nullptr) {
+        ADD_FAILURE() << "the import dialog expected, not " << shown->ClassName();
+        return mrCancel;
+      }
+      EXPECT_EQ(dialog->PassLv->ItemCount(), 2);
+      EXPECT_EQ(dialog->PassLv->Item(1)->SubItems().at(0), "KVRBOOK0002");
+      EXPECT_EQ(dialog->FaultLv->ItemCount(), 1);
+      EXPECT_EQ(dialog->FaultLv->Item(0)->Caption(), "4");
+      EXPECT_EQ(dialog->FaultLv->Item(0)->SubItems(),
+                (std::vector<std::string>{"KVRBOOK0003", "开证金额", MessageText("OVMF003")}));
+      EXPECT_EQ(dialog->NoteLb->Caption(), MessageText("OVCD438"));
+      PressControl(answer == mrOk ? *dialog->OkBtn : *dialog->CancelBtn);
+      return 0;
+    });
+    env_.host().ClearShownMessages();
+    ASSERT_TRUE(PressControl(*form->ImportBtn));
+    EXPECT_EQ(desktop_.PendingAnswers(), 0u);
+    if (answer == mrCancel) {
+      EXPECT_TRUE(form->Drafts().empty());
+      EXPECT_FALSE(form->Changed());
+      EXPECT_TRUE(env_.host().ShownMessages().empty());
+    }
+  }
+  ASSERT_EQ(form->Drafts().size(), 2u);
+  EXPECT_EQ(Field(form->Drafts()[0], "YURREF"), "KVRBOOK0001");
+  EXPECT_TRUE(form->Changed());
+  ASSERT_EQ(env_.host().ShownMessages().size(), 1u);
+  EXPECT_EQ(env_.host().ShownMessages()[0].text.substr(0, 7), "OVCD441");
+
+  // The same workbook again: its references are the list's now, every row is refused and there is
+  // nothing to accept.
+  desktop_.QueueFile(ExampleWorkbook());
+  desktop_.QueueModal([](TForm* shown) {
+    auto* dialog = dynamic_cast<TCreditImportFrm*>(shown);
+    EXPECT_FALSE(dialog->OkBtn->Enabled());
+    EXPECT_EQ(dialog->NoteLb->Caption(), MessageText("OVCD439"));
+    return mrCancel;
+  });
+  ASSERT_TRUE(PressControl(*form->ImportBtn));
+  EXPECT_EQ(form->Drafts().size(), 2u);
+
+  // A file that is no workbook is refused naming it, before any dialog.
+  const std::string text = env_.host().PathInRoot("not-a-book.xlsx");
+  std::ofstream(text) << "YURREF\n";
+  desktop_.QueueFile(text);
+  env_.host().ClearShownMessages();
+  const size_t dialogs = desktop_.ModalForms().size();
+  ASSERT_TRUE(PressControl(*form->ImportBtn));
+  EXPECT_EQ(desktop_.ModalForms().size(), dialogs);
+  ASSERT_EQ(env_.host().ShownMessages().size(), 1u);
+  EXPECT_EQ(env_.host().ShownMessages()[0].text.substr(0, 7), "OVCD412");
+  EXPECT_EQ(form->Drafts().size(), 2u);
+}
+
+TEST_F(DraftWorkbookImportTest, ACopiedDraftGetsANewReferenceAndTodayAndIsSelected) {
+  env_.host().SetStatus(1);
+  std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+  desktop_.QueueFile(ExampleWorkbook());
+  desktop_.QueueModal([](TForm* shown) {
+    PressControl(*dynamic_cast<TCreditImportFrm*>(shown)->OkBtn);
+    return 0;
+  });
+  ASSERT_TRUE(PressControl(*form->ImportBtn));
+  ASSERT_EQ(form->Drafts().size(), 2u);
+  EXPECT_FALSE(form->CopyBtn->Enabled()) << "no draft selected";
+  form->CreditLv->ClickItem(1);
+  EXPECT_TRUE(form->CopyMnit->Enabled());
+  env_.host().ClearShownMessages();
+  ASSERT_TRUE(PressControl(*form->CopyBtn));
+  form->CreditLv->ClickItem(1);
+  ASSERT_TRUE(PressControl(*form->CopyBtn));
+  ASSERT_EQ(form->Drafts().size(), 4u);
+  const Record& original = form->Drafts()[1];
+  const Record& first = form->Drafts()[2];
+  const Record& second = form->Drafts()[3];
+  EXPECT_EQ(Field(first, "YURREF").size(), 14u) << Field(first, "YURREF");
+  EXPECT_NE(Field(first, "YURREF"), Field(second, "YURREF"));
+  EXPECT_EQ(Field(first, "EPTDAT"), BankToday());
+  for (const char* key : {"BNFNAM", "TRSAMT", "EPRDAT", "DRFTIM", "DRFDAY", "ACCNBR"}) {
+    EXPECT_EQ(Field(first, key), Field(original, key)) << key;
+  }
+  EXPECT_EQ(form->CreditLv->ItemIndex(), 3) << "the copy selected";
+  EXPECT_TRUE(form->Changed());
+  ASSERT_EQ(env_.host().ShownMessages().size(), 2u);
+  EXPECT_EQ(env_.host().ShownMessages()[0].text.substr(0, 7), "OVCD440");
 }
 
 }  // namespace

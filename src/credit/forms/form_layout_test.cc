@@ -22,6 +22,7 @@
 #include "credit/forms/credit_bf_query_form.h"
 #include "credit/forms/credit_cancel_form.h"
 #include "credit/forms/credit_edit_form.h"
+#include "credit/forms/credit_import_form.h"
 #include "credit/forms/credit_prepare_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/credit_query_form.h"
@@ -65,6 +66,7 @@ TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
   Records drafts;
   Records items;
   TemplateStore templates(*g_Finance, ModuleTemplatePath());
+  DraftWorkbook workbook;
   const std::function<TForm*()> creators[] = {
       [] { return NewForm<TBeneficiaryEditFrm>(); },
       [] { return NewForm<TCreditPrepareFrm>(); },
@@ -83,6 +85,7 @@ TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
       [] { return NewForm<TCheckBenefInfoFrm>(); },
       [] { return NewForm<TCreditTplNameFrm>(); },
       [&templates] { return NewForm<TCreditTplListFrm>(templates); },
+      [&workbook] { return NewForm<TCreditImportFrm>(workbook); },
   };
   for (const char* language : {"", "English"}) {
     env_.UseLanguage(language);

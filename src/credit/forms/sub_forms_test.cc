@@ -14,6 +14,7 @@
 #include "credit/credit_test_env.h"
 #include "credit/forms/credit_batch_result_form.h"
 #include "credit/forms/credit_edit_form.h"
+#include "credit/forms/credit_import_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/credit_tpl_list_form.h"
 #include "credit/forms/credit_tpl_name_form.h"
@@ -30,6 +31,7 @@ class SubFormsTest : public ::testing::Test {
   TScriptedDesktop desktop_;
   Records drafts_;
   TemplateStore templates_{*g_Finance, ModuleTemplatePath()};
+  DraftWorkbook workbook_;
 };
 
 TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
@@ -53,8 +55,10 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
        "Check Beneficiary Records", "101409"},
       {"TCreditTplNameFrm", [] { return NewForm<TCreditTplNameFrm>(); }, "模板名称",
        "Template Name", "101102"},
-      {"TCreditTplListFrm", [this] { return NewForm<TCreditTplListFrm>(templates_); },
-       "从模板填写", "Fill from Template", "101103"},
+      {"TCreditTplListFrm", [this] { return NewForm<TCreditTplListFrm>(templates_); }, "从模板填写",
+       "Fill from Template", "101103"},
+      {"TCreditImportFrm", [this] { return NewForm<TCreditImportFrm>(workbook_); }, "导入工作簿",
+       "Import Workbook", "101203"},
   };
   for (const char* language : {"", "English"}) {
     env_.UseLanguage(language);
@@ -86,6 +90,9 @@ TEST_F(SubFormsTest, ListsNameTheirColumnsInTheUsersLanguage) {
       {[this] { return NewForm<TCreditTplListFrm>(templates_); },
        "TemplateLv",
        {"Template name", "Beneficiary name", "Last used"}},
+      {[this] { return NewForm<TCreditImportFrm>(workbook_); },
+       "FaultLv",
+       {"Row", "Business reference", "Field", "Reason"}},
   };
   env_.UseLanguage("English");
   for (const Case& c : cases) {
