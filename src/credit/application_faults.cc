@@ -64,9 +64,11 @@ std::string WithoutAccelerator(const std::string& caption) {
 
 class Captions {
  public:
-  Captions() {
+  // The captions in `charset`; in the user's language when it is 0.
+  explicit Captions(int charset) {
     try {
-      strings_ = LoadControlStrings(kCaptionForm);
+      strings_ = charset == 0 ? LoadControlStrings(kCaptionForm)
+                              : LoadControlStrings(charset, kCaptionForm);
     } catch (const std::exception&) {
       strings_.clear();  // without the resources the key names the field
     }
@@ -178,9 +180,13 @@ bool IsPermittedBeneficiary(const std::string& name, const std::string& account,
 std::string ApplicationFieldControl(const std::string& key) { return ControlOfKey(key); }
 
 std::string ApplicationFieldCaption(const std::string& key) {
+  return ApplicationFieldCaption(key, 0);
+}
+
+std::string ApplicationFieldCaption(const std::string& key, int charset) {
   std::string control = ControlOfKey(key);
   if (control.empty()) return key;
-  Captions captions;
+  Captions captions(charset);
   std::string named_by = control;
   for (const KeyControl& entry : kNamedBy) {
     if (control == entry.key) named_by = entry.control;

@@ -50,6 +50,8 @@ std::string ApplicationFieldControl(const std::string& key);
 // alone is shared by several boxes), else the caption of its box or button; the key itself when
 // none is known. Never raises.
 std::string ApplicationFieldCaption(const std::string& key);
+// The same in the character set `charset` (936, 950, 437) whatever the user's language.
+std::string ApplicationFieldCaption(const std::string& key, int charset);
 
 // The message of `fault` as the message service takes it: the code, and for "OVCD246" and
 // "OVMF150" the field's caption as parameter ("OVCD246  ;货物描述").

@@ -51,11 +51,26 @@ std::string Params(const std::string& code, const std::vector<std::string>& para
   return text;
 }
 
-// The captions of the application form's controls in the user's language, by control name.
-std::map<std::string, std::string> ControlCaptions() {
+// An English session also reads a workbook whose captions are the Chinese base texts, as the
+// example client's workbook has them.
+constexpr int kEnglishCharset = 437;
+constexpr int kChineseCharset = 936;
+
+bool EnglishSession() {
+  try {
+    return GetCurrentCharset() == kEnglishCharset;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The captions of the application form's controls in `charset` (the user's language when 0), by
+// control name.
+std::map<std::string, std::string> ControlCaptions(int charset = 0) {
   std::map<std::string, std::string> captions;
   try {
-    for (const ControlString& string : LoadControlStrings(kCaptionForm)) {
+    for (const ControlString& string : charset == 0 ? LoadControlStrings(kCaptionForm)
+                                                    : LoadControlStrings(charset, kCaptionForm)) {
       if (string.property == "Caption") captions[string.control] = TrimBlanks(string.content);
     }
   } catch (const std::exception&) {
@@ -82,6 +97,7 @@ class Columns {
         }
       }
     }
+    if (EnglishSession()) AddChineseCaptions();
   }
 
   // The column a header names (by caption, or by key in any ASCII case); null when none.
@@ -116,6 +132,24 @@ class Columns {
   }
 
  private:
+  // The Chinese captions of the columns and options, where the user's language names none alike.
+  void AddChineseCaptions() {
+    std::map<std::string, std::string> controls = ControlCaptions(kChineseCharset);
+    for (const WorkbookColumn& column : kWorkbookColumns) {
+      if (column.kind == CellKind::kDerived) continue;
+      by_header_.emplace(column.caption != nullptr
+                             ? std::string(column.caption)
+                             : ApplicationFieldCaption(column.key, kChineseCharset),
+                         &column);
+      for (const CellOption& option : column.options) {
+        auto caption = controls.find(option.control);
+        if (caption != controls.end() && !caption->second.empty()) {
+          options_[column.key].emplace(caption->second, option.code);
+        }
+      }
+    }
+  }
+
   std::map<std::string, const WorkbookColumn*> by_header_;
   std::map<std::string, std::string> captions_;
   std::map<std::string, std::map<std::string, std::string>> options_;

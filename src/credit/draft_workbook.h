@@ -1,6 +1,6 @@
 // Applications prepared in a workbook (".xlsx"), read into offline drafts: one row per application,
 // the first row naming the fields by their captions in the user's language or by their record
-// keys. Every row passes the checks the draft editor runs when it saves a draft; the rows that
+// keys (an English session also reads the Chinese captions, as the example workbook has them). Every row passes the checks the draft editor runs when it saves a draft; the rows that
 // fail are listed with their row number, field and reason. Reading changes nothing: the drafts
 // of the rows that passed are handed back for the person to accept.
 #ifndef OV_CREDIT_DRAFT_WORKBOOK_H_

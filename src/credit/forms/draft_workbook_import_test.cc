@@ -215,6 +215,18 @@ TEST_F(DraftWorkbookImportTest, AnEnglishSessionReadsEnglishCaptions) {
   EXPECT_EQ(WorkbookFaultLine(book.faults[0]), "Row 3, L/C amount: " + MessageText("OVMF003"));
 }
 
+// A workbook written with the Chinese captions, as the example client's, reads in an English
+// session too, its faults named in English.
+TEST_F(DraftWorkbookImportTest, AnEnglishSessionReadsTheChineseCaptionsOfTheExampleWorkbook) {
+  env_.UseLanguage("English");
+  DraftWorkbook book = Import(ExampleWorkbook());
+  ASSERT_EQ(book.drafts.size(), 2u) << testing::PrintToString(Faults(book));
+  EXPECT_EQ(book.drafts[1].at("DFRTYP"), "2") << "an option by its Chinese caption";
+  EXPECT_EQ(book.drafts[0].at("DRFTIM"), "ST");
+  ASSERT_EQ(book.faults.size(), 1u);
+  EXPECT_EQ(WorkbookFaultLine(book.faults[0]), "Row 4, L/C amount: " + MessageText("OVMF003"));
+}
+
 // The drafts form imports a workbook through its dialog: the rows that passed and those refused
 // are shown, and the drafts join the list, unsaved, only when the person accepts them.
 TEST_F(DraftWorkbookImportTest, TheDraftsFormAddsTheRowsThatPassedOnlyWhenAccepted) {
