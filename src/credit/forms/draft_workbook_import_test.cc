@@ -77,7 +77,7 @@ class DraftWorkbookImportTest : public ::testing::Test {
   }
   // The example client's workbook as staged (the literal is GBK, like the module's paths).
   static std::string ExampleWorkbook() {
-    return OvUtf8ToAnsi(HostEnv::StageBin() + "/../examples/Client/Pay/") + "示例信用证申请表.xlsx";
+    return OvUtf8ToAnsi(HostEnv::StageBin() + "/../examples/Client/Pay/") + "示例草稿.xlsx";
   }
   std::vector<std::string> Header() {
     std::vector<std::string> header;
