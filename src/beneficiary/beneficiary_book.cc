@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "refdata/field_rules.h"
+#include "resources/data_text.h"
 
 const BeneficiaryField kBeneficiaryFields[] = {
     {"CRTSQN", 20}, {"CRTNAM", 58}, {"CRTACC", 35}, {"CRTBNK", 58}, {"CRTPVC", 20},
@@ -64,8 +66,15 @@ std::string NextBeneficiaryNumber(const Records& records) {
 }
 
 bool ProvinceNeedsCity(const std::string& province) {
+  // The names are GBK; a Traditional Chinese session's province is Big5.
+  std::string gbk = province;
+  try {
+    gbk = UserTextToGbk(province);
+  } catch (const std::exception&) {
+    // Without the conversion tables the text is compared as it stands.
+  }
   for (const char* name : kProvincesWithoutCity) {
-    if (province == name) return false;
+    if (gbk == name) return false;
   }
   return true;
 }

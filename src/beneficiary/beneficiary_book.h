@@ -32,8 +32,8 @@ enum class BookMode { kBrowse = 0, kAdd = 1, kModify = 2, kCorrect = 3 };
 std::string NextBeneficiaryNumber(const Records& records);
 
 // False for the municipalities and special regions ("北京市", "上海市", "重庆市", "天津市",
-// "香港特别行政区", "澳门特别行政区", compared byte-wise in GBK); every other province, the
-// empty one included, needs a city.
+// "香港特别行政区", "澳门特别行政区", compared byte-wise in GBK, `province` being in the user's code
+// page); every other province, the empty one included, needs a city.
 bool ProvinceNeedsCity(const std::string& province);
 
 // The outcome of accepting a record: the message to show (a code, with its parameters after

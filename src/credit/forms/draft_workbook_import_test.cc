@@ -215,6 +215,16 @@ TEST_F(DraftWorkbookImportTest, AnEnglishSessionReadsEnglishCaptions) {
   EXPECT_EQ(WorkbookFaultLine(book.faults[0]), "Row 3, L/C amount: " + MessageText("OVMF003"));
 }
 
+// A Traditional Chinese session reads the workbook's text in Big5, and a municipality (the second
+// row's "上海市") still needs no city.
+TEST_F(DraftWorkbookImportTest, ATraditionalSessionReadsTheExampleWorkbookAlike) {
+  env_.UseLanguage("繁體中文");
+  DraftWorkbook book = Import(ExampleWorkbook());
+  EXPECT_EQ(book.draft_rows, (std::vector<int>{2, 3})) << testing::PrintToString(Faults(book));
+  ASSERT_EQ(book.faults.size(), 1u);
+  EXPECT_EQ(book.faults[0].row, 4);
+}
+
 // A workbook written with the Chinese captions, as the example client's, reads in an English
 // session too, its faults named in English.
 TEST_F(DraftWorkbookImportTest, AnEnglishSessionReadsTheChineseCaptionsOfTheExampleWorkbook) {
