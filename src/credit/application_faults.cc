@@ -12,20 +12,53 @@
 #include "refdata/sys_property.h"
 #include "resources/resource_service.h"
 
+// clang-format off
+const KeyControl kApplicationKeys[] = {
+    {"FCLNBR", "edFCLNBR"},                   {"YURREF", "YurRefEd"},
+    {"EPRDAT", "ValidDateEd"},                {"PLCPST", "ValidAddrEd"},
+    {"ACCNBR", "AAccountCbx"},                {"CCYNBR", "AAccountCbx"},
+    {"ACCBBK", "AAccountCbx"},                {"APPADR", "AAddrEd"},
+    {"APPPST", "APostEd"},                    {"BNFNAM", "BNameEd"},
+    {"BNFSQN", "RVSNEd"},                     {"BNFPVC", "BPvcCbx"},
+    {"BNFCTY", "BCtyCbx"},                    {"BNFDTR", "BDtrEd"},
+    {"BNFPST", "BPostEd"},                    {"BNFADR", "BDtrEd"},
+    {"BNFACC", "BAccountEd"},                 {"BNFBNK", "BBankEd"},
+    {"CTYCOD", "BCtyCbx"},                    {"EPTDAT", "EptDatEd"},
+    {"EPTTIM", "EptTimEd"},                   {"SHPFRM", "BeginAddrEd"},
+    {"TRNSPT", "EndAddrEd"},                  {"LTTSHP", "LastDateEd"},
+    {"CTRNBR", "ConNoEd"},                    {"GDS", "DescribleMo"},
+    {"PRDPRS", "BillDateEd"},                 {"TRSAMT", "AMTSEd"},
+    {"MGLAMT", "SEAMEd"},                     {"PRTSHP", "AgreeBatchChk"},
+    {"TRNSHP", "AgreeTransferChk"},           {"DRFTIM", "CheckBoxyf"},
+    {"AVLTYP", "CheckBoxyf"},                 {"DFRTYP", "BillDelayDateRbtn"},
+    {"DRFDAY", "BillDelayEd"},                {"SPCDAT", "SpecialDateEd"},
+    {"INVOICE", "CheckBox1"},                 {"SEA", "CheckBox2"},
+    {"LADINGORIGINAL", "LadingOriginalEd"},   {"LADINGDUPLICATE", "LadingDuplicateEd"},
+    {"LADINGCONSIGNEE", "LadingConsigneeEd"}, {"LADINGFEE", "RadioButton203"},
+    {"AIR", "AirConsigneeEd"},                {"AIRFEE", "RadioButton301"},
+    {"RAIL", "CheckBox4"},                    {"RAILCONSIGNEE", "RailConsigneeEd"},
+    {"RAILFEE", "RadioButton403"},            {"POSTAL", "PostalConsigneeEd"},
+    {"POSTALANCE", "edOriginaMail"},          {"POSTALDUP", "edDuplicateMail"},
+    {"CARGO", "cargoConsigneeEd"},            {"CARGOANCE", "edOriginaCargo"},
+    {"CARGODUP", "edDuplicateCargo"},         {"INSURANCE", "insuranceOriginalEd"},
+    {"INSURDUP", "insuranceDuplicateEd"},     {"INSURAMT", "insuranceAmtEd"},
+    {"INSURTRYE", "insuranceTypeEd"},         {"ENCASEMENT", "encasementEd"},
+    {"OTHERBILL", "OtherBillEd"},             {"ATDDAYS", "DaysEd"},
+    {"CARGOFLAG", "CheckBox11"},              {"CRTAMTFLAG", "OvCheckBox1"},
+    {"UPDOWNFLOAT", "FloatEd"},               {"UPFLOAT", "edUpFloat"},
+    {"ATDFLOAT", "edDownFloat"},              {"INVOICEFLAG", "OvCheckBox2"},
+    {"NTC", "OtherEd"},                       {"CTTNAM", "PersonEd"},
+    {"CTTTEL", "TelEd"},                      {"NTFCH1", "CrtEmlEd"},
+    {"NTFCH2", "CrtMobEd"},
+};
+// clang-format on
+
+const size_t kApplicationKeyCount = sizeof kApplicationKeys / sizeof kApplicationKeys[0];
+
 namespace {
 
 // The form whose control strings name the fields.
 const char kCaptionForm[] = "TCreditApplyForm";
-
-// Keys composed from several controls, or filled from a box, and the control a person corrects.
-struct KeyControl {
-  const char* key;
-  const char* control;
-};
-const KeyControl kKeyControls[] = {
-    {"BNFADR", "BDtrEd"},      {"CTYCOD", "BCtyCbx"},     {"ACCNBR", "AAccountCbx"},
-    {"CCYNBR", "AAccountCbx"}, {"ACCBBK", "AAccountCbx"},
-};
 
 // Controls whose label several document boxes share ("正本", "收货人"): their box comes first.
 struct BoxOf {
@@ -40,11 +73,22 @@ const BoxOf kBoxes[] = {
     {"insuranceDuplicateEd", "CheckBox7"},
 };
 
-// Controls without a label of their own and the control whose caption names them.
+// Controls named by another control's caption: those without a label of their own, and the
+// first field of a document box, which the box's caption names alone.
 const KeyControl kNamedBy[] = {
-    {"FloatEd", "OvCheckBox3"},         {"BillDelayEd", "BillDelayDateRbtn"},
-    {"BillSubmitEd", "BillSubmitRbtn"}, {"SpecialDateEd", "SpecialDateRbtn"},
+    {"FloatEd", "OvCheckBox3"},
+    {"BillDelayEd", "BillDelayDateRbtn"},
+    {"BillSubmitEd", "BillSubmitRbtn"},
+    {"SpecialDateEd", "SpecialDateRbtn"},
     {"EptTimEd", "EptDatEd"},
+    {"AirConsigneeEd", "CheckBox3"},
+    {"PostalConsigneeEd", "CheckBox5"},
+    {"cargoConsigneeEd", "CheckBox6"},
+    {"insuranceOriginalEd", "CheckBox7"},
+    {"encasementEd", "CheckBox8"},
+    {"OtherBillEd", "CheckBox9"},
+    {"DaysEd", "CheckBox10"},
+    {"OtherEd", "CheckBox12"},
 };
 
 // "删除(&D)" -> "删除", "&Add" -> "Add", "A && B" -> "A & B".
@@ -90,14 +134,6 @@ class Captions {
   }
   std::vector<ControlString> strings_;
 };
-
-std::string ControlOfKey(const std::string& key) {
-  for (const KeyControl& entry : kKeyControls) {
-    if (key == entry.key) return entry.control;
-  }
-  const ApplicationField* field = FindApplicationField(key);
-  return field != nullptr ? field->control : "";
-}
 
 // An amount above zero (or, with `allow_zero`, not below it); a text that is no amount fails.
 bool AmountHolds(const std::string& amount, bool allow_zero) {
@@ -177,14 +213,19 @@ bool IsPermittedBeneficiary(const std::string& name, const std::string& account,
   return false;
 }
 
-std::string ApplicationFieldControl(const std::string& key) { return ControlOfKey(key); }
+std::string ApplicationFieldControl(const std::string& key) {
+  for (const KeyControl& entry : kApplicationKeys) {
+    if (key == entry.key) return entry.control;
+  }
+  return "";
+}
 
 std::string ApplicationFieldCaption(const std::string& key) {
   return ApplicationFieldCaption(key, 0);
 }
 
 std::string ApplicationFieldCaption(const std::string& key, int charset) {
-  std::string control = ControlOfKey(key);
+  std::string control = ApplicationFieldControl(key);
   if (control.empty()) return key;
   Captions captions(charset);
   std::string named_by = control;

@@ -6,6 +6,7 @@
 #ifndef OV_CREDIT_APPLICATION_FAULTS_H_
 #define OV_CREDIT_APPLICATION_FAULTS_H_
 
+#include <cstddef>
 #include <string>
 
 #include "base/record.h"
@@ -40,9 +41,19 @@ bool CityNotOfProvince(const std::string& province, const std::string& city);
 bool IsPermittedBeneficiary(const std::string& name, const std::string& account,
                             const Records& permitted);
 
-// The control a person corrects the field of record key `key` in, as the application record's
-// table names it (a composed key: the control it is composed from that can hold the fault); ""
-// when none.
+// Each key the application form fills, in filling order, with the control that holds it as the
+// pages' table kApplicationControls (credit/forms) has it; a key the pages compose (the account
+// entry's, BNFADR, CTYCOD) or choose by buttons (payment kind, document kinds, freight) with the
+// control a person corrects it in. The routines cannot see the pages' table; the pages' tests
+// hold the two to each other.
+struct KeyControl {
+  const char* key;
+  const char* control;
+};
+extern const KeyControl kApplicationKeys[];
+extern const size_t kApplicationKeyCount;
+
+// The control of record key `key` in kApplicationKeys; "" when the form does not fill it.
 std::string ApplicationFieldControl(const std::string& key);
 
 // The caption of the field of record key `key` as the application form shows it, in the user's

@@ -3,37 +3,19 @@
 // renderings read.
 //
 // All values are text: dates "yyyymmdd", amounts normalised two-decimal text (NormalizeAmount),
-// flags "Y"/"N". A key a form leaves out is absent, not empty. kApplicationFields lists the keys
-// the application form fills, in filling order, with the control and its input width; the keys
-// after it are added outside the form.
+// flags "Y"/"N". A key a form leaves out is absent, not empty. The keys the application form fills
+// come first, in filling order; the pages' table kApplicationControls
+// (credit/forms/application_pages_table.cc) gives the control, length, text type, exit check and
+// mapping of each; the keys after them are added outside the form.
 #ifndef OV_CREDIT_APPLICATION_RECORD_H_
 #define OV_CREDIT_APPLICATION_RECORD_H_
-
-#include <cstddef>
-#include <map>
-#include <string>
 
 // Business code of the domestic L/C application, the BUSCOD of every request of the module.
 extern const char kLcBusCod[];  // "N05010"
 
-// One key the application form fills: its meaning, the control it comes from and that control's
-// maximum input length in bytes (0 when the control has none). A composed key names no control.
-struct ApplicationField {
-  const char* key;
-  const char* meaning;
-  const char* control;
-  int width;
-};
-
-extern const ApplicationField kApplicationFields[];
-extern const size_t kApplicationFieldCount;
-
-// The field of `key`, or null when the form does not fill it.
-const ApplicationField* FindApplicationField(const std::string& key);
-
 namespace lc_key {
 
-// Filled by the application form (see kApplicationFields for controls and widths).
+// Filled by the application form (kApplicationControls gives controls and lengths).
 constexpr char kFclnbr[] = "FCLNBR";    // credit facility number
 constexpr char kYurref[] = "YURREF";    // business reference; matches answers to applications
 constexpr char kEprdat[] = "EPRDAT";    // expiry date

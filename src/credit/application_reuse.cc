@@ -4,7 +4,7 @@
 #include "credit/application_record.h"
 #include "credit/message_text.h"
 
-// Every key of kApplicationFields, in its order. The copy takes all but the reference and the
+// Every key of kApplicationKeys, in its order. The copy takes all but the reference and the
 // dates; the template also leaves out the amounts (L/C amount, margin, insured amount), which
 // differ from one L/C to the next.
 // clang-format off

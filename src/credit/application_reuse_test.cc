@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/ov_exception.h"
+#include "credit/application_faults.h"
 #include "credit/application_record.h"
 #include "credit/contents_document.h"
 #include "credit/credit_test_env.h"
@@ -73,9 +74,9 @@ TEST_F(ApplicationReuseTest, TheTableNamesEveryKeyOfTheApplicationRecordOnce) {
   std::set<std::string> table;
   for (size_t i = 0; i < kReuseKeyCount; ++i) {
     EXPECT_TRUE(table.insert(kReuseKeys[i].key).second) << kReuseKeys[i].key << " twice";
-    EXPECT_NE(FindApplicationField(kReuseKeys[i].key), nullptr) << kReuseKeys[i].key;
+    EXPECT_NE(ApplicationFieldControl(kReuseKeys[i].key), "") << kReuseKeys[i].key;
   }
-  EXPECT_EQ(table.size(), kApplicationFieldCount);
+  EXPECT_EQ(table.size(), kApplicationKeyCount);
 }
 
 TEST_F(ApplicationReuseTest, ACopyKeepsTheTermsAndLeavesReferenceDatesAndAttachmentsEmpty) {

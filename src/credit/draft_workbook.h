@@ -54,7 +54,7 @@ struct WorkbookColumn {
   std::vector<CellOption> options;
 };
 
-// Every key of the draft record, in the order of the application record's table.
+// Every key of the draft record, in the order of kApplicationKeys.
 extern const std::vector<WorkbookColumn> kWorkbookColumns;
 
 // The caption of the column of `key` in the user's language; the key when none is known.

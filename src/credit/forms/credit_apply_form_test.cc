@@ -9,12 +9,15 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "beneficiary/local_info_store.h"
+#include "credit/application_faults.h"
 #include "credit/credit_test_env.h"
+#include "credit/forms/application_pages.h"
 #include "credit/submission_checks.h"
 #include "hostlink/bank_date.h"
 #include "toolkit/button_control.h"
@@ -384,6 +387,20 @@ TEST_F(CreditApplyFormTest, ARefusedApplicationKeepsEverythingTyped) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(env_.host().ShownMessages()[0].text.find("最迟"), std::string::npos);
   EXPECT_EQ(form_->Pages().ReadInput().values, before.values) << "after the bank's answer";
+}
+
+// The routines name a field by the control kApplicationKeys gives (they cannot see the pages'
+// table): every key the pages fill has its control there, and every control named is the pages'.
+TEST(ApplicationKeysTest, NameTheControlsThePagesFillEachKeyFrom) {
+  std::set<std::string> pages;
+  for (const ApplicationControl& control : ApplicationControls()) {
+    pages.insert(control.row.name);
+    if (*control.key == '\0') continue;
+    EXPECT_EQ(ApplicationFieldControl(control.key), control.row.name) << control.key;
+  }
+  for (size_t i = 0; i < kApplicationKeyCount; ++i) {
+    EXPECT_EQ(pages.count(kApplicationKeys[i].control), 1u) << kApplicationKeys[i].key;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "beneficiary/local_info_store.h"
+#include "credit/application_faults.h"
 #include "credit/application_record.h"
 #include "credit/credit_test_env.h"
 #include "credit/forms/credit_batch_form.h"
@@ -422,8 +423,8 @@ TEST_F(DraftEditorTest, EveryFieldOfADraftShowsAndReadsBackUnchanged) {
   editor_.reset(NewForm<TCreditEditFrm>(drafts_, 0));
 
   Record read = editor_->Pages().ReadRecord();
-  for (size_t i = 0; i < kApplicationFieldCount; ++i) {
-    const char* key = kApplicationFields[i].key;
+  for (size_t i = 0; i < kApplicationKeyCount; ++i) {
+    const char* key = kApplicationKeys[i].key;
     EXPECT_EQ(Field(read, key), Field(full, key)) << key;
   }
   EXPECT_FALSE(editor_->Edited());
