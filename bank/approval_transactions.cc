@@ -1,14 +1,12 @@
 // NTWAULCA, NTWCLLCA, NTPRCLCA and NTQBSHST: the approver's and the withdrawer's lists, the
 // decision (approve, refuse, withdraw) and the flow history.
-#include <cstdlib>
-
+#include "bank/application_lists.h"
 #include "bank/lc_transactions.h"
 #include "bank/paging.h"
 
 namespace ovbank {
 namespace {
 
-const char kAnyOperator[] = "******************************";
 // Channel code of every step the simulator records: internet banking ("NCOPRCHN" code 0).
 const char kInternetBankingChannel[] = "0";
 
@@ -21,86 +19,25 @@ bool MayBeWithdrawn(const std::string& reqsts) {
   return reqsts == "OPR" || reqsts == "AUT" || reqsts == "NTE";
 }
 
-std::string FieldOf(const Record& record, const std::string& key) {
-  auto found = record.find(key);
-  return found == record.end() ? "" : found->second;
-}
-
-// An amount condition; an empty one does not restrict. Refuses a text that is not a number.
-bool ParseAmount(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') throw BankRefusal("CSLC010 金额条件无效：" + text);
-  return true;
-}
-
-struct ListFilter {
-  std::string begin, end, date_flag, operator_login;
-  bool has_min = false, has_max = false;
-  double min = 0, max = 0;
-
-  explicit ListFilter(TIniPlus& request) {
-    begin = request.GetField("NTAUTLCAX1", "BGNDAT", 0);
-    end = request.GetField("NTAUTLCAX1", "ENDDAT", 0);
-    date_flag = request.GetField("NTAUTLCAX1", "DATFLG", 0);
-    operator_login = request.GetField("NTAUTLCAX1", "OPRLGN", 0);
-    has_min = ParseAmount(request.GetField("NTAUTLCAX1", "MINAMT", 0), &min);
-    has_max = ParseAmount(request.GetField("NTAUTLCAX1", "MAXAMT", 0), &max);
-    if (!date_flag.empty() && date_flag != "A" && date_flag != "B") {
-      throw BankRefusal("CSLC011 日期类型无效：" + date_flag);
-    }
-  }
-
-  bool Accepts(const Application& app) const {
-    // "A": the date the application reached the bank; "B": the expected processing date.
-    std::string date = date_flag == "B" ? FieldOf(app.fields, "EPTDAT") : app.crtdat;
-    if (!begin.empty() && date < begin) return false;
-    if (!end.empty() && date > end) return false;
-    double amount = std::strtod(FieldOf(app.fields, "TRSAMT").c_str(), nullptr);
-    if (has_min && amount < min) return false;
-    if (has_max && amount > max) return false;
-    return operator_login.empty() || operator_login == kAnyOperator ||
-           operator_login == app.oprlgn;
-  }
-};
-
-Record ListRow(const Application& app) {
-  Record row;
-  for (const char* key : {"EPTDAT", "EPTTIM", "TRSAMT", "ACCNBR", "CCYNBR", "ACCBBK", "BNFNAM",
-                          "BNFACC", "ATHFLG", "EPRDAT"}) {
-    row[key] = FieldOf(app.fields, key);
-  }
-  if (row["ATHFLG"].empty()) row["ATHFLG"] = "N";
-  row["REQNBR"] = app.reqnbr;
-  row["YURREF"] = app.yurref;
-  row["BUSMOD"] = app.busmod;
-  row["OPRLGN"] = app.oprlgn;
-  row["OPRDAT"] = app.crtdat;
-  row["REQSTS"] = app.reqsts;
-  row["RTNFLG"] = app.rtnflg;
-  return row;
-}
-
 void ListWaiting(TIniPlus& request, BankCall& call, TIniPlus& answer) {
-  ListFilter filter(request);
+  ListFilter filter(request, "NTAUTLCAX1", {"", "A", "B"});
   AnswerApplicationPage(
       request, call.state, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false},
       [&](const Application& app, Record* row) {
         if (!WaitsForApproval(app.reqsts) || !filter.Accepts(app)) return false;
-        *row = ListRow(app);
+        *row = ApplicationListRow(app);
         return true;
       },
       answer);
 }
 
 void ListWithdrawable(TIniPlus& request, BankCall& call, TIniPlus& answer) {
-  ListFilter filter(request);
+  ListFilter filter(request, "NTAUTLCAX1", {"", "A", "B"});
   AnswerApplicationPage(
       request, call.state, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false},
       [&](const Application& app, Record* row) {
         if (!MayBeWithdrawn(app.reqsts) || !filter.Accepts(app)) return false;
-        *row = ListRow(app);
+        *row = ApplicationListRow(app);
         return true;
       },
       answer);

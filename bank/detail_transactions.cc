@@ -4,11 +4,6 @@
 namespace ovbank {
 namespace {
 
-std::string FieldOf(const Record& record, const std::string& key) {
-  auto found = record.find(key);
-  return found == record.end() ? "" : found->second;
-}
-
 // The name of the holder of account `accnbr`; "" for an account the bank does not keep.
 std::string HolderOf(BankState& state, const std::string& accnbr) {
   for (const Account& account : state.Accounts()) {

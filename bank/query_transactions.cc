@@ -1,32 +1,16 @@
 // NTQRYLCA, NTQACLST, NTQRYLCB and NTLCBINF: the applicant's query, the company's accounts, the
 // L/Cs in the company's favour and the beneficiary's view of an issued L/C.
-#include <cstdlib>
 #include <set>
 
+#include "bank/application_lists.h"
 #include "bank/lc_transactions.h"
 #include "bank/paging.h"
 
 namespace ovbank {
 namespace {
 
-const char kAnyOperator[] = "******************************";
-
-std::string FieldOf(const Record& record, const std::string& key) {
-  auto found = record.find(key);
-  return found == record.end() ? "" : found->second;
-}
-
 bool Any(const std::string& condition) {
   return condition.empty() || condition.find_first_not_of('*') == std::string::npos;
-}
-
-// An amount condition; an empty one does not restrict. Refuses a text that is not a number.
-bool ParseAmount(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') throw BankRefusal("CSLC010 金额条件无效：" + text);
-  return true;
 }
 
 // The business state the lists report: "F" once the L/C is issued, "P" while in process.
@@ -46,71 +30,23 @@ bool StateIn(const std::string& states, const std::string& reqsts) {
   return false;
 }
 
-// The conditions of a list request: dates of the type asked for, amounts, operator.
-struct DateAmountFilter {
-  std::string begin, end, date_flag, operator_login;
-  bool has_min = false, has_max = false;
-  double min = 0, max = 0;
-
-  DateAmountFilter(TIniPlus& request, const std::string& section,
-                   const std::set<std::string>& date_flags) {
-    begin = request.GetField(section, "BGNDAT", 0);
-    end = request.GetField(section, "ENDDAT", 0);
-    date_flag = request.GetField(section, "DATFLG", 0);
-    operator_login = request.GetField(section, "OPRLGN", 0);
-    has_min = ParseAmount(request.GetField(section, "MINAMT", 0), &min);
-    has_max = ParseAmount(request.GetField(section, "MAXAMT", 0), &max);
-    if (date_flags.count(date_flag) == 0) throw BankRefusal("CSLC011 日期类型无效：" + date_flag);
-  }
-
-  // "A" the date the application reached the bank, "B" the expected date, "C" the issuance
-  // date, "O" the date the L/C was advised to the beneficiary.
-  std::string DateOf(const Application& app) const {
-    if (date_flag == "B") return FieldOf(app.fields, "EPTDAT");
-    if (date_flag == "C") return FieldOf(app.fields, "ISSDAT");
-    if (date_flag == "O") return FieldOf(app.fields, "ADVDAT");
-    return app.crtdat;
-  }
-
-  bool Accepts(const Application& app) const {
-    std::string date = DateOf(app);
-    if (!begin.empty() && date < begin) return false;
-    if (!end.empty() && date > end) return false;
-    double amount = std::strtod(FieldOf(app.fields, "TRSAMT").c_str(), nullptr);
-    if (has_min && amount < min) return false;
-    if (has_max && amount > max) return false;
-    return operator_login.empty() || operator_login == kAnyOperator ||
-           operator_login == app.oprlgn;
-  }
-};
-
 std::set<std::string> CompanyAccounts(BankState& state) {
   std::set<std::string> accounts;
   for (const Account& account : state.Accounts()) accounts.insert(account.accnbr);
   return accounts;
 }
 
+// The list row with the applicant, the L/C number and the business state.
 Record ListRow(const Application& app) {
-  Record row;
-  for (const char* key : {"EPTDAT", "EPTTIM", "TRSAMT", "ACCNBR", "CCYNBR", "ACCBBK", "BNFNAM",
-                          "BNFACC", "ATHFLG", "EPRDAT", "APPNAM"}) {
-    row[key] = FieldOf(app.fields, key);
-  }
-  if (row["ATHFLG"].empty()) row["ATHFLG"] = "N";
-  row["REQNBR"] = app.reqnbr;
-  row["YURREF"] = app.yurref;
-  row["BUSMOD"] = app.busmod;
-  row["OPRLGN"] = app.oprlgn;
-  row["OPRDAT"] = app.crtdat;
-  row["REQSTS"] = app.reqsts;
-  row["RTNFLG"] = app.rtnflg;
+  Record row = ApplicationListRow(app);
+  row["APPNAM"] = FieldOf(app.fields, "APPNAM");
   row["LCCNBR"] = app.lccnbr;
   row["BUSSTS"] = BusinessState(app);
   return row;
 }
 
 void QueryApplications(TIniPlus& request, BankCall& call, TIniPlus& answer) {
-  DateAmountFilter filter(request, "NTQRYLCAX1", {"", "A", "B", "C"});
+  ListFilter filter(request, "NTQRYLCAX1", {"", "A", "B", "C"});
   std::string states = request.GetField("NTQRYLCAX1", "AUTSTR", 0);
   std::string flags = request.GetField("NTQRYLCAX1", "RTNSTR", 0);
   std::string business = request.GetField("NTQRYLCAX1", "BUSSTS", 0);
@@ -144,7 +80,7 @@ void QueryAccounts(TIniPlus& request, BankCall& call, TIniPlus& answer) {
 }
 
 void QueryReceivedCredits(TIniPlus& request, BankCall& call, TIniPlus& answer) {
-  DateAmountFilter filter(request, "NTQRYLCBX1", {"", "O", "C"});
+  ListFilter filter(request, "NTQRYLCBX1", {"", "O", "C"});
   std::string account = request.GetField("NTQRYLCBX1", "BNFACC", 0);
   std::set<std::string> own = CompanyAccounts(call.state);
   AnswerApplicationPage(

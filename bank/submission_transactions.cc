@@ -17,11 +17,6 @@ namespace {
 const char kRmb[] = "10";
 const char kContentsKind[] = "LCCONT";
 
-std::string FieldOf(const Record& record, const std::string& key) {
-  auto found = record.find(key);
-  return found == record.end() ? "" : found->second;
-}
-
 // The day number of a "yyyymmdd" date; nothing for a text that is not a calendar date.
 std::optional<long> DayNumber(const std::string& text) {
   if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) {

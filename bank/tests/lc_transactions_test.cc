@@ -210,6 +210,37 @@ TEST_F(LcTransactionsTest, ApplicationListsRefuseContinuationsTheyDidNotGiveOut)
   }
 }
 
+// Each list refuses, before it lists anything, an amount condition that is no number and a date
+// type it does not offer.
+TEST_F(LcTransactionsTest, ApplicationListsRefuseConditionsTheyCannotRead) {
+  SubmitWaiting("R1");
+  const struct {
+    const char* transaction;
+    const char* section;
+    const char* offered;  // the date type to read
+    const char* other;    // a date type of another list
+  } lists[] = {{"NTWAULCA", "NTAUTLCAX1", "B", "C"},
+               {"NTWCLLCA", "NTAUTLCAX1", "A", "O"},
+               {"NTQRYLCA", "NTQRYLCAX1", "C", "O"},
+               {"NTQRYLCB", "NTQRYLCBX1", "O", "A"}};
+  for (const auto& list : lists) {
+    const struct {
+      std::string date_flag, min_amount, refusal;
+    } cases[] = {{list.offered, "", ""},
+                 {list.other, "", "CSLC011"},
+                 {list.offered, "1,000", "CSLC010"},
+                 {list.offered, "12a", "CSLC010"}};
+    for (const auto& c : cases) {
+      TIniPlus request;
+      request.PutProperty(list.section, {{"DATFLG", c.date_flag}, {"MINAMT", c.min_amount}}, 0);
+      ExchangeOutcome outcome = Send(list.transaction, request);
+      EXPECT_EQ(outcome.ok, c.refusal.empty()) << list.transaction << " " << c.date_flag;
+      EXPECT_EQ(outcome.error.substr(0, c.refusal.size()), c.refusal)
+          << list.transaction << " " << c.date_flag << " " << c.min_amount;
+    }
+  }
+}
+
 TEST_F(LcTransactionsTest, PackageSucceedsPerItemAndWritesTheFlow) {
   std::string waiting = SubmitWaiting("R1");
   std::string refused_before = SubmitWaiting("R2");
