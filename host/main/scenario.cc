@@ -7,12 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "actions/person_actions.h"
+#include "desk/menu_text.h"
 #include "main_window_api.h"
 #include "toolkit/describe.h"
 #include "toolkit/dialogs.h"
@@ -117,8 +119,18 @@ std::string Unescaped(const std::string& text) {
   return out;
 }
 
+// The commands the module's menu offers (its enabled entries with a command), each once, in
+// ascending order.
+std::vector<int> MenuCommands(const std::string& menu) {
+  std::set<int> commands;
+  for (const ovdesk::MenuEntry& entry : ovdesk::ParseMenu(menu)) {
+    if (!entry.command.empty() && entry.enabled) commands.insert(std::atoi(entry.command.c_str()));
+  }
+  return {commands.begin(), commands.end()};
+}
+
 const char* const kHelp =
-    "commands: open N [PARAM] | menu | type NAME TEXT | focus NAME | click NAME |\n"
+    "commands: open N [PARAM] | open-all | menu | type NAME TEXT | focus NAME | click NAME |\n"
     "  pick NAME INDEX|TEXT | select NAME ROW... | select-all [NAME] | show [NAME] |\n"
     "  popup NAME INDEX|TEXT | dblclick NAME [ROW] | key tab|shift+tab|enter|escape|f1 |\n"
     "  answer yes|no|ok|cancel | answer-file PATH | answer-date YYYYMMDD |\n"
@@ -191,6 +203,13 @@ bool Scenario::Dispatch(const Command& command) {
   if (verb == "open") {
     Require(arguments >= 1, "open takes a command number");
     Open(command);
+  } else if (verb == "open-all") {
+    Require(arguments == 0, "open-all takes nothing");
+    for (int number : MenuCommands(host_.Menu())) {
+      Command open;
+      ParseCommand("open " + std::to_string(number), command.line, &open);
+      Execute(open);
+    }
   } else if (verb == "menu") {
     // The module's exports give GBK whatever the session's code page.
     std::istringstream menu(OvCodePageToUtf8(936, host_.Menu()));
@@ -569,7 +588,9 @@ void Scenario::OnExchange(int32_t /*channel*/, const char* transaction, const ch
 
 int RunTour(HostSession& host, Transcript& transcript, std::istream& in, bool interactive) {
   Scenario scenario(host, transcript);
-  std::istringstream tour("menu\nopen 1\nopen 2\nopen 3\nopen 4\nopen 5\nopen 6\nopen 7\nopen 8\n");
+  std::string script = "menu\n";
+  for (int number : MenuCommands(host.Menu())) script += "open " + std::to_string(number) + "\n";
+  std::istringstream tour(script);
   CommandSource tour_source(tour, nullptr);
   bool ok = scenario.Run(tour_source);
   if (interactive) {

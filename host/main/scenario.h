@@ -117,8 +117,9 @@ class Scenario {
   bool quit_ = false;
 };
 
-// The tour: prints the menu, opens every command of the menu (1 to 8) and prints each docked
-// form; then, when `interactive` is set, goes on with the person's commands from `in`.
+// The tour: prints the menu, opens every command the menu offers, in ascending order, and prints
+// each docked form; then, when `interactive` is set, goes on with the person's commands from
+// `in`.
 // Returns the exit status (0 when everything held).
 int RunTour(HostSession& host, Transcript& transcript, std::istream& in, bool interactive);
 

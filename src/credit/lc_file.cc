@@ -4,6 +4,7 @@
 
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
+#include "credit/application_faults.h"
 #include "credit/application_record.h"
 #include "credit/lc_detail_query.h"
 #include "credit/list_summary.h"
@@ -62,7 +63,7 @@ void KeepUnshownKeys(const Record& previous, Record& draft) {
                                           "U_TRSAMT", "C_MGLAMT", "U_MGLAMT", "C_CCYNBR",
                                           "C_ACCBBK", "BNKFLG",   "ADTFLG"};
   for (const auto& [key, value] : previous) {
-    if (draft.count(key) > 0 || FindApplicationField(key) != nullptr) continue;
+    if (draft.count(key) > 0 || !ApplicationFieldControl(key).empty()) continue;
     bool computed = false;
     for (const char* name : kComputed) computed = computed || key == name;
     if (!computed) draft[key] = value;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <ovwin.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,6 +225,24 @@ TEST(FormFactoryTest, EachCommandOpensItsForm) {
   }
   EXPECT_EQ(CreateCommandForm(0, ""), nullptr);
   EXPECT_EQ(CreateCommandForm(9, ""), nullptr);
+}
+
+// Every command of the factory's table, the eight above and any added since, opens a template
+// form of its own with its help context.
+TEST(FormFactoryTest, EveryCommandOfTheTableOpensATemplateFormOfItsOwn) {
+  TScriptedDesktop desktop;
+  std::vector<std::string> classes;
+  for (const ModuleForm& row : ModuleForms()) {
+    if (row.command == 0) continue;
+    std::unique_ptr<TBaseTemplateFrm> form(CreateCommandForm(row.command, ""));
+    ASSERT_NE(form, nullptr) << "command " << row.command;
+    EXPECT_TRUE(form->InheritsFrom("TTemplateFrm")) << "command " << row.command;
+    EXPECT_GE(form->HelpContext(), 100000) << "command " << row.command;
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), form->ClassName()), 0)
+        << "command " << row.command << " opens " << form->ClassName() << " again";
+    classes.push_back(form->ClassName());
+  }
+  EXPECT_FALSE(classes.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "hostlink/sys_command.h"
 #include "hostlink/sys_info.h"
 #include "message/ini_plus.h"
+#include "plugin/form_factory.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ std::set<int> OfferedCommands() {
   for (const std::string& line : Split(BuildMenuText(), "\r\n")) {
     size_t at = line.find(";COMMAND=");
     if (line.compare(0, 5, "MENU=") != 0 || at == std::string::npos) continue;
-    int command = std::atoi(line.c_str() + at + 9);
-    if (command >= 1 && command <= 8) commands.insert(command);
+    const ModuleForm* form = CommandForm(std::strtoul(line.c_str() + at + 9, nullptr, 10));
+    if (form != nullptr) commands.insert(form->command);
   }
   return commands;
 }

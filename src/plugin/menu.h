@@ -23,7 +23,7 @@ std::string FilterMenuByRights(const std::string& menu, const std::set<std::stri
 // Raises EOvException when the host context cannot be read.
 std::string BuildMenuText();
 
-// The command numbers (1 to 8) the current user's menu offers.
+// The commands of the forms of the module (form_factory.h) that the current user's menu offers.
 std::set<int> OfferedCommands();
 
 #endif  // OV_PLUGIN_MENU_H_

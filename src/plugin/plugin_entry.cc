@@ -143,20 +143,20 @@ std::string CrlnumOfParameter(const std::string& parameter) {
 }
 
 int32_t PluginCallFunc(const char* command, const char* parameter) {
-  // Compared unsigned: 0, negative numbers and anything above 8 are not commands.
+  // Compared unsigned: 0, negative numbers and any number no form has are not commands.
   unsigned long number = static_cast<unsigned long>(TextToLong(command ? command : ""));
-  if (number == 0 || number > 8) return 2;
-  int command_number = static_cast<int>(number);
+  const ModuleForm* command_form = CommandForm(number);
+  if (command_form == nullptr) return 2;
   try {
-    if (OfferedCommands().count(command_number) == 0) {
+    if (OfferedCommands().count(command_form->command) == 0) {
       Common::ShowMessageText("您没有使用该功能的权限", "", Common::MessageKind::kWarning);
       return 0;
     }
-    std::string crlnum;
-    if (command_number == 3 || command_number == 4) {
-      crlnum = CrlnumOfParameter(parameter ? parameter : "");
+    FormArguments arguments;
+    if (command_form->takes_crlnum) {
+      arguments.crlnum = CrlnumOfParameter(parameter ? parameter : "");
     }
-    TBaseTemplateFrm* form = CreateCommandForm(command_number, crlnum);
+    TBaseTemplateFrm* form = command_form->create(arguments);
     if (!form) throw EOvException("OVFR036");
     try {
       ShowInHost(form);

@@ -3,33 +3,14 @@
 // translation is longer takes the room beside it.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "beneficiary/forms/benef_query_form.h"
-#include "beneficiary/forms/beneficiary_edit_form.h"
-#include "beneficiary/forms/check_benef_info_form.h"
 #include "credit/credit_test_env.h"
 #include "credit/forms/application_pages.h"
 #include "credit/forms/credit_apply_form.h"
-#include "credit/forms/credit_auth_condition_form.h"
-#include "credit/forms/credit_auth_form.h"
-#include "credit/forms/credit_auth_result_form.h"
-#include "credit/forms/credit_batch_form.h"
-#include "credit/forms/credit_batch_result_form.h"
-#include "credit/forms/credit_bf_query_form.h"
-#include "credit/forms/credit_cancel_form.h"
-#include "credit/forms/credit_edit_form.h"
-#include "credit/forms/credit_import_form.h"
-#include "credit/forms/credit_prepare_form.h"
-#include "credit/forms/credit_qry_condition_form.h"
-#include "credit/forms/credit_query_form.h"
-#include "credit/forms/credit_tpl_list_form.h"
-#include "credit/forms/credit_tpl_name_form.h"
-#include "credit/template_store.h"
-#include "finance/finance.h"
+#include "plugin/form_factory.h"
 #include "toolkit/desktop.h"
 #include "toolkit/page_control.h"
 
@@ -63,34 +44,11 @@ class FormLayoutTest : public ::testing::Test {
 };
 
 TEST_F(FormLayoutTest, NoFormLaysOneControlOverAnother) {
-  Records drafts;
-  Records items;
-  TemplateStore templates(*g_Finance, ModuleTemplatePath());
-  DraftWorkbook workbook;
-  const std::function<TForm*()> creators[] = {
-      [] { return NewForm<TBeneficiaryEditFrm>(); },
-      [] { return NewForm<TCreditPrepareFrm>(); },
-      [] { return NewForm<TCreditApplyForm>(""); },
-      [] { return NewForm<TCreditBatchFrm>(""); },
-      [] { return NewForm<TCreditAuthFrm>(); },
-      [] { return NewForm<TCreditCancelFrm>(); },
-      [] { return NewForm<TCreditQueryFrm>(); },
-      [] { return NewForm<TCreditBFQueryFrm>(); },
-      [&drafts] { return NewForm<TCreditEditFrm>(drafts); },
-      [] { return NewForm<TCreditBatchResultFrm>(); },
-      [] { return NewForm<TCreditQryConditionFrm>(); },
-      [] { return NewForm<TCreditAuthConditionFrm>(Record()); },
-      [&items] { return NewForm<TCreditAuthResultFrm>(items); },
-      [] { return NewForm<TBenefQueryFrm>(); },
-      [] { return NewForm<TCheckBenefInfoFrm>(); },
-      [] { return NewForm<TCreditTplNameFrm>(); },
-      [&templates] { return NewForm<TCreditTplListFrm>(templates); },
-      [&workbook] { return NewForm<TCreditImportFrm>(workbook); },
-  };
   for (const char* language : {"", "English"}) {
     env_.UseLanguage(language);
-    for (const auto& create : creators) {
-      std::unique_ptr<TForm> form(create());
+    for (const ModuleForm& module_form : ModuleForms()) {
+      FormArguments arguments;
+      std::unique_ptr<TForm> form(module_form.create(arguments));
       std::vector<std::string> overlaps;
       CollectOverlaps(*form, &overlaps);
       EXPECT_EQ(overlaps, std::vector<std::string>())
