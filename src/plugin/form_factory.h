@@ -14,10 +14,11 @@
 
 class TBaseTemplateFrm;
 
-// What a form is opened with: a command's form the CRLNUM of its parameter, a form another form
-// opens that form's records (the drafts an editor changes, the rows a result lists), condition,
-// workbook read or template store (opened on the client's template file when the form is made).
-// The caller keeps it while the form lives.
+// What a form is opened with: a command's form the CRLNUM of its parameter (a copy), a form
+// another form opens that form's records (the drafts an editor changes, which it keeps a
+// reference to, so the caller keeps them while it lives; the rows a result lists), condition,
+// workbook read (kept by reference too) or template store (opened on the client's template file
+// when the form is made, and kept by the arguments while the form lives).
 struct FormArguments {
   std::string crlnum;
   Records records;
