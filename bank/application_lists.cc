@@ -38,15 +38,21 @@ std::string ListFilter::DateOf(const Application& app) const {
   return app.crtdat;
 }
 
-bool ListFilter::Accepts(const Application& app) const {
-  std::string date = DateOf(app);
-  if (!begin_.empty() && date < begin_) return false;
-  if (!end_.empty() && date > end_) return false;
-  double amount = std::strtod(FieldOf(app.fields, "TRSAMT").c_str(), nullptr);
-  if (has_min_ && amount < min_) return false;
-  if (has_max_ && amount > max_) return false;
+bool ListFilter::InDates(const std::string& date) const {
+  return (begin_.empty() || date >= begin_) && (end_.empty() || date <= end_);
+}
+
+bool ListFilter::AcceptsHead(const Application& app) const {
+  if ((date_flag_.empty() || date_flag_ == "A") && !InDates(app.crtdat)) return false;
   return operator_login_.empty() || operator_login_ == kAnyOperator ||
          operator_login_ == app.oprlgn;
+}
+
+bool ListFilter::Accepts(const Application& app) const {
+  if (!AcceptsHead(app) || !InDates(DateOf(app))) return false;
+  double amount = std::strtod(FieldOf(app.fields, "TRSAMT").c_str(), nullptr);
+  if (has_min_ && amount < min_) return false;
+  return !has_max_ || amount <= max_;
 }
 
 Record ApplicationListRow(const Application& app) {

@@ -26,9 +26,13 @@ class ListFilter {
   // it reached the bank, "B" the expected date, "C" the issuance date, "O" the date the L/C was
   // advised), its amount (TRSAMT) and its operator.
   bool Accepts(const Application& app) const;
+  // The conditions an application's head (its own columns, fields empty) answers: the date it
+  // reached the bank, when that is the type asked for, and the operator. Accepts checks them too.
+  bool AcceptsHead(const Application& app) const;
 
  private:
   std::string DateOf(const Application& app) const;
+  bool InDates(const std::string& date) const;
 
   std::string begin_, end_, date_flag_, operator_login_;
   bool has_min_ = false, has_max_ = false;

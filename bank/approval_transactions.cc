@@ -23,6 +23,9 @@ void ListWaiting(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   ListFilter filter(request, "NTAUTLCAX1", {"", "A", "B"});
   AnswerApplicationPage(
       request, call.state, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& head) {
+        return WaitsForApproval(head.reqsts) && filter.AcceptsHead(head);
+      },
       [&](const Application& app, Record* row) {
         if (!WaitsForApproval(app.reqsts) || !filter.Accepts(app)) return false;
         *row = ApplicationListRow(app);
@@ -35,6 +38,9 @@ void ListWithdrawable(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   ListFilter filter(request, "NTAUTLCAX1", {"", "A", "B"});
   AnswerApplicationPage(
       request, call.state, {"NTAUTLCAX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& head) {
+        return MayBeWithdrawn(head.reqsts) && filter.AcceptsHead(head);
+      },
       [&](const Application& app, Record* row) {
         if (!MayBeWithdrawn(app.reqsts) || !filter.Accepts(app)) return false;
         *row = ApplicationListRow(app);

@@ -280,7 +280,7 @@ Statement& BankState::Prepared(std::unique_ptr<Statement>& slot, const char* sql
   return *slot;
 }
 
-Application BankState::ReadApplication(Statement& row) {
+Application BankState::ReadHead(Statement& row) {
   Application app;
   app.reqnbr = row.Text(0);
   app.yurref = row.Text(1);
@@ -291,12 +291,21 @@ Application BankState::ReadApplication(Statement& row) {
   app.rtnflg = row.Text(6);
   app.crtdat = row.Text(7);
   app.lccnbr = row.Text(8);
+  return app;
+}
+
+void BankState::ReadFields(Application& app) {
   std::lock_guard<std::recursive_mutex> lock(prepared_mutex_);
   Statement& fields =
       Prepared(fields_query_, "SELECT key, value FROM application_field WHERE reqnbr = ?");
   ResetOnExit rewind(fields);
   fields.Bind(1, app.reqnbr);
   while (fields.Step()) app.fields[fields.Text(0)] = fields.Text(1);
+}
+
+Application BankState::ReadApplication(Statement& row) {
+  Application app = ReadHead(row);
+  ReadFields(app);
   return app;
 }
 
@@ -322,7 +331,8 @@ std::vector<Application> BankState::Applications() {
 }
 
 void BankState::ApplicationsAfter(
-    int64_t after_seq, const std::function<bool(int64_t seq, const Application& app)>& visit) {
+    int64_t after_seq, const std::function<bool(const Application& head)>& may_list,
+    const std::function<bool(int64_t seq, const Application& app)>& visit) {
   std::lock_guard<std::recursive_mutex> lock(prepared_mutex_);
   // The columns of kApplicationColumns, then the key; a range of the table's integer key.
   Statement& q = Prepared(after_query_,
@@ -331,7 +341,10 @@ void BankState::ApplicationsAfter(
   ResetOnExit rewind(q);
   q.Bind(1, after_seq);
   while (q.Step()) {
-    if (!visit(q.Int(9), ReadApplication(q))) return;
+    Application app = ReadHead(q);
+    if (may_list && !may_list(app)) continue;
+    ReadFields(app);
+    if (!visit(q.Int(9), app)) return;
   }
 }
 

@@ -134,8 +134,11 @@ class BankState {
   // Hands `visit` the applications submitted after the one with sequence number `after_seq` (0:
   // from the first), oldest first, with their sequence numbers, until it answers false. The
   // sequence number is the application's key in submission order, so a list pages by it at the
-  // cost of the rows it reads. `visit` may read the state but not start another such walk.
+  // cost of the rows it reads. An application `may_list` refuses from its head alone (the
+  // application's own columns, fields empty) is skipped before its fields are read; a null
+  // `may_list` refuses none. `visit` may read the state but not start another such walk.
   void ApplicationsAfter(int64_t after_seq,
+                         const std::function<bool(const Application& head)>& may_list,
                          const std::function<bool(int64_t seq, const Application& app)>& visit);
   // True when an application has sequence number `seq`.
   bool HasApplicationSeq(int64_t seq);
@@ -163,6 +166,9 @@ class BankState {
   // Adds the columns a state file written before they existed lacks.
   void UpgradeSchema();
   Application ReadApplication(Statement& row);
+  // The application's own columns of `row` (fields empty), and its fields.
+  static Application ReadHead(Statement& row);
+  void ReadFields(Application& app);
   // The statement of `sql` prepared once and kept in `slot`.
   Statement& Prepared(std::unique_ptr<Statement>& slot, const char* sql);
 

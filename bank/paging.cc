@@ -76,13 +76,14 @@ void AnswerPage(TIniPlus& request, const Records& rows, const PageRequest& page,
 }
 
 void AnswerApplicationPage(TIniPlus& request, BankState& state, const PageRequest& page,
-                           const ApplicationRow& row, TIniPlus& answer) {
+                           const ApplicationHead& head, const ApplicationRow& row,
+                           TIniPlus& answer) {
   size_t page_size = std::max<size_t>(page.page_size, 1);
   int64_t after = KeyOf(request.GetField(page.in_section, "CTNDTA", 0), state);
   Records rows;
   int64_t last = 0;
   bool more = false;
-  state.ApplicationsAfter(after, [&](int64_t seq, const Application& app) {
+  state.ApplicationsAfter(after, head, [&](int64_t seq, const Application& app) {
     Record listed;
     if (!row(app, &listed)) return true;
     // One row past a full page only tells that more follow.

@@ -28,16 +28,21 @@ struct PageRequest {
 void AnswerPage(TIniPlus& request, const Records& rows, const PageRequest& page,
                 TIniPlus& answer);
 
+// Whether an application may be in the list, from its head alone (its own columns: state,
+// dates, operator; no fields).
+using ApplicationHead = std::function<bool(const Application& head)>;
 // The list row of an application, or false when the application is not in the list.
 using ApplicationRow = std::function<bool(const Application& app, Record* row)>;
 
 // Writes the page of the applications `row` lists that the request's CTNDTA continues with, in
-// submission order, as AnswerPage writes a page. The continuation names the last application
-// handed out, so each page reads only from there on, and an application leaving the list between
-// two pages moves no other row to another page. Raises BankRefusal when CTNDTA is not a
-// continuation this kind of page gives out or names no application.
+// submission order, as AnswerPage writes a page. An application `head` refuses (null: none) is
+// passed over before its fields are read. The continuation names the last application handed
+// out, so each page reads only from there on, and an application leaving the list between two
+// pages moves no other row to another page. Raises BankRefusal when CTNDTA is not a continuation
+// this kind of page gives out or names no application.
 void AnswerApplicationPage(TIniPlus& request, BankState& state, const PageRequest& page,
-                           const ApplicationRow& row, TIniPlus& answer);
+                           const ApplicationHead& head, const ApplicationRow& row,
+                           TIniPlus& answer);
 
 }  // namespace ovbank
 

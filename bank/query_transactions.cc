@@ -53,6 +53,11 @@ void QueryApplications(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   std::set<std::string> own = CompanyAccounts(call.state);
   AnswerApplicationPage(
       request, call.state, {"NTQRYLCAX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& head) {
+        if (!StateIn(states, head.reqsts)) return false;
+        if (head.reqsts == "FIN" && flags.find(head.rtnflg) == std::string::npos) return false;
+        return (Any(business) || business == BusinessState(head)) && filter.AcceptsHead(head);
+      },
       [&](const Application& app, Record* row) {
         if (own.count(FieldOf(app.fields, "ACCNBR")) == 0 || !filter.Accepts(app)) return false;
         if (!StateIn(states, app.reqsts)) return false;
@@ -85,6 +90,9 @@ void QueryReceivedCredits(TIniPlus& request, BankCall& call, TIniPlus& answer) {
   std::set<std::string> own = CompanyAccounts(call.state);
   AnswerApplicationPage(
       request, call.state, {"NTQRYLCBX1", "NTLCALSTZ1", call.page_size, false},
+      [&](const Application& head) {
+        return BusinessState(head) == "F" && filter.AcceptsHead(head);
+      },
       [&](const Application& app, Record* row) {
         std::string beneficiary = FieldOf(app.fields, "BNFACC");
         if (BusinessState(app) != "F" || own.count(beneficiary) == 0) return false;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "bank/bank_config.h"
 #include "bank/bank_state.h"
@@ -107,6 +109,29 @@ TEST_F(BankStateTest, ApplicationMovesThroughStatesWithFlowHistory) {
   EXPECT_EQ(flow[2].remark, "资料不全");
   EXPECT_EQ(flow[2].seq, 3);
   EXPECT_THROW(state_.ChangeState("NOSUCH", AppState::kApproved, "x", "y"), BankError);
+}
+
+// A list walks applications by their heads first: the fields of an application its head keeps
+// out are never read, so a narrow list over a long history reads only the rows it shows.
+TEST_F(BankStateTest, WalkReadsTheFieldsOnlyOfApplicationsTheHeadKeeps) {
+  const std::string first = SubmitDraft("REF1");
+  const std::string second = SubmitDraft("REF2");
+  const std::string third = SubmitDraft("REF3");
+  std::vector<std::string> heads, visited;
+  state_.ApplicationsAfter(
+      0,
+      [&](const Application& head) {
+        EXPECT_TRUE(head.fields.empty()) << head.reqnbr;
+        heads.push_back(head.reqnbr);
+        return head.yurref != "REF2";
+      },
+      [&](int64_t, const Application& app) {
+        EXPECT_EQ(app.fields.at("YURREF"), app.yurref);
+        visited.push_back(app.reqnbr);
+        return true;
+      });
+  EXPECT_EQ(heads, (std::vector<std::string>{first, second, third}));
+  EXPECT_EQ(visited, (std::vector<std::string>{first, third}));
 }
 
 TEST(StateCodesTest, EachStateHasItsCodes) {
