@@ -87,6 +87,10 @@ TEST_F(SysCommandTest, SectionReadsOfTables) {
   EXPECT_EQ(SysCommand::CityLookup("SYS:PROP:CITY", "320000", "320100"), "南京市");
   EXPECT_EQ(SysCommand::CityLookup("SYS:PROP:CITY", "320000", "南京市"), "南京市");
   EXPECT_EQ(SysCommand::CityLookup("SYS:PROP:CITY", "320000", "上海市"), "");
+  // A table written anew is read anew, however often the one before was read.
+  host_.SetTable("CITY", "[320000]\r\n320200=无锡\r\n");
+  EXPECT_EQ(SysCommand::TableValue("SYS:PROP:CITY", "320000", "320200"), "无锡");
+  EXPECT_EQ(SysCommand::TableKey("SYS:PROP:CITY", "320000", "南京市"), "");
 }
 
 TEST_F(SysCommandTest, SectionReadsOfRecordSets) {
