@@ -11,20 +11,13 @@ std::string TListItem::ColumnText(int column) const {
 void TListItem::SetSelected(bool value) {
   if (value == selected_) return;
   if (value && !owner_->MultiSelect()) {
-    for (int i = 0; i < owner_->ItemCount(); ++i) {
-      TListItem* other = owner_->Item(i);
-      if (other != this) other->SetSelected(false);
-    }
+    const int index = index_;
+    owner_->SelectRows([index](int i) { return i == index; });
+    return;
   }
   selected_ = value;
+  owner_->sel_count_ += value ? 1 : -1;
   owner_->Changed(this, value);
-}
-
-int TListItem::Index() const {
-  for (int i = 0; i < owner_->ItemCount(); ++i) {
-    if (owner_->Item(i) == this) return i;
-  }
-  return -1;
 }
 
 TOvListView::TOvListView(TComponent* owner) : TWinControl(owner) {}
@@ -44,6 +37,8 @@ TListItem* TOvListView::AddItem(const std::string& caption,
                                 const std::vector<std::string>& sub_items) {
   items_.push_back(std::make_unique<TListItem>(this));
   TListItem* item = items_.back().get();
+  item->index_ = static_cast<int>(items_.size()) - 1;
+  ++rows_version_;
   item->caption_ = caption;
   item->sub_items_ = sub_items;
   return item;
@@ -54,21 +49,26 @@ void TOvListView::DeleteItem(int index) {
   bool was_selected = items_[index]->selected_;
   std::unique_ptr<TListItem> doomed = std::move(items_[index]);
   items_.erase(items_.begin() + index);
-  if (was_selected) Changed(doomed.get(), false);
+  ++rows_version_;
+  Renumber(index);
+  if (was_selected) {
+    --sel_count_;
+    Changed(doomed.get(), false);
+  }
 }
 
-void TOvListView::Clear() { items_.clear(); }
+void TOvListView::Clear() {
+  items_.clear();
+  ++rows_version_;
+  sel_count_ = 0;
+}
 
 TListItem* TOvListView::Selected() const {
+  if (sel_count_ == 0) return nullptr;
   for (const auto& item : items_) {
     if (item->selected_) return item.get();
   }
   return nullptr;
-}
-
-int TOvListView::SelCount() const {
-  return static_cast<int>(std::count_if(items_.begin(), items_.end(),
-                                        [](const auto& item) { return item->selected_; }));
 }
 
 int TOvListView::ItemIndex() const {
@@ -77,21 +77,17 @@ int TOvListView::ItemIndex() const {
 }
 
 void TOvListView::SetItemIndex(int index) {
-  for (int i = 0; i < ItemCount(); ++i) {
-    if (i != index) items_[i]->SetSelected(false);
-  }
-  if (TListItem* item = Item(index)) item->SetSelected(true);
+  SelectRows([index](int i) { return i == index; });
 }
 
 void TOvListView::ClickItem(int index, TShiftState shift) {
   if (!EnabledInTree() || Item(index) == nullptr) return;
   if (multi_select_ && (shift & kShiftKey) && Item(anchor_) != nullptr) {
-    int low = std::min(anchor_, index);
-    int high = std::max(anchor_, index);
-    for (int i = 0; i < ItemCount(); ++i) {
-      bool in_range = i >= low && i <= high;
-      if (in_range || !(shift & kCtrlKey)) items_[i]->SetSelected(in_range);
-    }
+    const int low = std::min(anchor_, index);
+    const int high = std::max(anchor_, index);
+    const bool keep_others = (shift & kCtrlKey) != 0;
+    SelectRows(
+        [&](int i) { return (i >= low && i <= high) || (keep_others && items_[i]->selected_); });
   } else if (multi_select_ && (shift & kCtrlKey)) {
     items_[index]->SetSelected(!items_[index]->selected_);
     anchor_ = index;
@@ -109,7 +105,41 @@ void TOvListView::DblClickItem(int index) {
 }
 
 void TOvListView::ClearSelection() {
-  for (auto& item : items_) item->SetSelected(false);
+  SelectRows([](int) { return false; });
+}
+
+void TOvListView::SelectAll() {
+  if (!multi_select_) {
+    SetItemIndex(ItemCount() - 1);
+    return;
+  }
+  SelectRows([](int) { return true; });
+}
+
+void TOvListView::SelectRows(const std::function<bool(int index)>& wanted) {
+  // On a single-selection list at most one row may stay selected: the first one wanted.
+  bool room = true;
+  std::vector<TListItem*> lost, gained;
+  for (int i = 0; i < ItemCount(); ++i) {
+    TListItem* item = items_[i].get();
+    const bool want = wanted(i) && (multi_select_ || room);
+    if (want) room = false;
+    if (want != item->selected_) (want ? gained : lost).push_back(item);
+  }
+  const uint64_t rows = rows_version_;
+  for (const auto* group : {&lost, &gained}) {
+    // A handler that changed the rows meanwhile left the rows to select behind.
+    if (rows != rows_version_) return;
+    const bool selected = group == &gained;
+    for (TListItem* item : *group) item->selected_ = selected;
+    sel_count_ += selected ? static_cast<int>(group->size()) : -static_cast<int>(group->size());
+    if (group->size() == 1) Changed(group->front(), selected);
+    if (group->size() > 1) Changed(nullptr, selected);
+  }
+}
+
+void TOvListView::Renumber(int first) {
+  for (int i = first; i < ItemCount(); ++i) items_[i]->index_ = i;
 }
 
 void TOvListView::ClickColumn(int column) {
@@ -121,6 +151,8 @@ void TOvListView::CustomSort(const TListCompare& compare) {
   std::stable_sort(items_.begin(), items_.end(),
                    [&compare](const std::unique_ptr<TListItem>& a,
                               const std::unique_ptr<TListItem>& b) { return compare(*a, *b) < 0; });
+  ++rows_version_;
+  Renumber();
 }
 
 void TOvListView::AlphaSort() {

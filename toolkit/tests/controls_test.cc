@@ -1,6 +1,7 @@
 // The controls' own behaviour: typing restrictions, list box, up-down, list and tree views.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,49 @@ TEST_F(ControlsTest, ListViewShiftClickSelectsARange) {
   list->DblClickItem(2);
   EXPECT_EQ(selected(), "..x..");
   EXPECT_EQ(double_clicks, 1);
+}
+
+// Rows that change together are reported together: a handler runs once for a click that
+// deselects a thousand rows, not once per row.
+TEST_F(ControlsTest, ListViewReportsRowsChangedTogetherInOneEvent) {
+  auto* list = Add<TOvListView>("AuthLv");
+  list->SetMultiSelect(true);
+  for (int i = 0; i < 1000; ++i) list->AddItem(std::to_string(i));
+  std::vector<std::string> events;
+  list->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
+    events.push_back((item ? item->Caption() : "*") + (selected ? "+" : "-") + "/" +
+                     std::to_string(list->SelCount()));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> events;
+  } steps[] = {
+      {"select-all", [&] { list->SelectAll(); }, {"*+/1000"}},
+      {"click after select-all", [&] { list->ClickItem(7); }, {"*-/1"}},
+      {"plain click", [&] { list->ClickItem(9); }, {"7-/0", "9+/1"}},
+      {"Shift range", [&] { list->ClickItem(12, kShiftKey); }, {"*+/4"}},
+      {"Ctrl toggle", [&] { list->ClickItem(10, kCtrlKey); }, {"10-/3"}},
+      {"clear", [&] { list->ClearSelection(); }, {"*-/0"}},
+      {"item index", [&] { list->SetItemIndex(3); }, {"3+/1"}},
+  };
+  for (const Step& step : steps) {
+    events.clear();
+    step.act();
+    EXPECT_EQ(events, step.events) << step.what;
+  }
+  EXPECT_EQ(list->ItemIndex(), 3);
+  EXPECT_EQ(list->Item(999)->Index(), 999);
+  list->DeleteItem(0);
+  EXPECT_EQ(list->Item(998)->Index(), 998);
+  EXPECT_EQ(list->ItemIndex(), 2);
+
+  auto* single = Add<TOvListView>("ResultLv");
+  for (const char* caption : {"0", "1", "2"}) single->AddItem(caption);
+  single->SetItemIndex(0);
+  single->SelectAll();
+  EXPECT_EQ(single->SelCount(), 1);
+  EXPECT_EQ(single->ItemIndex(), 2);
 }
 
 TEST_F(ControlsTest, ListViewSortsByItsCompareHandler) {

@@ -192,6 +192,33 @@ TEST_F(CreditAuthFormTest, TwoSelectedRowsBlankTheDetailAndHideTheAttachments) {
   EXPECT_EQ(form_->SelNum->Caption(), "共2笔，合计金额：2,000.00");
 }
 
+// Select-all and a click after it each run the form's selection handling once, however many rows
+// change: one row left selected shows its detail, fetched once.
+TEST_F(CreditAuthFormTest, AClickAfterSelectAllHandlesTheSelectionOnce) {
+  std::vector<std::string> numbers = Waiting(30);
+  QueryAll();
+  int handled = 0;
+  TSelectItemEvent form_handler = form_->AuthLv->OnSelectItem;
+  form_->AuthLv->OnSelectItem = [&](TObject* sender, TListItem* item, bool selected) {
+    ++handled;
+    form_handler(sender, item, selected);
+  };
+  Press(form_->SelectAllBtn);
+  EXPECT_EQ(form_->AuthLv->SelCount(), 30);
+  EXPECT_EQ(form_->SelNum->Caption(), "共30笔，合计金额：30,000.00");
+  EXPECT_LE(handled, 1);
+
+  handled = 0;
+  form_->AuthLv->ClickItem(4);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(form_->AuthLv->SelCount(), 1);
+  EXPECT_EQ(form_->SelNum->Caption(), "共1笔，合计金额：1,000.00");
+  auto details = env_.bank().RequestsOf("NTLCAINF");
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_EQ(details[0].Parsed().GetField("NTLCAINFX1", "REQNBR", 0), numbers[4]);
+  EXPECT_TRUE(form_->AgreeBtn->Enabled());
+}
+
 TEST_F(CreditAuthFormTest, OnlyTheFlagYShowsTheAttachmentsPage) {
   struct Case {
     const char* athflg;

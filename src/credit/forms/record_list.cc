@@ -162,7 +162,7 @@ int RecordList::SelCount() const { return list_->SelCount(); }
 
 void RecordList::SelectAll() {
   ++updating_;
-  for (int i = 0; i < list_->ItemCount(); ++i) list_->Item(i)->SetSelected(true);
+  list_->SelectAll();
   --updating_;
 }
 

@@ -3,6 +3,7 @@
 #ifndef OV_TOOLKIT_LIST_VIEW_H_
 #define OV_TOOLKIT_LIST_VIEW_H_
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,13 +31,15 @@ class OV_TK_API TListItem {
   // Text in column `column` (0 the caption); empty when the row has no such sub-item.
   std::string ColumnText(int column) const;
   bool Selected() const { return selected_; }
-  // Selects or deselects the row; fires the list's OnSelectItem when it changes.
+  // Selects or deselects the row; fires the list's OnSelectItem when it changes (on a
+  // single-selection list, selecting it deselects the row selected before).
   void SetSelected(bool value);
   bool Checked() const { return checked_; }
   void SetChecked(bool value) { checked_ = value; }
   void* Data() const { return data_; }
   void SetData(void* data) { data_ = data; }
-  int Index() const;
+  // The row's place in the list, from 0.
+  int Index() const { return index_; }
   TOvListView* ListView() const { return owner_; }
 
  private:
@@ -47,8 +50,13 @@ class OV_TK_API TListItem {
   bool selected_ = false;
   bool checked_ = false;
   void* data_ = nullptr;
+  int index_ = -1;
 };
 
+// A row's selection changed: `item` became selected or not as `selected` says. When several rows
+// change at once the same way (a click deselecting the rows selected before, a Shift range,
+// select-all), the list reports them together in one event with a null `item`, as the platform's
+// list view reports a change of all its rows: a handler reads the list's selection, once.
 typedef std::function<void(TObject* sender, TListItem* item, bool selected)> TSelectItemEvent;
 typedef std::function<void(TObject* sender, int column)> TColumnClickEvent;
 // Negative, zero or positive as the first row sorts before, with or after the second.
@@ -91,7 +99,7 @@ class OV_TK_API TOvListView : public TWinControl {
 
   // First selected row, or null.
   TListItem* Selected() const;
-  int SelCount() const;
+  int SelCount() const { return sel_count_; }
   // Index of the first selected row, -1 without one; setting it selects that row alone.
   int ItemIndex() const;
   void SetItemIndex(int index);
@@ -102,6 +110,9 @@ class OV_TK_API TOvListView : public TWinControl {
   // The person double-clicks a row: the click, then OnDblClick.
   void DblClickItem(int index);
   void ClearSelection();
+  // Selects every row of a multi-selection list; on a single-selection list the last row, as
+  // selecting every row in turn leaves it.
+  void SelectAll();
   // The person clicks a column header: fires OnColumnClick.
   void ClickColumn(int column);
   // Stable sort of the rows by `compare`.
@@ -119,6 +130,11 @@ class OV_TK_API TOvListView : public TWinControl {
  private:
   friend class TListItem;
   void Changed(TListItem* item, bool selected);
+  // Gives each row the selection `wanted(index)` says; the rows that lose it are reported
+  // first, then those that gain it, each group in one event (OnSelectItem).
+  void SelectRows(const std::function<bool(int index)>& wanted);
+  // Numbers the rows from `first` on after rows moved.
+  void Renumber(int first = 0);
 
   std::vector<TListColumn> columns_;
   std::vector<std::unique_ptr<TListItem>> items_;
@@ -127,6 +143,8 @@ class OV_TK_API TOvListView : public TWinControl {
   bool row_select_ = true;
   bool grid_lines_ = false;
   int anchor_ = -1;  // row of the last plain click, where a Shift range starts
+  int sel_count_ = 0;
+  uint64_t rows_version_ = 0;  // changes whenever rows come, go or move
   int update_count_ = 0;
 };
 
