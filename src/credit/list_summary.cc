@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
@@ -42,8 +43,14 @@ std::string ListSummaryText(const std::vector<SummaryRow>& rows) {
   std::string count = std::to_string(rows.size());
   bool home_currency = true;
   std::vector<std::string> amounts;
+  // The rows of a list share a few accounts: each account text's currency is looked up once.
+  std::map<std::string, bool> home_accounts;
   for (const SummaryRow& row : rows) {
-    if (CurrencyOf(row.account_text) != "10") {
+    auto known = home_accounts.find(row.account_text);
+    if (known == home_accounts.end()) {
+      known = home_accounts.emplace(row.account_text, CurrencyOf(row.account_text) == "10").first;
+    }
+    if (!known->second) {
       home_currency = false;
       break;
     }
