@@ -39,7 +39,7 @@ CREATE TABLE IF NOT EXISTS application (
   lccnbr TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS application_field (
   reqnbr TEXT NOT NULL REFERENCES application(reqnbr) ON DELETE CASCADE, key TEXT NOT NULL,
-  value TEXT NOT NULL, PRIMARY KEY (reqnbr, key));
+  value TEXT NOT NULL, PRIMARY KEY (reqnbr, key)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS flow_step (
   reqnbr TEXT NOT NULL REFERENCES application(reqnbr) ON DELETE CASCADE, seq INTEGER NOT NULL,
   oprdat TEXT NOT NULL, oprlgn TEXT NOT NULL, action TEXT NOT NULL, reqsts TEXT NOT NULL,
@@ -331,7 +331,7 @@ std::vector<Application> BankState::Applications() {
 }
 
 void BankState::ApplicationsAfter(
-    int64_t after_seq, const std::function<bool(const Application& head)>& may_list,
+    int64_t after_seq, const std::function<bool(int64_t seq, const Application& head)>& may_list,
     const std::function<bool(int64_t seq, const Application& app)>& visit) {
   std::lock_guard<std::recursive_mutex> lock(prepared_mutex_);
   // The columns of kApplicationColumns, then the key; a range of the table's integer key.
@@ -342,7 +342,7 @@ void BankState::ApplicationsAfter(
   q.Bind(1, after_seq);
   while (q.Step()) {
     Application app = ReadHead(q);
-    if (may_list && !may_list(app)) continue;
+    if (may_list && !may_list(q.Int(9), app)) continue;
     ReadFields(app);
     if (!visit(q.Int(9), app)) return;
   }

@@ -138,7 +138,7 @@ class BankState {
   // application's own columns, fields empty) is skipped before its fields are read; a null
   // `may_list` refuses none. `visit` may read the state but not start another such walk.
   void ApplicationsAfter(int64_t after_seq,
-                         const std::function<bool(const Application& head)>& may_list,
+                         const std::function<bool(int64_t seq, const Application& head)>& may_list,
                          const std::function<bool(int64_t seq, const Application& app)>& visit);
   // True when an application has sequence number `seq`.
   bool HasApplicationSeq(int64_t seq);

@@ -81,22 +81,36 @@ void AnswerApplicationPage(TIniPlus& request, BankState& state, const PageReques
   size_t page_size = std::max<size_t>(page.page_size, 1);
   int64_t after = KeyOf(request.GetField(page.in_section, "CTNDTA", 0), state);
   Records rows;
-  int64_t last = 0;
+  // The last application read before the one that shows that more follow: the next page reads
+  // on from there, not again over the applications passed over after the last row.
+  int64_t read = after;
   bool more = false;
-  state.ApplicationsAfter(after, head, [&](int64_t seq, const Application& app) {
-    Record listed;
-    if (!row(app, &listed)) return true;
-    // One row past a full page only tells that more follow.
-    if (rows.size() == page_size) {
-      more = true;
-      return false;
-    }
-    rows.push_back(std::move(listed));
-    last = seq;
-    return true;
-  });
+  state.ApplicationsAfter(
+      after,
+      [&](int64_t seq, const Application& app) {
+        if (head && !head(app)) {
+          read = seq;
+          return false;
+        }
+        return true;
+      },
+      [&](int64_t seq, const Application& app) {
+        Record listed;
+        if (!row(app, &listed)) {
+          read = seq;
+          return true;
+        }
+        // One row past a full page only tells that more follow.
+        if (rows.size() == page_size) {
+          more = true;
+          return false;
+        }
+        rows.push_back(std::move(listed));
+        read = seq;
+        return true;
+      });
   answer.SetVecProperty(page.out_section, rows);
-  EchoContinuation(request, page, more ? ContinuationAfterKey(last) : "", answer);
+  EchoContinuation(request, page, more ? ContinuationAfterKey(read) : "", answer);
 }
 
 }  // namespace ovbank

@@ -36,10 +36,11 @@ using ApplicationRow = std::function<bool(const Application& app, Record* row)>;
 
 // Writes the page of the applications `row` lists that the request's CTNDTA continues with, in
 // submission order, as AnswerPage writes a page. An application `head` refuses (null: none) is
-// passed over before its fields are read. The continuation names the last application handed
-// out, so each page reads only from there on, and an application leaving the list between two
-// pages moves no other row to another page. Raises BankRefusal when CTNDTA is not a continuation
-// this kind of page gives out or names no application.
+// passed over before its fields are read. The continuation names the last application read
+// before the one that showed more rows follow, so each page reads only from there on (never again
+// over the applications the page before passed over), and an application leaving the list
+// between two pages moves no other row to another page. Raises BankRefusal when CTNDTA is not a
+// continuation this kind of page gives out or names no application.
 void AnswerApplicationPage(TIniPlus& request, BankState& state, const PageRequest& page,
                            const ApplicationHead& head, const ApplicationRow& row,
                            TIniPlus& answer);

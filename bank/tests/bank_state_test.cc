@@ -1,5 +1,8 @@
+#include "bank/bank_state.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +10,7 @@
 #include <vector>
 
 #include "bank/bank_config.h"
-#include "bank/bank_state.h"
+#include "bank/paging.h"
 
 namespace ovbank {
 namespace {
@@ -120,7 +123,7 @@ TEST_F(BankStateTest, WalkReadsTheFieldsOnlyOfApplicationsTheHeadKeeps) {
   std::vector<std::string> heads, visited;
   state_.ApplicationsAfter(
       0,
-      [&](const Application& head) {
+      [&](int64_t, const Application& head) {
         EXPECT_TRUE(head.fields.empty()) << head.reqnbr;
         heads.push_back(head.reqnbr);
         return head.yurref != "REF2";
@@ -132,6 +135,46 @@ TEST_F(BankStateTest, WalkReadsTheFieldsOnlyOfApplicationsTheHeadKeeps) {
       });
   EXPECT_EQ(heads, (std::vector<std::string>{first, second, third}));
   EXPECT_EQ(visited, (std::vector<std::string>{first, third}));
+}
+
+// The pages of a list read every application once (the row that shows more follow is read again
+// as the next page's first): a page that passed over applications after its last row hands on a
+// continuation after them, not after its last row.
+TEST_F(BankStateTest, ListPagesReadEachApplicationOnce) {
+  std::vector<std::string> listed;
+  for (int i = 0; i < 10; ++i) {
+    const std::string yurref = "REF" + std::to_string(i);
+    const std::string number = SubmitDraft(yurref);
+    if (i < 2 || i > 6) listed.push_back(number);
+  }
+  int heads = 0;
+  std::vector<std::string> rows;
+  std::string ctndta;
+  int pages = 0;
+  do {
+    TIniPlus request;
+    request.PutProperty("LISTX1", {{"CTNDTA", ctndta}}, 0);
+    TIniPlus answer;
+    AnswerApplicationPage(
+        request, state_, {"LISTX1", "LISTZ1", 2, false},
+        [&](const Application& head) {
+          ++heads;
+          return std::find(listed.begin(), listed.end(), head.reqnbr) != listed.end();
+        },
+        [](const Application& app, Record* row) {
+          *row = {{"REQNBR", app.reqnbr}};
+          return true;
+        },
+        answer);
+    for (int i = 0; i < answer.GetSectionSize("LISTZ1"); ++i) {
+      rows.push_back(answer.GetField("LISTZ1", "REQNBR", i));
+    }
+    ctndta = answer.GetField("LISTX1", "CTNDTA", 0);
+  } while (!ctndta.empty() && ++pages < 10);
+  EXPECT_EQ(rows, listed);
+  // Ten applications, and the first rows of the second and third page once more: each was read
+  // first to tell that more rows follow.
+  EXPECT_EQ(heads, 10 + 2);
 }
 
 TEST(StateCodesTest, EachStateHasItsCodes) {
