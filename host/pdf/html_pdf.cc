@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -144,6 +145,9 @@ struct Printer {
   std::mutex mutex;
   DevToolsBrowser browser;
   std::thread starting;
+  // The file the page was opened from last and the page's frame, while the browser runs.
+  std::string shown_path;
+  std::string frame_id;
 };
 
 Printer& ThePrinter() {
@@ -151,9 +155,57 @@ Printer& ThePrinter() {
   return printer;
 }
 
-bool PrintWith(DevToolsBrowser& browser, const std::string& html_path, const PageSetup& setup,
-               std::chrono::milliseconds timeout, std::string* pdf, std::string* error) {
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// The code page of the character set a page names in its head ("gb2312", "big5", ...); 0 for a
+// page in UTF-8; -1 for any other or none (only a browser opening the file reads it as it should).
+int CodePageOfPage(const std::string& html) {
+  const std::string head = html.substr(0, 1024);
+  std::string lower(head.size(), ' ');
+  std::transform(head.begin(), head.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const size_t at = lower.find("charset=");
+  if (at == std::string::npos) return -1;
+  size_t begin = at + 8;
+  while (begin < lower.size() && (lower[begin] == '"' || lower[begin] == '\'')) ++begin;
+  size_t end = begin;
+  while (end < lower.size() && (std::isalnum(static_cast<unsigned char>(lower[end])) ||
+                                lower[end] == '-' || lower[end] == '_')) {
+    ++end;
+  }
+  const std::string name = lower.substr(begin, end - begin);
+  if (name == "utf-8" || name == "utf8") return 0;
+  if (name == "gb2312" || name == "gbk" || name == "x-gbk" || name == "cp936") return 936;
+  if (name == "big5" || name == "cp950") return 950;
+  return -1;
+}
+
+// Shows the page of `html_path` in the browser. A page whose text is at hand (`content`, bytes in
+// the character set it names) is set into the page when the page shows a file of the same folder
+// already (its relative addresses resolve alike): opening a file anew takes the browser longer
+// than printing it.
+bool ShowPage(Printer& printer, const std::string& html_path, const std::string* content,
+              const PageSetup& setup, std::chrono::milliseconds timeout, std::string* error) {
+  DevToolsBrowser& browser = printer.browser;
   json result;
+  // A header or footer that shows the page's address needs the page opened from its file.
+  const bool shows_address =
+      setup.header.find("&u") != std::string::npos || setup.footer.find("&u") != std::string::npos;
+  const int code_page = content && !shows_address ? CodePageOfPage(*content) : -1;
+  if (code_page >= 0 && !printer.shown_path.empty() &&
+      FolderOf(printer.shown_path) == FolderOf(html_path)) {
+    if (printer.frame_id.empty()) {
+      if (!browser.Call("Page.getFrameTree", json::object(), true, "", timeout, &result, error)) {
+        return false;
+      }
+      printer.frame_id = result["frameTree"]["frame"].value("id", "");
+    }
+    const std::string text = code_page == 0 ? *content : OvCodePageToUtf8(code_page, *content);
+    // Bytes that are no UTF-8 become U+FFFD, as the browser shows them in a file.
+    const json html = json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
+    return browser.Call("Page.setDocumentContent", {{"frameId", printer.frame_id}, {"html", html}},
+                        true, "", timeout, &result, error);
+  }
   if (!browser.Call("Page.navigate", {{"url", FileUrl(html_path)}}, true, "Page.loadEventFired",
                     timeout, &result, error)) {
     return false;
@@ -162,6 +214,16 @@ bool PrintWith(DevToolsBrowser& browser, const std::string& html_path, const Pag
     *error = "Chromium could not open " + html_path + ": " + result.value("errorText", "");
     return false;
   }
+  printer.shown_path = html_path;
+  return true;
+}
+
+bool PrintWith(Printer& printer, const std::string& html_path, const std::string* content,
+               const PageSetup& setup, std::chrono::milliseconds timeout, std::string* pdf,
+               std::string* error) {
+  DevToolsBrowser& browser = printer.browser;
+  json result;
+  if (!ShowPage(printer, html_path, content, setup, timeout, error)) return false;
   const bool header_footer = !setup.header.empty() || !setup.footer.empty();
   json params = {{"landscape", setup.landscape},        {"printBackground", true},
                  {"preferCSSPageSize", true},           {"paperWidth", kPaperWidth},
@@ -260,8 +322,12 @@ std::string CreateUniqueFile(const std::string& dir, const std::string& stem,
   return "";
 }
 
-bool HtmlToPdf(const std::string& html_path, const std::string& pdf_path, const PageSetup& setup,
-               std::string* error, int timeout_ms) {
+namespace {
+
+// HtmlToPdf, with the page's text when it is at hand.
+bool PrintToFile(const std::string& html_path, const std::string* content,
+                 const std::string& pdf_path, const PageSetup& setup, std::string* error,
+                 int timeout_ms) {
   Printer& printer = ThePrinter();
   std::lock_guard<std::mutex> lock(printer.mutex);
   const std::chrono::milliseconds timeout(timeout_ms);
@@ -270,8 +336,12 @@ bool HtmlToPdf(const std::string& html_path, const std::string& pdf_path, const 
   // A browser that went away since the last print is started again, once.
   for (int attempt = 0; attempt < 2 && !printed; ++attempt) {
     const bool was_running = printer.browser.Running();
-    if (!was_running && !printer.browser.Start(error)) return false;
-    printed = PrintWith(printer.browser, html_path, setup, timeout, &pdf, error);
+    if (!was_running) {
+      printer.shown_path.clear();
+      printer.frame_id.clear();
+      if (!printer.browser.Start(error)) return false;
+    }
+    printed = PrintWith(printer, html_path, content, setup, timeout, &pdf, error);
     if (!printed && (!was_running || printer.browser.Running())) break;
   }
   if (!printed) return false;
@@ -280,6 +350,13 @@ bool HtmlToPdf(const std::string& html_path, const std::string& pdf_path, const 
   if (fd >= 0 && ::close(fd) != 0) return false;
   if (!written) *error = "cannot write " + pdf_path;
   return written;
+}
+
+}  // namespace
+
+bool HtmlToPdf(const std::string& html_path, const std::string& pdf_path, const PageSetup& setup,
+               std::string* error, int timeout_ms) {
+  return PrintToFile(html_path, nullptr, pdf_path, setup, error, timeout_ms);
 }
 
 std::string PageToPdf(const std::string& html, const std::string& dir, const std::string& stem,
@@ -294,7 +371,7 @@ std::string PageToPdf(const std::string& html, const std::string& dir, const std
     return "";
   }
   ::close(fd);
-  if (!HtmlToPdf(html_path, pdf_path, setup, error)) {
+  if (!PrintToFile(html_path, &html, pdf_path, setup, error, 60000)) {
     ::unlink(pdf_path.c_str());
     return "";
   }

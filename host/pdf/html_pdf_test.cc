@@ -114,6 +114,39 @@ TEST(HtmlPdfPrintTest, PrintsCarryTheHeaderAndPageFooterAndNoFileAddress) {
   }
 }
 
+// A page after the first in the same folder is set into the browser's page rather than opened
+// from its file: its text reads the same in every character set a page may name.
+TEST(HtmlPdfPrintTest, PagesOneAfterAnotherKeepTheirCharacterSets) {
+  TempDir dir("pdfprint");
+  struct Case {
+    const char* charset;
+    UINT code_page;  // 0: the text as it is (UTF-8)
+    const char* text;
+  } cases[] = {
+      {"gb2312", 936, u8"国内信用证开证申请"},
+      {"big5", 950, u8"國內信用證開證申請"},
+      {"UTF-8", 0, u8"示范银行 Sample Bank"},
+      {"gb2312", 936, u8"受益人名称"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.code_page ? OvUtf8ToCodePage(c.code_page, c.text) : c.text;
+    const std::string page = std::string("<html><head><meta http-equiv=\"Content-Type\" ") +
+                             "content=\"text/html; charset=" + c.charset + "\"><title>" + text +
+                             "</title></head><body><p>" + text + "</p></body></html>";
+    PageSetup setup;
+    setup.header = "&w";
+    std::string error;
+    const std::string pdf = PageToPdf(page, dir.path(), "page", setup, &error);
+    ASSERT_FALSE(pdf.empty()) << c.charset << ": " << error;
+    const std::string printed = PdfText(pdf);
+    const size_t first = printed.find(c.text);
+    ASSERT_NE(first, std::string::npos) << c.charset << "\n" << printed;
+    EXPECT_NE(printed.find(c.text, first + 1), std::string::npos)
+        << c.charset << ": the title in the header\n"
+        << printed;
+  }
+}
+
 TEST(HtmlPdfPrintTest, APageThatCannotBeOpenedIsAnErrorNotAPdf) {
   TempDir dir("pdfprint");
   std::string error;
