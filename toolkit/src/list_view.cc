@@ -8,6 +8,16 @@ std::string TListItem::ColumnText(int column) const {
   return sub_items_[column - 1];
 }
 
+void TListItem::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  ++owner_->texts_version_;
+}
+
+std::vector<std::string>& TListItem::SubItems() {
+  ++owner_->texts_version_;
+  return sub_items_;
+}
+
 void TListItem::SetSelected(bool value) {
   if (value == selected_) return;
   if (value && !owner_->MultiSelect()) {
@@ -39,6 +49,7 @@ TListItem* TOvListView::AddItem(const std::string& caption,
   TListItem* item = items_.back().get();
   item->index_ = static_cast<int>(items_.size()) - 1;
   ++rows_version_;
+  ++texts_version_;
   item->caption_ = caption;
   item->sub_items_ = sub_items;
   return item;
@@ -50,6 +61,7 @@ void TOvListView::DeleteItem(int index) {
   std::unique_ptr<TListItem> doomed = std::move(items_[index]);
   items_.erase(items_.begin() + index);
   ++rows_version_;
+  ++texts_version_;
   Renumber(index);
   if (was_selected) {
     --sel_count_;
@@ -60,6 +72,7 @@ void TOvListView::DeleteItem(int index) {
 void TOvListView::Clear() {
   items_.clear();
   ++rows_version_;
+  ++texts_version_;
   sel_count_ = 0;
 }
 
@@ -152,6 +165,7 @@ void TOvListView::CustomSort(const TListCompare& compare) {
                    [&compare](const std::unique_ptr<TListItem>& a,
                               const std::unique_ptr<TListItem>& b) { return compare(*a, *b) < 0; });
   ++rows_version_;
+  ++texts_version_;
   Renumber();
 }
 

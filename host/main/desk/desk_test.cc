@@ -179,6 +179,13 @@ TEST_F(DeskFormTest, AListNamesItsRowsByAKeyThatChangesWithThem) {
   const std::string changed = ViewOf("RowsLv")["rows"];
   EXPECT_NE(changed, key);
   EXPECT_EQ(*ids_.Rows().Get(changed), R"([["A1","y"]])");
+  // The rows are hashed again only when the list's texts may have changed: a caption set, a
+  // row deleted.
+  list_->Item(0)->SetCaption("A2");
+  EXPECT_EQ(*ids_.Rows().Get(ViewOf("RowsLv")["rows"]), R"([["A2","y"]])");
+  list_->AddItem("B1", {"z"});
+  list_->DeleteItem(0);
+  EXPECT_EQ(*ids_.Rows().Get(ViewOf("RowsLv")["rows"]), R"([["B1","z"]])");
 }
 
 TEST(DeskFeedTest, MergeDiffGivesWhatChanged) {

@@ -41,10 +41,28 @@ TControl* ControlIds::Find(TForm& form, int id) const {
 }
 
 void ControlIds::ForgetUnseen() {
+  std::set<int> live;
   for (auto it = ids_.begin(); it != ids_.end();) {
-    it = seen_.count(it->first) ? std::next(it) : ids_.erase(it);
+    if (!seen_.count(it->first)) {
+      it = ids_.erase(it);
+      continue;
+    }
+    live.insert(it->second);
+    ++it;
+  }
+  for (auto it = fingerprints_.begin(); it != fingerprints_.end();) {
+    it = live.count(it->first) ? std::next(it) : fingerprints_.erase(it);
   }
   seen_.clear();
+}
+
+uint64_t ControlIds::TextsFingerprint(int id, uint64_t version,
+                                      const std::function<uint64_t()>& make) {
+  auto found = fingerprints_.find(id);
+  if (found != fingerprints_.end() && found->second.first == version) return found->second.second;
+  const uint64_t fingerprint = make();
+  fingerprints_[id] = {version, fingerprint};
+  return fingerprint;
 }
 
 namespace {
@@ -179,7 +197,11 @@ void List(TOvListView& list, json& v, ControlIds& ids) {
   }
   v["columns"] = columns;
   v["count"] = list.ItemCount();
-  v["rows"] = ids.Rows().Put(ids.Id(&list), Fingerprint(list), [&list] {
+  const int id = ids.Id(&list);
+  // The rows are hashed again only when the list says their texts may have changed.
+  const uint64_t fingerprint =
+      ids.TextsFingerprint(id, list.TextsVersion(), [&list] { return Fingerprint(list); });
+  v["rows"] = ids.Rows().Put(id, fingerprint, [&list] {
     json rows = json::array();
     for (int i = 0; i < list.ItemCount(); ++i) {
       const TListItem* item = list.Item(i);

@@ -50,9 +50,13 @@ class ControlIds {
   void ForgetUnseen();
   RowSets& Rows() { return rows_; }
   const RowSets& Rows() const { return rows_; }
+  // The fingerprint of the texts of the list numbered `id` whose texts are at `version` (a
+  // number that moves on whenever they may change); `make` gives it when the version is new.
+  uint64_t TextsFingerprint(int id, uint64_t version, const std::function<uint64_t()>& make);
 
  private:
   RowSets rows_;
+  std::map<int, std::pair<uint64_t, uint64_t>> fingerprints_;  // id -> version, fingerprint
   std::map<const TControl*, int> ids_;
   std::set<const TControl*> seen_;
   int next_ = 1;

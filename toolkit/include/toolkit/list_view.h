@@ -25,8 +25,9 @@ class OV_TK_API TListItem {
   explicit TListItem(TOvListView* owner) : owner_(owner) {}
 
   const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption) { caption_ = caption; }
-  std::vector<std::string>& SubItems() { return sub_items_; }
+  void SetCaption(const std::string& caption);
+  // The sub-items for writing (the list's TextsVersion moves on) and for reading.
+  std::vector<std::string>& SubItems();
   const std::vector<std::string>& SubItems() const { return sub_items_; }
   // Text in column `column` (0 the caption); empty when the row has no such sub-item.
   std::string ColumnText(int column) const;
@@ -125,6 +126,10 @@ class OV_TK_API TOvListView : public TWinControl {
   TLVCompareEvent OnCompare;
   TNotifyEvent OnDblClick;
 
+  // A number that moves on whenever the rows' texts may have changed: rows added, deleted or
+  // moved, a caption set, sub-items taken for writing. Equal numbers: the same texts.
+  uint64_t TextsVersion() const { return texts_version_; }
+
   std::string DescribeState() const override;
 
  private:
@@ -144,7 +149,8 @@ class OV_TK_API TOvListView : public TWinControl {
   bool grid_lines_ = false;
   int anchor_ = -1;  // row of the last plain click, where a Shift range starts
   int sel_count_ = 0;
-  uint64_t rows_version_ = 0;  // changes whenever rows come, go or move
+  uint64_t rows_version_ = 0;   // changes whenever rows come, go or move
+  uint64_t texts_version_ = 0;  // TextsVersion
   int update_count_ = 0;
 };
 
