@@ -70,8 +70,9 @@ class BrowserDesktop : public TDesktop {
   void SetViewSink(std::function<void(nlohmann::json)> sink) { view_sink_ = std::move(sink); }
 
   // --- Any thread ---
-  // The rows of the lists shown, by the key a list's record names.
-  const RowSets& ListRows() const { return ids_.Rows(); }
+  // The rows of the lists shown and the pages of the web views, by the key a record names.
+  const KeyedTexts& ListRows() const { return ids_.Rows(); }
+  const KeyedTexts& WebPages() const { return ids_.Pages(); }
   // The file offered as document `id`, if it may still be served.
   bool DocumentFile(int id, std::filesystem::path* path, std::string* name) const;
 

@@ -81,6 +81,16 @@ HttpResponse JsonAnswer(const std::string& body) {
   return response;
 }
 
+HttpResponse PageAnswer(const std::string& html) {
+  HttpResponse response;
+  response.type = "text/html";
+  response.body = html;
+  // The module's pages are shown, never run: no script, nothing from elsewhere.
+  response.headers = {
+      {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src data:"}};
+  return response;
+}
+
 json Body(const HttpRequest& request) { return json::parse(request.body, nullptr, false); }
 
 class Server {
@@ -371,25 +381,23 @@ void Server::Folder(const HttpRequest& request, const HttpReply& reply) {
              });
 }
 
+// The page a web view's record names by its key (`v`) is answered at once; a key no longer kept
+// is answered with the view's page as it is now, from the user-interface thread.
 void Server::WebPage(const HttpRequest& request, const HttpReply& reply) {
+  if (std::shared_ptr<const std::string> kept = desktop_.WebPages().Get(request.Param("v"))) {
+    return reply.Send(PageAnswer(*kept));
+  }
   const int form = std::atoi(request.Param("form").c_str());
   const int control = std::atoi(request.Param("control").c_str());
   auto html = std::make_shared<std::string>();
   auto found = std::make_shared<bool>(false);
-  loop_.Post(
-      [=] { *found = desktop_.WebPage(form, control, html.get()); },
-      [=](UiLoop::Outcome outcome) {
-        if (outcome != UiLoop::Outcome::kDone || !*found) {
-          return reply.Send(Answer(404, "no such page"));
-        }
-        HttpResponse response;
-        response.type = "text/html";
-        response.body = *html;
-        // The module's pages are shown, never run: no script, nothing from elsewhere.
-        response.headers = {{"Content-Security-Policy",
-                             "default-src 'none'; style-src 'unsafe-inline'; img-src data:"}};
-        reply.Send(response);
-      });
+  loop_.Post([=] { *found = desktop_.WebPage(form, control, html.get()); },
+             [=](UiLoop::Outcome outcome) {
+               if (outcome != UiLoop::Outcome::kDone || !*found) {
+                 return reply.Send(Answer(404, "no such page"));
+               }
+               reply.Send(PageAnswer(*html));
+             });
 }
 
 void Server::Document(const HttpRequest& request, const HttpReply& reply) {

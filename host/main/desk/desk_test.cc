@@ -13,6 +13,7 @@
 #include "desk/form_view.h"
 #include "desk/menu_text.h"
 #include "desk/snapshot_feed.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/menus.h"
@@ -186,6 +187,23 @@ TEST_F(DeskFormTest, AListNamesItsRowsByAKeyThatChangesWithThem) {
   list_->AddItem("B1", {"z"});
   list_->DeleteItem(0);
   EXPECT_EQ(*ids_.Rows().Get(ViewOf("RowsLv")["rows"]), R"([["B1","z"]])");
+}
+
+// A web view's record names its page by a key the server answers from without the
+// user-interface thread; a new page gets a new key, the old one is still answered.
+TEST_F(DeskFormTest, AWebViewNamesItsPageByAKeyThatChangesWithIt) {
+  auto* web = Place(new TOvWebBrowser(&form_), "IeWeb");
+  web->LoadHtml("<p>first</p>");
+  const std::string first = ViewOf("IeWeb")["page"];
+  EXPECT_EQ(ViewOf("IeWeb")["page"], first);
+  ASSERT_NE(ids_.Pages().Get(first), nullptr);
+  EXPECT_EQ(*ids_.Pages().Get(first), "<p>first</p>");
+  web->LoadHtml("<p>second</p>");
+  const std::string second = ViewOf("IeWeb")["page"];
+  EXPECT_NE(second, first);
+  EXPECT_EQ(*ids_.Pages().Get(second), "<p>second</p>");
+  EXPECT_EQ(*ids_.Pages().Get(first), "<p>first</p>");
+  EXPECT_EQ(ids_.Pages().Get("no-such-page"), nullptr);
 }
 
 TEST(DeskFeedTest, MergeDiffGivesWhatChanged) {

@@ -67,12 +67,17 @@ uint64_t ControlIds::TextsFingerprint(int id, uint64_t version,
 
 namespace {
 
-// How many row sets are kept: those of every list shown and a few before them.
+// How many row sets are kept: those of every list shown and a few before them; and how many pages
+// of web views.
 constexpr size_t kRowSetsKept = 64;
+constexpr size_t kPagesKept = 32;
 
 }  // namespace
 
-std::string RowSets::Put(int id, uint64_t fingerprint, const std::function<std::string()>& make) {
+ControlIds::ControlIds() : rows_(kRowSetsKept), pages_(kPagesKept) {}
+
+std::string KeyedTexts::Put(int id, uint64_t fingerprint,
+                            const std::function<std::string()>& make) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fingerprint));
   const std::string key = std::to_string(id) + "-" + hex;
@@ -87,11 +92,11 @@ std::string RowSets::Put(int id, uint64_t fingerprint, const std::function<std::
     return key;
   }
   sets_.emplace_back(key, std::make_shared<const std::string>(make()));
-  if (sets_.size() > kRowSetsKept) sets_.pop_front();
+  if (sets_.size() > kept_) sets_.pop_front();
   return key;
 }
 
-std::shared_ptr<const std::string> RowSets::Get(const std::string& key) const {
+std::shared_ptr<const std::string> KeyedTexts::Get(const std::string& key) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& entry : sets_) {
     if (entry.first == key) return entry.second;
@@ -129,9 +134,9 @@ json TreeNodes(const TOvTreeView& tree, TTreeNode* node, const std::string& path
 
 // What each kind of control adds to its record: one function per kind.
 
-void Web(TOvWebBrowser& web, json& v, ControlIds&) {
+void Web(TOvWebBrowser& web, json& v, ControlIds& ids) {
   v["kind"] = "web";
-  v["page"] = std::to_string(WebPageVersion(web));
+  v["page"] = ids.Pages().Put(ids.Id(&web), WebPageVersion(web), [&web] { return WebPageOf(web); });
 }
 
 void Edit(TCustomEdit& edit, json& v, ControlIds&) {

@@ -22,25 +22,30 @@ class TOvWebBrowser;
 
 namespace ovdesk {
 
-// The rows of the lists shown, as JSON texts the page fetches by key: a list's record names the
-// key of its rows, which changes whenever a row does, so that a record stays small and rows are
-// sent once. The newest sets are kept. Get may be called from any thread.
-class RowSets {
+// Texts the page fetches by key, apart from the records that name them: the rows of the lists
+// shown (as JSON) and the pages of the web views. A record names the key of its text, which
+// changes whenever the text does, so that a record stays small and a text is sent once. The
+// newest `kept` texts are kept. Get may be called from any thread: the server answers from them
+// without the user-interface thread.
+class KeyedTexts {
  public:
-  // The key of list `id`'s rows with `fingerprint`; `make` gives their text when the key is new.
+  explicit KeyedTexts(size_t kept) : kept_(kept) {}
+  // The key of control `id`'s text with `fingerprint`; `make` gives the text when the key is new.
   std::string Put(int id, uint64_t fingerprint, const std::function<std::string()>& make);
-  // The rows kept under `key`, or null.
+  // The text kept under `key`, or null.
   std::shared_ptr<const std::string> Get(const std::string& key) const;
 
  private:
+  const size_t kept_;
   mutable std::mutex mutex_;
   std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> sets_;  // newest last
 };
 
-// Numbers for the controls of the forms shown, stable while a control lives, and the rows of
-// their lists.
+// Numbers for the controls of the forms shown, stable while a control lives, the rows of their
+// lists and the pages of their web views.
 class ControlIds {
  public:
+  ControlIds();
   // The number of `control`, given on first sight.
   int Id(const TControl* control);
   // The control numbered `id` in `form`'s tree (the form itself included); null when none.
@@ -48,14 +53,17 @@ class ControlIds {
   // Forgets every control not seen since the last call (it may have gone, and its address may
   // come back as another control's).
   void ForgetUnseen();
-  RowSets& Rows() { return rows_; }
-  const RowSets& Rows() const { return rows_; }
+  KeyedTexts& Rows() { return rows_; }
+  const KeyedTexts& Rows() const { return rows_; }
+  KeyedTexts& Pages() { return pages_; }
+  const KeyedTexts& Pages() const { return pages_; }
   // The fingerprint of the texts of the list numbered `id` whose texts are at `version` (a
   // number that moves on whenever they may change); `make` gives it when the version is new.
   uint64_t TextsFingerprint(int id, uint64_t version, const std::function<uint64_t()>& make);
 
  private:
-  RowSets rows_;
+  KeyedTexts rows_;
+  KeyedTexts pages_;
   std::map<int, std::pair<uint64_t, uint64_t>> fingerprints_;  // id -> version, fingerprint
   std::map<const TControl*, int> ids_;
   std::set<const TControl*> seen_;
@@ -66,8 +74,9 @@ class ControlIds {
 // its shown controls, and answers the form's number. The form's record is {kind: "form", cls,
 // name, caption, w, h, focus, kids}; a control's {kind, cls, name, x, y, w, h, caption, kids,
 // disabled, ...} with what its kind adds (a list: its columns, `count` and the key of its `rows`
-// in `ids.Rows()`, `selected` and `checked`). Texts are converted to UTF-8 from the session's code
-// page. Hidden controls and the pages of a page control that are not active are left out.
+// in `ids.Rows()`, `selected` and `checked`; a web view: the key of its `page` in `ids.Pages()`).
+// Texts are converted to UTF-8 from the session's code page. Hidden controls and the pages of a
+// page control that are not active are left out.
 int FormView(TForm& form, ControlIds& ids, nlohmann::json* records);
 
 // The text the page shows of a web view, and a number that changes when its page does.
