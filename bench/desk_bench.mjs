@@ -136,16 +136,13 @@ async function run(count) {
       const row = (i * 3 + 1) % Math.min(count, 20);
       await control('AuthLv').evaluate((el, r) => { el.scrollTop = Math.max(0, r * 18 - 40); }, row);
       await page.waitForTimeout(50);
-      const before = await control('IeWeb').getAttribute('src');
-      await page.evaluate(() => {
-        const frame = document.querySelector('#workspace [data-name=IeWeb]');
-        frame.benchLoaded = false;
-        frame.onload = () => { frame.benchLoaded = true; };
-      });
+      // The detail is shown once the frame shows the page its record names (data-shown).
+      const before = await control('IeWeb').getAttribute('data-src');
       const condition = new Function(`return () => {
         const frame = document.querySelector('#workspace [data-name=IeWeb]');
         const tr = document.querySelector('#workspace [data-name=AuthLv] tr[data-row="${row}"]');
-        return tr && tr.classList.contains('selected') && frame.getAttribute('src') !== ${JSON.stringify(before)} && frame.benchLoaded;
+        return tr && tr.classList.contains('selected') && frame.dataset.src !== ${JSON.stringify(before)} &&
+          frame.dataset.shown === frame.dataset.src;
       };`)();
       results.select.push(await timed(page, condition,
         () => control('AuthLv').locator(`tr[data-row="${row}"]`).click()));

@@ -55,3 +55,28 @@ test('the approver agrees to two applications by clicking', async () => {
   await result.locator('[data-name="exitBtn"]').click();
   await result.waitFor({ state: 'detached' });
 });
+
+// Each row picked shows its own detail: after the first, a page is put in place of the one shown
+// (no new document), and nothing in the web view's page runs.
+test('each row picked shows its detail in the web view, which runs nothing', async () => {
+  const { page } = session;
+  await control('QueryBtn').click();
+  const rows = control('AuthLv').locator('tbody tr');
+  await until(async () => (await rows.count()) >= 2, 'applications left to approve');
+  const web = control('IeWeb');
+  for (const r of [0, 1, 0]) {
+    await rows.nth(r).click();
+    const reference = (await rows.nth(r).locator('td').last().textContent()).trim();
+    await until(async () => web.evaluate((frame, wanted) => frame.dataset.shown === frame.dataset.src &&
+      frame.contentDocument.body.innerText.includes(wanted), reference), `the detail of ${reference}`);
+  }
+  const ran = await web.evaluate((frame) => new Promise((resolve) => {
+    const img = frame.contentDocument.createElement('img');
+    img.setAttribute('src', 'data:,not an image');
+    img.setAttribute('onerror', 'parent.document.body.dataset.ran = "yes"');
+    frame.contentDocument.body.append(img);
+    setTimeout(() => resolve(document.body.dataset.ran || 'no'), 300);
+  }));
+  assert.equal(ran, 'no');
+  await page.screenshot({ path: screenshotPath('approval-detail.png') });
+});

@@ -4,6 +4,7 @@
 import { captionNodes, div, setCaption } from './captions.js';
 import * as edits from './edits.js';
 import * as list from './list.js';
+import * as webView from './web_view.js';
 
 function input(type, className) {
   const el = document.createElement('input');
@@ -56,12 +57,7 @@ const make = {
   pages: () => { const el = div('ctl pages'); el.append(div('tabbar')); return el; },
   updown: () => { const el = div('ctl updown'); el.append(arrow('▲', 'up'), arrow('▼', 'down')); return el; },
   date: () => { const el = div('ctl date'); el.append(input('checkbox'), input('date')); return el; },
-  web: () => {
-    const el = document.createElement('iframe');
-    el.className = 'ctl web';
-    el.setAttribute('sandbox', '');
-    return el;
-  },
+  web: webView.make,
 };
 
 export function create(kind) {
@@ -215,10 +211,7 @@ const update = {
     const value = c.date && c.date.length === 8 ? `${c.date.slice(0, 4)}-${c.date.slice(4, 6)}-${c.date.slice(6)}` : '';
     if (document.activeElement !== field) field.value = value;
   },
-  web(el, c) {
-    const src = `/api/web?form=${el.dataset.form}&control=${el.dataset.id}&v=${c.page}`;
-    if (el.dataset.src !== src) { el.dataset.src = src; el.src = src; }
-  },
+  web: webView.update,
 };
 
 export function refresh(el, c) {
