@@ -181,7 +181,8 @@ async function run(count) {
       const from = new Date(Date.now() - 19 * 86400000);
       const day = `${from.getFullYear()}${String(from.getMonth() + 1).padStart(2, '0')}${String(from.getDate()).padStart(2, '0')}`;
       results.query1000 = [];
-      for (let i = 0; i < 3; i++) {
+      // Three timed queries, each after the whole list's query again.
+      for (let i = 0; i < 5; i++) {
         await control('BgnDatEd').click();
         await page.keyboard.press('Control+A');
         await page.keyboard.type(i % 2 ? '20000101' : day);
