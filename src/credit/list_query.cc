@@ -1,6 +1,7 @@
 #include "credit/list_query.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <set>
 
 #include "base/ov_exception.h"
@@ -52,11 +53,32 @@ void DefaultWhenEmpty(Record& condition, const char* key, const char* value) {
   if (condition[key].empty()) condition[key] = value;
 }
 
-void AddStatusKeys(Record& record) {
+// The key of a code text in CodeTexts: its kind and codes, each ended by a NUL byte (no code holds
+// one).
+std::string TextKey(std::initializer_list<std::string> parts) {
+  std::string key;
+  for (const std::string& part : parts) key += part + '\0';
+  return key;
+}
+
+// The text `make` gives for `key`, from `known` when it holds it.
+std::string Known(CodeTexts* known, const std::string& key,
+                  const std::function<std::string()>& make) {
+  if (known == nullptr) return make();
+  auto found = known->find(key);
+  if (found == known->end()) found = known->emplace(key, make()).first;
+  return found->second;
+}
+
+void AddStatusKeys(Record& record, CodeTexts* known) {
   std::string status = Field(record, "REQSTS");
-  record["C_REQSTS"] = g_SysProperty ? g_SysProperty->GetC_ReqSts(status) : status;
+  record["C_REQSTS"] = Known(known, TextKey({"S", status}), [&] {
+    return g_SysProperty ? g_SysProperty->GetC_ReqSts(status) : status;
+  });
   std::string flag = Field(record, "RTNFLG");
-  record["C_RTNFLG"] = g_SysProperty ? g_SysProperty->GetC_RtnFlg(flag) : flag;
+  record["C_RTNFLG"] = Known(known, TextKey({"F", flag}), [&] {
+    return g_SysProperty ? g_SysProperty->GetC_RtnFlg(flag) : flag;
+  });
   record["C_STSFLG"] = status == "FIN" ? record["C_RTNFLG"] : record["C_REQSTS"];
 }
 
@@ -148,7 +170,7 @@ TIniPlus BuildListRequest(const ListQuerySpec& spec, const Record& condition,
   return request;
 }
 
-void AddListKeys(Record& record, unsigned keys) {
+void AddListKeys(Record& record, unsigned keys, CodeTexts* known) {
   if (keys & kExpectedDateKeys) {
     std::string when = Field(record, lc_key::kEptdat) + Field(record, lc_key::kEpttim);
     record["C_EPTDAT"] = FormatDateTime(when, true);
@@ -156,10 +178,13 @@ void AddListKeys(Record& record, unsigned keys) {
   }
   if (keys & kAmountKeys) {
     record["C_TRSAMT"] = ShownAmount(Field(record, lc_key::kTrsamt));
-    record["C_ACCNBR"] = AccountText(Field(record, lc_key::kCcynbr), Field(record, lc_key::kAccnbr),
-                                     Field(record, lc_key::kAccbbk));
+    const std::string ccynbr = Field(record, lc_key::kCcynbr);
+    const std::string accnbr = Field(record, lc_key::kAccnbr);
+    const std::string accbbk = Field(record, lc_key::kAccbbk);
+    record["C_ACCNBR"] = Known(known, TextKey({"A", ccynbr, accnbr, accbbk}),
+                               [&] { return AccountText(ccynbr, accnbr, accbbk); });
   }
-  if (keys & kStatusKeys) AddStatusKeys(record);
+  if (keys & kStatusKeys) AddStatusKeys(record, known);
 }
 
 std::vector<std::string> RowTexts(const Record& record, const std::vector<std::string>& keys) {
@@ -182,6 +207,7 @@ ListQueryOutcome RunListQuery(const ListQuerySpec& spec, Record& condition,
   ListQueryOutcome outcome;
   std::set<std::string> sent_continuations;
   std::set<std::string> listed_numbers;
+  CodeTexts known;
   std::string ctndta;
   bool first_page = true;
   do {
@@ -208,7 +234,7 @@ ListQueryOutcome RunListQuery(const ListQuerySpec& spec, Record& condition,
         ++outcome.repeated_rows;
         continue;
       }
-      AddListKeys(record, spec.display_keys);
+      AddListKeys(record, spec.display_keys, &known);
       page.push_back(std::move(record));
     }
     sink(page, first_page);

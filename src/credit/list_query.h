@@ -6,6 +6,7 @@
 #define OV_CREDIT_LIST_QUERY_H_
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,14 @@ void FillQueryDefaults(const ListQuerySpec& spec, Record& condition);
 TIniPlus BuildListRequest(const ListQuerySpec& spec, const Record& condition,
                           const std::string& ctndta);
 
+// The texts the code tables give, looked up once for the records of one list: many rows share an
+// account, a state or a return flag. Keyed by the kind of text and its codes.
+using CodeTexts = std::map<std::string, std::string>;
+
 // Adds the display keys `keys` (ListKeys) to a received list record. An amount that is not a
-// number is shown as received. Raises what the code-table lookups raise.
-void AddListKeys(Record& record, unsigned keys);
+// number is shown as received. Texts of the code tables come from `known` when given (and are
+// kept there). Raises what the code-table lookups raise.
+void AddListKeys(Record& record, unsigned keys, CodeTexts* known = nullptr);
 
 // The values of `keys` in the record (a missing key gives "").
 std::vector<std::string> RowTexts(const Record& record, const std::vector<std::string>& keys);

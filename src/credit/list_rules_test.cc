@@ -166,6 +166,21 @@ TEST_F(ListRulesTest, DisplayKeysPerQuery) {
   AddListKeys(beneficiary, kBeneficiaryListQuery.display_keys);
   EXPECT_EQ(beneficiary.count("C_EPTDAT"), 0u);
   EXPECT_EQ(RowTexts(beneficiary, {"ACCNBR", "NONE"}), (std::vector<std::string>{"A1", ""}));
+
+  // A list's records share the texts looked up once, each record still showing its own codes.
+  CodeTexts known;
+  Record first = arrived, second = arrived, third = arrived;
+  second["CCYNBR"] = "32";
+  second["REQSTS"] = "AUT";
+  for (Record* record : {&first, &second, &third}) {
+    AddListKeys(*record, kWithdrawalListQuery.display_keys, &known);
+  }
+  EXPECT_EQ(first["C_ACCNBR"], "深圳分行-A1-人民币");
+  EXPECT_EQ(second["C_ACCNBR"], "深圳分行-A1-美元");
+  EXPECT_EQ(third["C_ACCNBR"], "深圳分行-A1-人民币");
+  EXPECT_EQ(first["C_STSFLG"], "否决");
+  EXPECT_EQ(second["C_STSFLG"], "等待审批");
+  EXPECT_EQ(known.size(), 5u) << "two accounts, two states, one return flag";
 }
 
 TEST_F(ListRulesTest, UnknownCurrencyReadsBackAsItsCode) {
