@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -87,6 +88,13 @@ size_t Utf8SequenceLength(const char* p, size_t left) {
 // input byte skipped) or, with `replacement` null, fails the whole conversion.
 bool Convert(UINT code_page, bool to_utf8, const std::string& in, const char* replacement,
              std::string* out) {
+  // Every code page here writes ASCII as UTF-8 does: most texts (numbers, dates, codes) pass as
+  // they are, without the converter.
+  if (std::all_of(in.begin(), in.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    *out = in;
+    return true;
+  }
   iconv_t cd = t_converters.Get(code_page, to_utf8);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string result;
