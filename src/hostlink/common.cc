@@ -66,4 +66,10 @@ void ShowMainStatus(const std::string& text) {
   }
 }
 
+StatusScope::StatusScope(const std::string& text) {
+  if (!text.empty()) ShowMainStatus(text);
+}
+
+StatusScope::~StatusScope() { ShowMainStatus(""); }
+
 }  // namespace Common

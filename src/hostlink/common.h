@@ -19,6 +19,17 @@ void ShowMessageCode(const std::string& code, const std::string& title = "",
 // Shows a text or a code in the host status line (message 1234); an empty text clears it.
 void ShowMainStatus(const std::string& text);
 
+// Clears the host status line when it goes out of scope, however the scope is left (a return, an
+// exception): the one way a routine restores the line after showing what it is doing. Shows
+// `text` first when it is not empty. Never raises.
+class StatusScope {
+ public:
+  explicit StatusScope(const std::string& text = "");
+  ~StatusScope();
+  StatusScope(const StatusScope&) = delete;
+  StatusScope& operator=(const StatusScope&) = delete;
+};
+
 }  // namespace Common
 
 #endif  // OV_HOSTLINK_COMMON_H_

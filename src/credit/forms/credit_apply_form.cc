@@ -155,14 +155,10 @@ void TCreditApplyForm::ModAlsCbxChange(TObject*) {
   AAccountCbx->ClearItems();
   AAccountCbx->SetText("");
   Record control;
-  Common::ShowMainStatus("OVCD083");
-  try {
+  {
+    Common::StatusScope status("OVCD083");
     LoadLcControl(kLcBusCod, bus_mod_, control);
-  } catch (...) {
-    Common::ShowMainStatus("");
-    throw;
   }
-  Common::ShowMainStatus("");
   LoadAccounts();
   AAccountCbxChange(AAccountCbx);
   pages_->Control<TControl>("ViewModeBtn")->SetEnabled(true);

@@ -192,9 +192,11 @@ void TCreditApplyForm::Submit() {
   AttachmentNumbers attachments;
   if (!attachments_.empty()) attachments[Field(record, lc_key::kYurref)] = attachments_;
   Records items = {record};
-  Common::ShowMainStatus("OVCD084");
-  bool done = SubmitApplications(bus_mod_, items, attachments, true);
-  Common::ShowMainStatus("");
+  bool done;
+  {
+    Common::StatusScope status("OVCD084");
+    done = SubmitApplications(bus_mod_, items, attachments, true);
+  }
   // A refused or failed submission leaves every field as the person typed it.
   if (!done) return;
   AfterSuccess(record);

@@ -322,10 +322,11 @@ void TCreditBatchFrm::ApplyBtnClick(TObject* sender) {
   // Rows in their shown order, which a sort may have changed, are the package's order.
   Records items = list_->RowRecords();
   result_shown_ = false;
-  Common::ShowMainStatus("OVCD109");
-  SubmitApplications(bus_mod_, items, AttachmentNumbers(), false,
-                     [this](const Records& done) { ShowResult(done); });
-  Common::ShowMainStatus("");
+  {
+    Common::StatusScope status("OVCD109");
+    SubmitApplications(bus_mod_, items, AttachmentNumbers(), false,
+                       [this](const Records& done) { ShowResult(done); });
+  }
   std::string note = FileNote();
   // The list is cleared whatever the result; the file it came from was never changed.
   ClearBtnClick(sender);

@@ -156,15 +156,9 @@ void TCreditBFQueryFrm::FormCreate(TObject* sender) {
 }
 
 void TCreditBFQueryFrm::InitForm() {
-  Common::ShowMainStatus("OVCD083");
-  try {
-    AccountCbx->SetItems(CompanyAccountEntries());
-  } catch (...) {
-    Common::ShowMainStatus("");
-    throw;
-  }
+  Common::StatusScope status("OVCD083");
+  AccountCbx->SetItems(CompanyAccountEntries());
   AccountCbx->SetItemIndex(0);
-  Common::ShowMainStatus("");
 }
 
 // --- Query ---------------------------------------------------------------------------------

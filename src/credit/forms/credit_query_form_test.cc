@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ov_exception.h"
 #include "credit/credit_test_env.h"
 #include "credit/forms/credit_bf_query_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
@@ -229,6 +230,18 @@ TEST_F(CreditBFQueryFormTest, ListsTheLcsInTheCompanysFavour) {
   EXPECT_EQ(form_->ResultLv->Item(0)->ColumnText(3), "某贸易公司");
   EXPECT_TRUE(form_->PrintBtn->Enabled());
   EXPECT_TRUE(form_->btnPrintList->Enabled());
+}
+
+TEST_F(CreditBFQueryFormTest, AnAccountListThatCannotBeLoadedLeavesTheStatusLineClear) {
+  env_.bank().QueueRefusal("NTQACLST", "CSCM999 通讯中断");
+  form_.reset(NewForm<TCreditBFQueryFrm>());
+  env_.host().ClearWindowMessages();
+  EXPECT_THROW(form_->InitForm(), EOvException);
+  auto status = env_.host().WindowMessages(1234);
+  ASSERT_EQ(status.size(), 2u);
+  EXPECT_NE(status[0].text, "");
+  EXPECT_EQ(status[1].text, "");
+  EXPECT_TRUE(form_->AccountCbx->Items().empty());
 }
 
 TEST_F(CreditBFQueryFormTest, WithoutAccountsTheQuerySendsNoAccountAndFindsNothing) {

@@ -8,19 +8,6 @@
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
-namespace {
-
-// Clears the host status line when a page load ends, however it ends.
-class StatusScope {
- public:
-  explicit StatusScope(const char* code) { Common::ShowMainStatus(code); }
-  ~StatusScope() { Common::ShowMainStatus(""); }
-  StatusScope(const StatusScope&) = delete;
-  StatusScope& operator=(const StatusScope&) = delete;
-};
-
-}  // namespace
-
 void AddFlowColumns(TOvListView* list) {
   list->AddColumn("", 120);
   list->AddColumn("", 300);
@@ -86,16 +73,16 @@ void DetailPages::LoadActivePage() {
   if (reqnbr_.empty()) return;
   TTabSheet* page = sheets_.pages->ActivePage();
   if (page == sheets_.detail) {
-    StatusScope status("OVCD088");
+    Common::StatusScope status("OVCD088");
     detail_renderer_(reqnbr_, detail_cache_, sheets_.web);
   } else if (sheets_.flow != nullptr && page == sheets_.flow) {
-    StatusScope status("OVCD089");
+    Common::StatusScope status("OVCD089");
     Common::QueryFlow(reqnbr_, flow_cache_, sheets_.flow_list);
   } else if (page == sheets_.attach) {
-    StatusScope status("OVCD090");
+    Common::StatusScope status("OVCD090");
     Common::QueryFileInfo(reqnbr_, "", sheets_.attach_list);
   } else if (sheets_.credit != nullptr && page == sheets_.credit && credit_renderer_) {
-    StatusScope status("OVCD088");
+    Common::StatusScope status("OVCD088");
     credit_renderer_(reqnbr_, credit_cache_, sheets_.credit_web);
   }
 }

@@ -26,14 +26,8 @@ bool DraftBankIsOwn(const std::string& bank) { return NamesOwnBank(bank, OwnBank
 
 void LoadModeControl(const std::string& bus_mod) {
   Record control;
-  Common::ShowMainStatus("OVCD083");
-  try {
-    LoadLcControl(kLcBusCod, bus_mod, control);
-  } catch (...) {
-    Common::ShowMainStatus("");
-    throw;
-  }
-  Common::ShowMainStatus("");
+  Common::StatusScope status("OVCD083");
+  LoadLcControl(kLcBusCod, bus_mod, control);
 }
 
 bool ChooseAndReadLcFile(const char* failure_code, Records& drafts, std::string& path) {

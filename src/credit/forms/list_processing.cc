@@ -14,11 +14,9 @@ PackageReply SendListPackage(const ProcessPackage& package, const ProcessAction&
                              const std::string& opinion) {
   PackageReply reply;
   try {
-    Common::ShowMainStatus(PackageStatus(package));
+    Common::StatusScope status(PackageStatus(package));
     reply.outcomes = SendProcessPackage(package, action, opinion);
-    Common::ShowMainStatus("");
   } catch (const EOvException& e) {
-    Common::ShowMainStatus("");
     reply.sent = false;
     reply.failure_result = MessageText("OVCD094");
     Common::ShowMessageCode(MessageWithParams("OVCD095", MessageText(e.Message())), "",

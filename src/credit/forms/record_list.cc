@@ -56,29 +56,33 @@ void RecordList::Refill() {
 
 void RecordList::Query(const ListQuerySpec& spec, Record& condition, DetailPages& pages,
                        const std::function<void()>& after) {
-  auto finish = [&] {
-    list_->EndUpdate();
-    after();
-    Common::ShowMainStatus("");
-  };
-  list_->BeginUpdate();
   ListQueryOutcome outcome;
-  try {
-    outcome = RunListQuery(
-        spec, condition,
-        [&](Records& page, bool first_page) {
-          if (first_page) {
-            Clear();
-            pages.Reset();
-          }
-          Append(page);
-        },
-        [&] { Common::ShowMainStatus(spec.status_code); });
-  } catch (...) {
+  {
+    // Left last, however the query ends: the form has shown what it received before the status
+    // line is cleared.
+    Common::StatusScope status;
+    auto finish = [&] {
+      list_->EndUpdate();
+      after();
+    };
+    list_->BeginUpdate();
+    try {
+      outcome = RunListQuery(
+          spec, condition,
+          [&](Records& page, bool first_page) {
+            if (first_page) {
+              Clear();
+              pages.Reset();
+            }
+            Append(page);
+          },
+          [&] { Common::ShowMainStatus(spec.status_code); });
+    } catch (...) {
+      finish();  // the rows of the pages received stay, and the form shows them
+      throw;
+    }
     finish();
-    throw;
   }
-  finish();
   if (outcome.repeated_rows > 0) {
     Common::ShowMessageCode(
         MessageWithParams("OVCD331", spec.transaction, std::to_string(outcome.repeated_rows)), "",
