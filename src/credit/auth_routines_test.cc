@@ -104,7 +104,8 @@ TEST_F(AuthRoutinesTest, PackageOutcomePerItem) {
       {{{"RESULT", MessageText("OVCD091")}, {kProcessFailedKey, "Y"}}, true, true},
       {{{"RESULT", "申请" + MessageText("OVCD092")}}, true, false},
       {failed, true, true},
-      {{{"RESULT", MessageText("OVPY245") + "x"}}, false, true},
+      // Only the mark set from the bank's answer says a row failed, never the text shown.
+      {{{"RESULT", MessageText("OVPY245") + "x"}}, false, false},
       {{{"RESULT", "银行处理中"}}, false, false},
   };
   for (const Case& c : cases) {

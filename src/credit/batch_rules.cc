@@ -1,7 +1,6 @@
 #include "credit/batch_rules.h"
 
 #include "credit/application_record.h"
-#include "credit/message_text.h"
 
 std::vector<std::string> RenewReferences(const std::vector<int>& row_items, const std::string& now,
                                          Records& items) {
@@ -15,9 +14,4 @@ std::vector<std::string> RenewReferences(const std::vector<int>& row_items, cons
     renewed.push_back(reference);
   }
   return renewed;
-}
-
-bool BatchItemFailed(const Record& item) {
-  std::string failed = MessageText("OVPY245");
-  return Field(item, "RETMSG").compare(0, failed.size(), failed) == 0;
 }

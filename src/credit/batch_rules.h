@@ -1,5 +1,4 @@
-// The rules of a batch of applications that need no form: renewing references and counting the
-// results.
+// The rules of a batch of applications that need no form: renewing the references.
 #ifndef OV_CREDIT_BATCH_RULES_H_
 #define OV_CREDIT_BATCH_RULES_H_
 
@@ -14,8 +13,5 @@
 // order.
 std::vector<std::string> RenewReferences(const std::vector<int>& row_items, const std::string& now,
                                          Records& items);
-
-// An item failed when its RETMSG begins with the text of "OVPY245".
-bool BatchItemFailed(const Record& item);
 
 #endif  // OV_CREDIT_BATCH_RULES_H_

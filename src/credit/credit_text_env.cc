@@ -35,7 +35,7 @@ CreditTextEnv::CreditTextEnv() {
                  "[SYCCYNBR]\r\n10=人民币\r\n32=美元\r\n"
                  "[NCBBKNBR]\r\n75=深圳分行\r\n21=上海分行\r\n"
                  "[NCREQSTA]\r\nAUT=等待审批\r\nBNK=银行处理中\r\nFIN=完成\r\nOPR=数据接收中\r\n"
-                 "[NCRTNFLG]\r\nR=否决\r\nS=成功\r\nC=撤消\r\n"
+                 "[NCRTNFLG]\r\nR=否决\r\nS=成功\r\nC=撤消\r\nF=执行失败\r\n"
                  "[NCOPRCHN]\r\n0=网上企业银行\r\n");
   host_.SetTable("SYSPARAM", "[OTHER]\r\nMAX_PACKAGE_PAYAUTH=2\r\n");
   host_.SetList("SYS:CORP:PROPCORPS", {"R1=甲公司"});

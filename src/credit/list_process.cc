@@ -5,9 +5,6 @@
 #include "base/ov_exception.h"
 #include "comm/ov_com.h"
 #include "credit/message_text.h"
-#include "credit/result_text.h"
-
-const char kProcessFailedKey[] = "PRCFAIL";
 
 const ProcessAction kAgreeAction = {"Y", true, kResultKindAuth};
 const ProcessAction kRefuseAction = {"N", true, kResultKindAuth};
@@ -34,9 +31,7 @@ Record* RecordOf(Records& records, const std::string& reqnbr) {
 void SetResult(Records& records, const std::string& reqnbr, const std::string& result,
                bool failed) {
   Record* record = RecordOf(records, reqnbr);
-  if (record == nullptr) return;
-  (*record)["RESULT"] = result;
-  if (failed) (*record)[kProcessFailedKey] = "Y";
+  if (record != nullptr) WriteResult(*record, "RESULT", result, failed);
 }
 
 }  // namespace
@@ -152,10 +147,4 @@ std::vector<std::string> SettleProcessedRows(const std::vector<std::string>& num
     removed.push_back(*number);
   }
   return removed;
-}
-
-bool ResultFailed(const Record& record) {
-  std::string failed = MessageText("OVPY245");
-  std::string result = Field(record, "RESULT");
-  return result.compare(0, failed.size(), failed) == 0 || Field(record, kProcessFailedKey) == "Y";
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/record.h"
+#include "credit/result_text.h"
 #include "message/ini_plus.h"
 
 // The longest opinion the bank accepts, in bytes.
@@ -50,14 +51,10 @@ TIniPlus BuildProcessRequest(const std::vector<std::string>& numbers, const Proc
 // Status code of a package on its way: "OVCD093  ;first ;last".
 std::string PackageStatus(const ProcessPackage& package);
 
-// List-record key marking a row whose processing failed or that was never sent ("Y"): the result
-// text alone does not always say so (an approval error is shown as the bank's bare text).
-extern const char kProcessFailedKey[];  // "PRCFAIL"
-
 // What the bank said about one request number.
 struct ProcessOutcome {
-  std::string result;  // MakeResultText of the answer record
-  bool failed = false;
+  std::string result;   // MakeResultText of the answer record
+  bool failed = false;  // IsFailureRecord of the answer record
 };
 
 // Sends one package through the module's communication object and answers the outcome of each
@@ -81,8 +78,8 @@ using PackageSender = std::function<PackageReply(const ProcessPackage& package)>
 
 // Sends the selected `numbers` (in list order) in packages of at most `max_package`, stopping
 // after the first package that was not sent, and writes RESULT (and the failure mark) into the
-// list record of each number in `records`. A selected row left without a result gets
-// `unsent_result` and the failure mark.
+// list record of each number in `records` (WriteResult). A selected row left without a result
+// gets `unsent_result` and the failure mark.
 void ProcessSelection(const std::vector<std::string>& numbers, long max_package,
                       const PackageSender& send, const std::string& unsent_result,
                       Records& records);
@@ -96,9 +93,5 @@ bool RowStaysAfterProcessing(const Record& record);
 // leave, clears RESULT and the mark of those that stay, and answers the numbers removed.
 std::vector<std::string> SettleProcessedRows(const std::vector<std::string>& numbers,
                                              Records& records);
-
-// A row counts as failed when its RESULT begins with the text of "OVPY245" or it carries the
-// failure mark.
-bool ResultFailed(const Record& record);
 
 #endif  // OV_CREDIT_LIST_PROCESS_H_

@@ -296,11 +296,6 @@ TEST_F(ListRulesTest, BatchReferencesShareTheTimeAndDifferByRow) {
   EXPECT_EQ(items[0].at("YURREF"), "202401020304051");
   EXPECT_EQ(items[1].at("YURREF"), "202401020304052");
   EXPECT_EQ(items[2].at("YURREF"), "202401020304050");
-
-  std::string failed = MessageText("OVPY245");
-  EXPECT_TRUE(BatchItemFailed({{"RETMSG", failed + "余额不足"}}));
-  EXPECT_FALSE(BatchItemFailed({{"RETMSG", "提交成功，" + failed}}))
-      << "the failure text only after other text counts as success";
 }
 
 // A bank of scripted pages: each answer holds `per_page` records and a continuation until the

@@ -9,6 +9,7 @@ const char kResultKindOpr[] = "OPR";
 const char kResultKindQuery[] = "QUERY";
 const char kResultKindCancel[] = "CANCEL";
 const char kResultKindAuth[] = "AUTH";
+const char kProcessFailedKey[] = "PRCFAIL";
 
 namespace {
 
@@ -31,9 +32,8 @@ std::string MakeResultText(const Record& record, const std::string& extra,
   std::string oprals = Field(record, "OPRALS");
   std::string rtnflg = Field(record, "RTNFLG");
 
-  if (errtxt.empty() && !errcod.empty() && errcod != kSuccessCode) errtxt = MessageText(errcod);
-
-  if (!errtxt.empty() && errcod != kSuccessCode) {
+  if (IsFailureRecord(record)) {
+    if (errtxt.empty()) errtxt = MessageText(errcod);
     std::string text;
     if (kind == kResultKindOpr || kind == kResultKindQuery || kind == kResultKindCancel) {
       text = MessageText("OVMF142");
@@ -57,3 +57,14 @@ bool IsFailureRecord(const Record& record) {
   std::string errcod = Field(record, "ERRCOD");
   return errcod != kSuccessCode && (!errcod.empty() || !Field(record, "ERRTXT").empty());
 }
+
+void WriteResult(Record& record, const char* text_key, const std::string& text, bool failed) {
+  record[text_key] = text;
+  if (failed) {
+    record[kProcessFailedKey] = "Y";
+  } else {
+    record.erase(kProcessFailedKey);
+  }
+}
+
+bool ResultFailed(const Record& record) { return Field(record, kProcessFailedKey) == "Y"; }

@@ -51,19 +51,22 @@ void SettleItem(Record& item, const Record* answer) {
     item[lc_key::kErrcod] = "";
     item[lc_key::kErrtxt] = "";
     // Without an answer the item was not accepted, whatever the empty fields would read as.
-    item[lc_key::kRetmsg] =
-        MakeResultText({{lc_key::kErrtxt, MessageText(kMsgNoItemAnswer)}}, "", kResultKindOpr);
+    WriteResult(item, lc_key::kRetmsg,
+                MakeResultText({{lc_key::kErrtxt, MessageText(kMsgNoItemAnswer)}}, "",
+                               kResultKindOpr),
+                true);
     return;
   }
   item[lc_key::kErrcod] = Field(*answer, lc_key::kErrcod);
   item[lc_key::kErrtxt] = Field(*answer, lc_key::kErrtxt);
   std::string reqnbr = Field(*answer, lc_key::kReqnbr);
   std::string extra;
-  if (!IsFailureRecord(*answer) && !reqnbr.empty()) {
+  const bool failed = IsFailureRecord(*answer);
+  if (!failed && !reqnbr.empty()) {
     item[lc_key::kReqnbr] = reqnbr;
     extra = MessageText(MessageWithParams("OVPY268", reqnbr));
   }
-  item[lc_key::kRetmsg] = MakeResultText(*answer, extra, kResultKindOpr);
+  WriteResult(item, lc_key::kRetmsg, MakeResultText(*answer, extra, kResultKindOpr), failed);
 }
 
 // The message of the first item the bank would refuse or the request could not carry; "" when
@@ -167,9 +170,8 @@ bool SubmitApplications(const std::string& bus_mod, Records& items,
     return false;
   }
   if (single) {
-    const std::string& result = items.front()[lc_key::kRetmsg];
-    services.show("OVPY073  ;" + result);
-    return result.find(MessageText("OVPY245")) == std::string::npos;
+    services.show("OVPY073  ;" + items.front()[lc_key::kRetmsg]);
+    return !ResultFailed(items.front());
   }
   if (services.show_batch_result) {
     services.show_batch_result(items);

@@ -62,8 +62,9 @@ SubmissionServices ModuleSubmissionServices();
 extern const char kMsgNoItemAnswer[];  // "OVPY269"
 
 // Sends `items` to the bank for business mode `bus_mod` in one package. Every item gets the
-// fixed fields, IFSNBR (its uploaded contents document), ERRCOD, ERRTXT and RETMSG, and, when
-// the bank accepted it, REQNBR; the items keep what was written even when the call fails.
+// fixed fields, IFSNBR (its uploaded contents document), ERRCOD, ERRTXT, RETMSG and the failure
+// mark of its answer (WriteResult), and, when the bank accepted it, REQNBR; the items keep what
+// was written even when the call fails.
 //
 // No items: "OVPY070" is shown and the answer is true. More than `max_package` items: "OVPY071"
 // with the maximum is shown, nothing is uploaded, the answer is false. An item that
@@ -72,8 +73,8 @@ extern const char kMsgNoItemAnswer[];  // "OVPY269"
 // in "OVCD337" with the item's place and reference) and the answer is false. Any error raised while
 // building, uploading or sending is shown and the answer is false. Otherwise, with `single`,
 // "OVPY073" with the first item's RETMSG is shown and the answer is whether that item succeeded
-// (its RETMSG holds no text of "OVPY245"); without `single` the batch result is shown and the
-// answer is true.
+// (the bank's answer reported no failure: ResultFailed); without `single` the batch result is
+// shown and the answer is true.
 bool SubmitApplications(const std::string& bus_mod, Records& items,
                         const AttachmentNumbers& attachments, bool single,
                         const SubmissionServices& services);

@@ -12,6 +12,7 @@
 #include "credit/application_faults.h"
 #include "credit/credit_text_env.h"
 #include "credit/message_text.h"
+#include "credit/result_text.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ Record Accepted(const std::string& yurref, const std::string& reqnbr) {
           {"ERRCOD", "SUC0000"},
           {"ERRTXT", ""},
           {"REQSTS", "AUT"}};
+}
+
+Record Finished(const std::string& yurref, const std::string& reqnbr, const std::string& rtnflg) {
+  Record answer = Accepted(yurref, reqnbr);
+  answer["REQSTS"] = "FIN";
+  answer["RTNFLG"] = rtnflg;
+  return answer;
 }
 
 Record Refused(const std::string& yurref, const std::string& text) {
@@ -269,7 +277,10 @@ TEST_F(SubmissionTest, AnswersAreMatchedByReferenceTheLastOneWinning) {
     EXPECT_EQ(items[i]["ERRCOD"], "CSLC101") << i;
     EXPECT_EQ(items[i]["RETMSG"], failed + "金额必须大于零") << i;
     EXPECT_EQ(items[i].count("REQNBR"), 0u) << i;
+    EXPECT_TRUE(ResultFailed(items[i])) << i;
   }
+  EXPECT_FALSE(ResultFailed(items[2]));
+  EXPECT_TRUE(ResultFailed(items[3])) << "an item the bank did not answer failed";
   EXPECT_EQ(items[2]["ERRCOD"], "SUC0000");
   EXPECT_EQ(items[2]["REQNBR"], "LC2");
   EXPECT_EQ(items[2]["RETMSG"],
@@ -288,6 +299,8 @@ TEST_F(SubmissionTest, SingleResultFollowsTheFirstItemsText) {
     bool result;
   } cases[] = {
       {"accepted", Accepted("R1", "LC7"), true},
+      // The state's name holds the failure text ("执行失败"); the bank accepted the item.
+      {"accepted, its text holding the failure word", Finished("R1", "LC7", "F"), true},
       {"refused", Refused("R1", "最迟装运日不能晚于有效期"), false},
       {"not answered", Refused("OTHER", "x"), false},
   };

@@ -2,7 +2,7 @@
 
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
-#include "credit/batch_rules.h"
+#include "credit/result_text.h"
 #include "credit/forms/list_columns.h"
 #include "credit/message_text.h"
 #include "print/print_list.h"
@@ -66,7 +66,7 @@ TCreditBatchResultFrm::TCreditBatchResultFrm(const Records& items, const std::st
       // A code the tables cannot show leaves the texts the item had.
     }
     AddRecordRow(ResultLv, item, kBatchResultColumns);
-    BatchItemFailed(item) ? ++failed_ : ++succeeded_;
+    ResultFailed(item) ? ++failed_ : ++succeeded_;
   }
   SucTotal->SetCaption(MessageText(MessageWithParams("OVPY261", std::to_string(succeeded_))));
   FailTotal->SetCaption(MessageText(MessageWithParams("OVPY262", std::to_string(failed_))));

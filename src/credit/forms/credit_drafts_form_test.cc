@@ -21,6 +21,7 @@
 #include "credit/forms/credit_prepare_form.h"
 #include "credit/lc_file.h"
 #include "credit/message_text.h"
+#include "credit/result_text.h"
 #include "crypto/ov_crypt.h"
 #include "finance/finance.h"
 #include "hostlink/bank_date.h"
@@ -611,12 +612,12 @@ TEST_F(BatchFormTest, AListOverThePackageLimitIsRefusedAndCleared) {
   EXPECT_TRUE(form_->FileEd->Text().empty());
 }
 
-TEST_F(BatchFormTest, OnlyAResultBeginningWithTheFailureTextCountsAsFailed) {
+TEST_F(BatchFormTest, AnItemCountsAsFailedWhenTheBanksAnswerSaidSoWhateverItsText) {
   std::string failed = MessageText("OVPY245");
   Records items = {Draft("S1"), Draft("S2"), Draft("S3")};
-  items[0]["RETMSG"] = failed + ":最迟装运日不能晚于信用证有效期";
-  items[1]["RETMSG"] = "提交成功:" + failed + "后重新提交";
-  items[2]["RETMSG"] = "提交成功:等待审批";
+  WriteResult(items[0], "RETMSG", "最迟装运日不能晚于信用证有效期", true);
+  WriteResult(items[1], "RETMSG", "提交成功:" + failed + "后重新提交", false);
+  WriteResult(items[2], "RETMSG", failed + ":等待审批", false);
   std::unique_ptr<TCreditBatchResultFrm> result(NewForm<TCreditBatchResultFrm>(items));
   EXPECT_EQ(result->Failed(), 1);
   EXPECT_EQ(result->Succeeded(), 2);
