@@ -6,19 +6,14 @@
 
 #include "base/record.h"
 #include "credit/forms/condition_fields.h"
-#include "credit/list_query.h"
 #include "forms/template_form.h"
 
-class TOvButton;
-class TOvComboBox;
-class TOvEdit;
-class TOvLabel;
-
-class TCreditAuthConditionFrm : public TBaseTemplateFrm {
+class TCreditAuthConditionFrm : public TBaseTemplateFrm, public ConditionFieldControls {
   OV_CLASS(TCreditAuthConditionFrm, TBaseTemplateFrm)
 
  public:
-  // Shows BGNDAT, ENDDAT and the date type whose text is C_DATFLG of `condition` (a copy).
+  // Shows BGNDAT, ENDDAT, the date type whose text is C_DATFLG and the operator of `condition`
+  // (a copy).
   explicit TCreditAuthConditionFrm(const Record& condition, TComponent* owner = nullptr);
 
   // The condition as the dialog left it; complete after OkBtn closed it.
@@ -29,17 +24,7 @@ class TCreditAuthConditionFrm : public TBaseTemplateFrm {
   // The operator is free text (ValidateFreeTextField), unchecked when leaving for Cancel.
   void OprUsrEdExit(TObject* sender);
 
-  TOvEdit* BgnDatEd;
-  TOvEdit* EndDatEd;
-  TOvComboBox* DateTypeCbx;
-  TOvLabel* MaxAmtLb;  // carries "最小金额:" and belongs to MinAmtEd
-  TOvEdit* MinAmtEd;
-  TOvLabel* MinAmtLb;  // carries "最大金额:" and belongs to MaxAmtEd
-  TOvEdit* MaxAmtEd;
   TOvEdit* OprUsrEd;
-  TOvLabel* NoteLb;
-  TOvButton* OkBtn;
-  TOvButton* CancelBtn;
 
  private:
   Record condition_;

@@ -3,27 +3,10 @@
 #ifndef OV_CREDIT_FORMS_CREDIT_BF_QUERY_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_BF_QUERY_FORM_H_
 
-#include <memory>
-#include <string>
+#include "credit/forms/credit_query_list_form.h"
 
-#include "base/record.h"
-#include "credit/forms/detail_pages.h"
-#include "credit/forms/query_bar.h"
-#include "credit/forms/record_list.h"
-#include "forms/template_form.h"
-
-class TListItem;
-class TOvButton;
-class TOvComboBox;
-class TOvEdit;
-class TOvLabel;
-class TOvListView;
-class TOvPageControl;
-class TOvWebBrowser;
-class TTabSheet;
-
-class TCreditBFQueryFrm : public TTemplateFrm {
-  OV_CLASS(TCreditBFQueryFrm, TTemplateFrm)
+class TCreditBFQueryFrm : public TCreditQueryListFrm {
+  OV_CLASS(TCreditBFQueryFrm, TCreditQueryListFrm)
 
  public:
   static constexpr int kHelpContext = 10180100;
@@ -31,75 +14,24 @@ class TCreditBFQueryFrm : public TTemplateFrm {
   explicit TCreditBFQueryFrm(TComponent* owner = nullptr);
   ~TCreditBFQueryFrm() override;
 
-  // Dates, the two date types, the hidden attachments page.
-  void FormCreate(TObject* sender) override;
   // Loads the company's accounts (NTQACLST) into AccountCbx.
   void InitForm() override;
 
-  // Runs NTQRYLCB with the condition set and refills the list; raises what the exchange raises
-  // (rows of the pages received stay).
-  void Query();
-
-  // Event handlers.
+  // Event handlers of its own controls and of the shared ones it names.
   void QueryBtnClick(TObject* sender);
   void BgnDatBtnClick(TObject* sender);
   void EndDatBtnClick(TObject* sender);
-  void BgnDatEdExit(TObject* sender);
-  void EndDatEdExit(TObject* sender);
-  void ResultLvSelectItem(TObject* sender, TListItem* item, bool selected);
-  void ResultLvColumnClick(TObject* sender, int column);
-  void SelectAllBtnClick(TObject* sender);
-  void DetailPctrChange(TObject* sender);
-  void AttachLvSelectItem(TObject* sender, TListItem* item, bool selected);
-  void ViewBtnClick(TObject* sender);
-  void DownloadBtnClick(TObject* sender);
   void PrintBtnClick(TObject* sender);
-  void btnSaveClick(TObject* sender);
-  void btnPrintListClick(TObject* sender);
-  void ExitBtnClick(TObject* sender);
-  void helpBtnClick(TObject* sender);
-  void FormClose(TObject* sender);
 
-  // The query condition and the list records, in the order received.
-  const Record& Condition() const { return condition_; }
-  const ::Records& Records() const { return list_->records(); }
-
-  TOvEdit* BgnDatEd;
-  TOvEdit* EndDatEd;
   TOvButton* BgnDatBtn;
   TOvButton* EndDatBtn;
   TOvLabel* AccountLb;
   TOvComboBox* AccountCbx;
-  TOvComboBox* DateTypeCbx;
-  TOvButton* QueryBtn;
-  TOvLabel* ListLb;
-  TOvLabel* SelNum;
-  TOvLabel* Sum;
-  TOvButton* SelectAllBtn;
-  TOvListView* ResultLv;
-  TOvPageControl* DetailPctr;
-  TTabSheet* DetailSht;
-  TOvWebBrowser* IeWeb;
-  TTabSheet* AttachSht;
-  TOvListView* AttachLv;
-  TOvButton* DownloadBtn;
-  TOvButton* ViewBtn;
-  TOvButton* PrintBtn;
-  TOvButton* btnSave;
-  TOvButton* btnPrintList;
-  TOvButton* ExitBtn;
-  TOvButton* helpBtn;
 
  private:
-  void BuildControls();
-  void WireEvents();
-  void AfterQuery();
-  void UpdateSelection();
-
-  Record condition_;
-  std::unique_ptr<QueryBar> query_bar_;
-  std::unique_ptr<RecordList> list_;
-  std::unique_ptr<DetailPages> pages_;
+  void QueryDone() override;
+  void EnableForSelection() override;
+  Record ListHeader() const override;
 };
 
 // The instance most recently opened from the menu; null when none is alive.

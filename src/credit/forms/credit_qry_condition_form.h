@@ -9,14 +9,10 @@
 #include "credit/forms/condition_fields.h"
 #include "forms/template_form.h"
 
-class TOvButton;
 class TOvCheckBox;
-class TOvComboBox;
-class TOvEdit;
 class TOvGroupBox;
-class TOvLabel;
 
-class TCreditQryConditionFrm : public TTemplateFrm {
+class TCreditQryConditionFrm : public TTemplateFrm, public ConditionFieldControls {
   OV_CLASS(TCreditQryConditionFrm, TTemplateFrm)
 
  public:
@@ -30,16 +26,10 @@ class TCreditQryConditionFrm : public TTemplateFrm {
   // The condition as the dialog left it; complete after OkBtn closed it.
   const Record& Condition() const { return condition_; }
 
+  // The fields' checks, then AUTSTR and RTNSTR from the states ticked.
   void OkBtnClick(TObject* sender);
   void CancelBtnClick(TObject* sender);
 
-  TOvEdit* BgnDatEd;
-  TOvEdit* EndDatEd;
-  TOvComboBox* DateTypeCbx;
-  TOvLabel* MaxAmtLb;  // carries "最小金额:" and belongs to MinAmtEd
-  TOvEdit* MinAmtEd;
-  TOvLabel* MinAmtLb;  // carries "最大金额:" and belongs to MaxAmtEd
-  TOvEdit* MaxAmtEd;
   TOvEdit* OprLgnEd;
   TOvGroupBox* StateGbx;
   TOvCheckBox* AutChk;
@@ -51,9 +41,6 @@ class TCreditQryConditionFrm : public TTemplateFrm {
   TOvCheckBox* DChk;
   TOvCheckBox* CChk;
   TOvCheckBox* BChk;
-  TOvLabel* NoteLb;
-  TOvButton* OkBtn;
-  TOvButton* CancelBtn;
 
  private:
   Record condition_;

@@ -3,7 +3,10 @@
 #include "credit/forms/credit_query_form.h"
 
 #include <gtest/gtest.h>
+#include <ovwin.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "credit/forms/credit_bf_query_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/message_text.h"
+#include "print/print_library.h"
 #include "test_files.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
@@ -30,7 +34,8 @@ class QueryFormsTest : public ::testing::Test {
   void Press(TControl* control) { ASSERT_TRUE(PressControl(*control)) << control->Name(); }
   std::vector<std::string> ShownCodes() {
     std::vector<std::string> codes;
-    for (const auto& message : env_.host().ShownMessages()) codes.push_back(message.text.substr(0, 7));
+    for (const auto& message : env_.host().ShownMessages())
+      codes.push_back(message.text.substr(0, 7));
     return codes;
   }
   // An application that became an L/C: finished with the return flag "S".
@@ -45,12 +50,27 @@ class QueryFormsTest : public ::testing::Test {
     app.yurref = yurref;
     app.busmod = "M1";
     app.oprlgn = "other";
-    app.fields = {{"TRSAMT", "5000.00"}, {"ACCNBR", "9999001"}, {"CCYNBR", "10"},
-                  {"ACCBBK", "21"},      {"BNFACC", "A1"},      {"APPNAM", "某贸易公司"},
+    app.fields = {{"TRSAMT", "5000.00"},  {"ACCNBR", "9999001"}, {"CCYNBR", "10"},
+                  {"ACCBBK", "21"},       {"BNFACC", "A1"},      {"APPNAM", "某贸易公司"},
                   {"ADVDAT", "20240115"}, {"ISSDAT", "20240112"}};
     std::string reqnbr = env_.bank().state().SubmitApplication(app, "经办");
     env_.bank().state().ChangeState(reqnbr, ovbank::AppState::kFinished, "bank", "开证");
     return reqnbr;
+  }
+
+  // The texts of the PDFs printed so far (pdftotext, poppler-utils).
+  std::vector<std::string> PrintedTexts() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> texts;
+    const fs::path dir = fs::path(env_.host().Root()) / "Print";
+    if (!fs::exists(dir)) return texts;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() != ".pdf") continue;
+      const std::string text = entry.path().string() + ".txt";
+      const std::string command = "pdftotext '" + entry.path().string() + "' '" + text + "'";
+      texts.push_back(std::system(command.c_str()) == 0 ? ReadFileBytes(text) : "");
+    }
+    return texts;
   }
 
   CreditTestEnv env_;
@@ -75,8 +95,10 @@ TEST_F(CreditQueryFormTest, QuickQueryRefusesMissingReversedAndWideRanges) {
     const char* code;  // "" sent
     const char* focus;
   } cases[] = {
-      {"", "20240131", "OVCD104", "BgnDatEd"},         {"20240101", "", "OVCD105", "EndDatEd"},
-      {"20240201", "20240101", "OVCD097", "BgnDatEd"}, {"20240101", "20240411", "OVCD106", "BgnDatEd"},
+      {"", "20240131", "OVCD104", "BgnDatEd"},
+      {"20240101", "", "OVCD105", "EndDatEd"},
+      {"20240201", "20240101", "OVCD097", "BgnDatEd"},
+      {"20240101", "20240411", "OVCD106", "BgnDatEd"},
       {"20240101", "20240410", "", ""},
   };
   for (const Case& c : cases) {
@@ -166,6 +188,55 @@ TEST_F(CreditQueryFormTest, SaveWritesTheListAsCommaSeparatedText) {
             "\"YURREF\"");
   EXPECT_NE(text.find("\"1,234.50\""), std::string::npos) << text;
   EXPECT_NE(text.find(",\"Q,1\"\r\n"), std::string::npos) << text;
+}
+
+// A column is one row of its list's table: with the operator added to the applicant's table, and
+// to the report's fields, the list shows it, a saved list writes it and the printed list holds it.
+TEST_F(QueryFormsTest, AColumnAddedToTheTableIsShownSavedAndPrinted) {
+  ListColumns columns = TCreditQueryFrm::kColumns;
+  columns.push_back({"经办人", "OPRLGN", 90, kSavedColumn});
+  std::unique_ptr<TCreditQueryFrm> form(NewForm<TCreditQueryFrm>(nullptr, columns));
+  env_.SubmitWaiting("Q1");
+  form->AdvanceQueryBtn->SetFocus();
+  form->BgnDatEd->SetText("20240101");
+  form->EndDatEd->SetText("20240131");
+  Press(form->QueryBtn);
+
+  ASSERT_EQ(form->ResultLv->ItemCount(), 1);
+  const int column = static_cast<int>(columns.size()) - 1;
+  EXPECT_EQ(form->ResultLv->Columns()[column].caption, "经办人");
+  EXPECT_EQ(form->ResultLv->Item(0)->ColumnText(column), "op1");
+
+  TempDir dir;
+  desktop_.QueueFile(dir.PathOf("list.txt"));
+  Press(form->btnSave);
+  std::string text = ReadFileBytes(dir.PathOf("list.txt"));
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            "\"OPRDAT\",\"C_EPTDAT\",\"C_ACCNBR\",\"C_TRSAMT\",\"BNFNAM\",\"BNFACC\",\"C_STSFLG\","
+            "\"YURREF\",\"OPRLGN\"");
+  EXPECT_NE(text.find(",op1\r\n"), std::string::npos) << text;
+
+  // The report gets a field for the column, as the print template would.
+  const std::filesystem::path params =
+      std::filesystem::path(HostEnv::StageBin()).parent_path() / "params";
+  std::string content = OvUtf8ToAnsi(ReadFileBytes((params / "repcontent.txt").string()));
+  const size_t at = content.find("PART=BODY ;FIELD=EPRDAT ;", content.find("[CREDIT_QUERY]"));
+  ASSERT_NE(at, std::string::npos);
+  content.insert(at, "PART=BODY ;FIELD=OPRLGN ;ENGTITLE=Preparer ;TITLE=经办人 ;WIDTH=60 ;\r\n");
+  env_.host().SetRecordSet("REPCONTENT", content);
+  env_.host().SetCorporation("R1");
+  env_.host().SetRecordSet("REPDESCRIPT",
+                           OvUtf8ToAnsi(ReadFileBytes((params / "repdescript.txt").string())));
+  env_.host().SetHandle(
+      "SYS:BASEDLL:PRINT",
+      reinterpret_cast<intptr_t>(env_.host().LoadLibrary(HostEnv::StageBin() + "/OvPrint.so")));
+  TPrintLibrary::Unbind();
+  Press(form->btnPrintList);
+  TPrintLibrary::Unbind();
+  EXPECT_EQ(ShownCodes(), std::vector<std::string>());
+  std::vector<std::string> printed = PrintedTexts();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(printed[0].find("op1"), std::string::npos) << printed[0];
 }
 
 TEST_F(CreditQueryFormTest, ABankPagingInACycleIsStoppedAndEachRequestListedOnce) {

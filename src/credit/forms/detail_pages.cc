@@ -8,6 +8,54 @@
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
+namespace {
+
+// A control of `form` named `name` when `present`, else null.
+template <class T>
+T* ControlIf(bool present, const TComponent& form, const char* name) {
+  return present ? ControlAs<T>(form, name) : nullptr;
+}
+
+DetailSheets BindSheets(const TComponent& form, const DetailPagesPlace& place) {
+  return {ControlAs<TOvPageControl>(form, "DetailPctr"),
+          ControlAs<TTabSheet>(form, "DetailSht"),
+          ControlAs<TOvWebBrowser>(form, "IeWeb"),
+          ControlIf<TTabSheet>(place.credit, form, "CreditSht"),
+          ControlIf<TOvWebBrowser>(place.credit, form, "wbCredit"),
+          ControlIf<TTabSheet>(place.flow, form, "FlowSht"),
+          ControlIf<TOvListView>(place.flow, form, "FlowLv"),
+          ControlAs<TTabSheet>(form, "AttachSht"),
+          ControlAs<TOvListView>(form, "AttachLv"),
+          ControlAs<TOvButton>(form, "DownloadBtn"),
+          ControlAs<TOvButton>(form, "ViewBtn")};
+}
+
+}  // namespace
+
+std::vector<TControlRow> DetailPages::Rows(const DetailPagesPlace& place) {
+  // A sheet fills the page control below its tabs; the attachment buttons sit under their list.
+  const int sheet = place.height - 28;
+  const int buttons = sheet - 27;
+  std::vector<TControlRow> rows = {
+      {"TOvPageControl", "DetailPctr", "", "", 8, place.top, 764, place.height},
+      {"TTabSheet", "DetailSht", "DetailPctr", "业务明细", 4, 24, 756, sheet},
+      {"TOvWebBrowser", "IeWeb", "DetailSht", "", 0, 0, 756, sheet},
+  };
+  if (place.credit) {
+    rows.push_back({"TTabSheet", "CreditSht", "DetailPctr", "信用证", 4, 24, 756, sheet});
+    rows.push_back({"TOvWebBrowser", "wbCredit", "CreditSht", "", 0, 0, 756, sheet});
+  }
+  if (place.flow) {
+    rows.push_back({"TTabSheet", "FlowSht", "DetailPctr", "业务流程", 4, 24, 756, sheet});
+    rows.push_back({"TOvListView", "FlowLv", "FlowSht", "", 0, 0, 756, sheet});
+  }
+  rows.push_back({"TTabSheet", "AttachSht", "DetailPctr", "附件", 4, 24, 756, sheet});
+  rows.push_back({"TOvListView", "AttachLv", "AttachSht", "", 0, 0, 756, buttons - 5});
+  rows.push_back({"TOvButton", "DownloadBtn", "AttachSht", "下载(&D)", 590, buttons, 80, 23});
+  rows.push_back({"TOvButton", "ViewBtn", "AttachSht", "查看(&V)", 676, buttons, 80, 23});
+  return rows;
+}
+
 void AddFlowColumns(TOvListView* list) {
   list->AddColumn("", 120);
   list->AddColumn("", 300);
@@ -17,6 +65,16 @@ void AddAttachmentColumns(TOvListView* list) { AddListColumns(list, AttachmentLi
 
 DetailPages::DetailPages(const DetailSheets& sheets, DetailRenderer detail, DetailRenderer credit)
     : sheets_(sheets), detail_renderer_(std::move(detail)), credit_renderer_(std::move(credit)) {}
+
+DetailPages::DetailPages(const TComponent& form, const DetailPagesPlace& place,
+                         DetailRenderer detail, DetailRenderer credit)
+    : DetailPages(BindSheets(form, place), std::move(detail), std::move(credit)) {
+  if (sheets_.flow_list != nullptr) AddFlowColumns(sheets_.flow_list);
+  AddAttachmentColumns(sheets_.attach_list);
+  sheets_.pages->SetActivePage(sheets_.detail);
+  sheets_.download->SetEnabled(false);
+  sheets_.view->SetEnabled(false);
+}
 
 void DetailPages::Reset() {
   detail_cache_.clear();

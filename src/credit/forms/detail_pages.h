@@ -1,6 +1,7 @@
 // The detail pages of a list form for the one selected application: the rendered detail, the
 // issued L/C (applicant query only), the business flow and the attachments. The form owns it
-// and keeps the sheets and controls; the renderers of the two web pages are passed in.
+// and keeps the sheets and controls; the renderers of the two web pages are passed in. A list
+// form has it make its own control rows at the place it gives.
 #ifndef OV_CREDIT_FORMS_DETAIL_PAGES_H_
 #define OV_CREDIT_FORMS_DETAIL_PAGES_H_
 
@@ -8,10 +9,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/record.h"
 #include "credit/business_flow.h"
+#include "toolkit/control_table.h"
 
+class TComponent;
 class TOvButton;
 class TOvListView;
 class TOvPageControl;
@@ -38,6 +42,16 @@ struct DetailSheets {
   TOvButton* view;
 };
 
+// Where a list form draws its detail pages: the page control DetailPctr at `top`, `height` high,
+// across the form, with the sheets DetailSht (IeWeb), CreditSht (wbCredit) when `credit`,
+// FlowSht (FlowLv) when `flow`, and AttachSht (AttachLv, DownloadBtn, ViewBtn), in this order.
+struct DetailPagesPlace {
+  int top;
+  int height;
+  bool credit;
+  bool flow;
+};
+
 // The columns of a flow list (caption and value, no headings) and of an attachment list (file
 // name and description, then the hidden file number, type code, path and filter).
 void AddFlowColumns(TOvListView* list);
@@ -45,7 +59,15 @@ void AddAttachmentColumns(TOvListView* list);
 
 class DetailPages {
  public:
+  // The rows of the pages at `place`, in tab order.
+  static std::vector<TControlRow> Rows(const DetailPagesPlace& place);
+
   DetailPages(const DetailSheets& sheets, DetailRenderer detail, DetailRenderer credit = nullptr);
+  // The pages over the controls of Rows(place) built on `form`, set up as a list form opens them:
+  // the detail page active, the lists' columns added, the attachment buttons disabled. Raises
+  // what ControlAs raises.
+  DetailPages(const TComponent& form, const DetailPagesPlace& place, DetailRenderer detail,
+              DetailRenderer credit = nullptr);
 
   // Forgets the fetched details, L/Cs and flows and blanks the pages (a new query).
   void Reset();
@@ -72,6 +94,7 @@ class DetailPages {
   // Request number of the application the pages show; "" when none.
   const std::string& Selected() const { return reqnbr_; }
   FlowCache& flow_cache() { return flow_cache_; }
+  const DetailSheets& sheets() const { return sheets_; }
 
  private:
   void ClearPages();

@@ -96,6 +96,23 @@ void SaveRecordsAsText(TComponent* owner, const Records& records,
   SaveTextFile(dialog.FileName(), CommaSeparatedText(records, keys));
 }
 
+std::vector<std::string> SavedKeys(const ListColumns& columns) {
+  std::vector<std::string> keys;
+  for (const ListColumn& column : columns) {
+    if ((column.flags & kSavedColumn) == 0) continue;
+    keys.push_back(column.saved_key != nullptr ? column.saved_key : column.key);
+  }
+  return keys;
+}
+
+std::vector<int> NumericColumns(const ListColumns& columns) {
+  std::vector<int> numeric;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if ((columns[i].flags & kNumericColumn) != 0) numeric.push_back(static_cast<int>(i));
+  }
+  return numeric;
+}
+
 namespace Common {
 
 void QueryFlow(const std::string& reqnbr, FlowCache& cache, TOvListView* list) {

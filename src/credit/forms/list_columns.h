@@ -1,5 +1,6 @@
-// The columns of a list form's list view as one table (caption, record key, width), the rows
-// built from records through it, the list summary and the flow list.
+// The columns of a list form's list view as one table (caption, record key, width, flags), the
+// rows built from records through it, the list summary and the flow list. A column is one row of
+// its list's table: what the list shows, sorts as a number, prints and saves follows from it.
 #ifndef OV_CREDIT_FORMS_LIST_COLUMNS_H_
 #define OV_CREDIT_FORMS_LIST_COLUMNS_H_
 
@@ -13,14 +14,29 @@ class TComponent;
 class TOvListView;
 class TListItem;
 
+// The width of a column the list keeps (a list form reads it back) but does not show.
+constexpr int kHiddenColumn = 0;
+// Flags of a column: a saved list writes it (SavedKeys), a click on its header sorts it as a
+// number (NumericColumns).
+constexpr unsigned kSavedColumn = 1u << 0;
+constexpr unsigned kNumericColumn = 1u << 1;
+
 // One column: its caption (Chinese base text, shown in the user's language), the record key
-// whose value it shows, and its width (0: hidden). The first column is the row caption.
+// whose value it shows, its width (kHiddenColumn: hidden) and its flags. A saved column writes
+// `saved_key` instead of `key` when one is given. The first column is the row caption.
 struct ListColumn {
   const char* caption;
   const char* key;
   int width;
+  unsigned flags = 0;
+  const char* saved_key = nullptr;
 };
 using ListColumns = std::vector<ListColumn>;
+
+// The keys a saved list writes, in column order: those of the saved columns.
+std::vector<std::string> SavedKeys(const ListColumns& columns);
+// The indexes of the columns that sort as numbers.
+std::vector<int> NumericColumns(const ListColumns& columns);
 
 // Adds the columns of `columns` to `list`, captions in the user's language (the base text when
 // the texts cannot be read).

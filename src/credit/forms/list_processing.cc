@@ -10,6 +10,18 @@
 #include "hostlink/common.h"
 #include "refdata/sys_property.h"
 
+ListColumns ProcessingColumns(const char* number, const ListColumns& more) {
+  ListColumns columns = {
+      {number, "REQNBR", kHiddenColumn}, {"期望日期", "C_EPTDAT", 120},
+      {"申请人帐号", "C_ACCNBR", 200},   {"开证金额", "C_TRSAMT", 110, kNumericColumn},
+      {"受益人名称", "BNFNAM", 160},     {"受益人帐号", "BNFACC", 140},
+  };
+  columns.insert(columns.end(), more.begin(), more.end());
+  columns.push_back({"业务参考号", "YURREF", 120});
+  columns.push_back({"附件", "ATHFLG", kHiddenColumn});
+  return columns;
+}
+
 PackageReply SendListPackage(const ProcessPackage& package, const ProcessAction& action,
                              const std::string& opinion) {
   PackageReply reply;

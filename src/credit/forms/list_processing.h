@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "credit/forms/list_columns.h"
 #include "credit/list_process.h"
 
 class RecordList;
+
+// The list of a processing form (approval, withdrawal) as one table: the hidden request number
+// captioned `number`, the expected date, the applicant's account, the amount (sorted as a
+// number), the beneficiary's name and account, the columns `more`, the business reference and
+// the hidden attachment flag.
+ListColumns ProcessingColumns(const char* number, const ListColumns& more);
 
 // Sends one package of `action` with "OVCD093" on the status line. A failure in transport marks
 // the package's rows with "OVCD094" and shows "OVCD095" with the error; the reply then stops the

@@ -7,9 +7,48 @@
 #include "toolkit/desktop.h"
 #include "toolkit/std_controls.h"
 
-QueryBar::QueryBar(TBaseTemplateFrm* form, TOvEdit* begin, TOvEdit* end, TOvComboBox* date_type,
-                   const DateTypes& types, const DateRangeRule& rule)
-    : form_(form), begin_(begin), end_(end), date_type_(date_type), types_(types), rule_(rule) {}
+namespace {
+
+// The query button follows the date type, the advanced query the query button.
+constexpr int kButtonGap = 10;
+constexpr int kQueryButtonWidth = 80;
+
+}  // namespace
+
+std::vector<TControlRow> QueryBar::Rows(const QueryBarPlace& place) {
+  std::vector<TControlRow> rows = {
+      {"TOvEdit", "BgnDatEd", "", "", 8, 8, 80, 21, 8, TTextType::ttDate},
+      {"TOvButton", place.begin_picker, "", "...", 90, 8, 21, 21},
+      {"TOvEdit", "EndDatEd", "", "", 120, 8, 80, 21, 8, TTextType::ttDate},
+      {"TOvButton", place.end_picker, "", "...", 202, 8, 21, 21},
+  };
+  rows.insert(rows.end(), place.beside.begin(), place.beside.end());
+  const int query_left = place.date_type_left + place.date_type_width + kButtonGap;
+  rows.push_back(
+      {"TOvComboBox", "DateTypeCbx", "", "", place.date_type_left, 8, place.date_type_width, 21});
+  rows.push_back({"TOvButton", "QueryBtn", "", "查询(&Q)", query_left, 7, kQueryButtonWidth, 23});
+  if (place.advanced != nullptr) {
+    rows.push_back({"TOvButton", "AdvanceQueryBtn", "", place.advanced,
+                    query_left + kQueryButtonWidth + 8, 7, 96, 23});
+  }
+  return rows;
+}
+
+QueryBar::QueryBar(TBaseTemplateFrm* form, const QueryBarPlace& place, const DateTypes& types,
+                   const DateRangeRule& rule)
+    : form_(form),
+      begin_(ControlAs<TOvEdit>(*form, "BgnDatEd")),
+      begin_picker_(ControlAs<TOvButton>(*form, place.begin_picker)),
+      end_(ControlAs<TOvEdit>(*form, "EndDatEd")),
+      end_picker_(ControlAs<TOvButton>(*form, place.end_picker)),
+      date_type_(ControlAs<TOvComboBox>(*form, "DateTypeCbx")),
+      query_(ControlAs<TOvButton>(*form, "QueryBtn")),
+      advanced_(place.advanced == nullptr ? nullptr
+                                          : ControlAs<TOvButton>(*form, "AdvanceQueryBtn")),
+      types_(types),
+      rule_(rule) {
+  date_type_->SetDropDownList(true);
+}
 
 void QueryBar::Init(const std::string& today) {
   end_->SetText(today);

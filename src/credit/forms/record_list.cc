@@ -183,3 +183,28 @@ void RecordList::UpdateSum() { sum_->SetCaption(Summary(false)); }
 void RecordList::UpdateSelNum() {
   if (sel_num_ != nullptr) sel_num_->SetCaption(Summary(true));
 }
+
+std::vector<TControlRow> RecordList::Rows(const RecordListPlace& place) {
+  std::vector<TControlRow> rows;
+  if (place.label != nullptr) {
+    rows = {{"TOvLabel", "ListLb", "", place.label, 8, 42, 240, 13},
+            {"TOvLabel", "SelNum", "", "", 256, 42, 210, 13},
+            {"TOvLabel", "Sum", "", "", 474, 42, 210, 13}};
+  } else {
+    rows = {{"TOvLabel", "SelNum", "", "", 8, 42, 330, 13},
+            {"TOvLabel", "Sum", "", "", 346, 42, 330, 13}};
+  }
+  rows.push_back({"TOvButton", "SelectAllBtn", "", "全选(&L)", 692, 37, 80, 23});
+  rows.push_back({"TOvListView", place.view, "", "", 8, 64, 764, place.height});
+  return rows;
+}
+
+RecordList::RecordList(const TComponent& form, const RecordListPlace& place,
+                       const ListColumns& columns)
+    : RecordList(ControlAs<TOvListView>(form, place.view), ControlAs<TOvLabel>(form, "Sum"),
+                 ControlAs<TOvLabel>(form, "SelNum"), columns) {
+  list_->SetMultiSelect(place.multi_select);
+  list_->SetRowSelect(true);
+  list_->SetGridLines(true);
+  AddColumns();
+}

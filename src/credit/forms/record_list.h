@@ -2,7 +2,7 @@
 // bank sent them, with the list summary (`Sum`), the selection summary (`SelNum`) and select-all.
 // The form owns it and keeps the controls; the list keeps the records and the rows in step. Each
 // row is tied to its own record (whatever a sort did to the rows, and even where two records
-// share a row key).
+// share a row key). A list form has it make its own control rows at the place it gives.
 #ifndef OV_CREDIT_FORMS_RECORD_LIST_H_
 #define OV_CREDIT_FORMS_RECORD_LIST_H_
 
@@ -13,15 +13,33 @@
 #include "base/record.h"
 #include "credit/forms/list_columns.h"
 #include "credit/list_query.h"
+#include "toolkit/control_table.h"
 
 class DetailPages;
 
+class TComponent;
 class TListItem;
 class TOvLabel;
 class TOvListView;
 
+// Where a list form draws its record list, under the query bar: the label ListLb over the list
+// (`label` its caption; null: none, the summaries take its room), the selection and list
+// summaries SelNum and Sum, SelectAllBtn, and the list view named `view`, `height` high.
+struct RecordListPlace {
+  const char* view;
+  const char* label;
+  int height;
+  bool multi_select;
+};
+
 class RecordList {
  public:
+  // The rows of the record list at `place`, in tab order.
+  static std::vector<TControlRow> Rows(const RecordListPlace& place);
+  // The list over the controls of Rows(place) built on `form`, its columns added (row select,
+  // grid lines, multi-select as `place` says). Raises what ControlAs raises.
+  RecordList(const TComponent& form, const RecordListPlace& place, const ListColumns& columns);
+
   // `columns` gives the captions and row keys; the summaries read the account text of the
   // C_ACCNBR column and the amount of the C_TRSAMT column. `row_key` (a column of `columns`)
   // names the records to Remove, RecordOf and SelectedNumbers. The controls belong to the form;
@@ -79,6 +97,11 @@ class RecordList {
   // Sum and SelNum show the summaries; "" when a summary cannot be made.
   void UpdateSum();
   void UpdateSelNum();
+
+  TOvListView* view() const { return list_; }
+  TOvLabel* sum() const { return sum_; }
+  TOvLabel* sel_num() const { return sel_num_; }
+  const ListColumns& columns() const { return columns_; }
 
  private:
   std::string Summary(bool selected_only) const;
