@@ -135,7 +135,10 @@ void TCreditListFrm::SelectAllBtnClick(TObject*) {
   list_->view()->SetFocus();
 }
 
-void TCreditListFrm::DetailPctrChange(TObject*) { pages_->LoadActivePage(); }
+void TCreditListFrm::DetailPctrChange(TObject*) {
+  pages_->LoadActivePage();
+  PageShown();
+}
 void TCreditListFrm::AttachLvSelectItem(TObject*, TListItem*, bool) {
   pages_->AttachmentSelectionChanged();
 }
@@ -144,9 +147,7 @@ void TCreditListFrm::DownloadBtnClick(TObject*) { pages_->DownloadAttachment(Han
 
 // --- Saving, printing, closing ---------------------------------------------------------------
 
-void TCreditListFrm::SaveList() {
-  SaveRecordsAsText(this, list_->records(), SavedKeys(list_->columns()));
-}
+void TCreditListFrm::SaveList() { SaveRecordsAsListFile(this, list_->records(), list_->columns()); }
 
 void TCreditListFrm::PrintRows(Record header, const std::string& report) {
   PrintListRows(list_->view(), list_->columns(), std::move(header), report);

@@ -131,8 +131,8 @@ class TCreditListFrm : public TTemplateFrm {
   // exactly one).
   void ShowSelection();
 
-  // Saves the list records with the saved columns as comma-separated text, in a file the person
-  // chooses.
+  // Saves the list records with the saved columns in a file the person chooses: comma-separated
+  // text, or a workbook (captions in the user's language) when the file is named ".xlsx".
   void SaveList();
   // Prints the rows as shown with report `report`; `header` gets the total amount.
   void PrintRows(Record header, const std::string& report);
@@ -143,6 +143,8 @@ class TCreditListFrm : public TTemplateFrm {
   virtual void QueryDone() {}
   // The form's buttons for the selection as it stands.
   virtual void EnableForSelection() {}
+  // After the pages loaded the page the person turned to: a form's own pages.
+  virtual void PageShown() {}
 
  private:
   void WireEvents();

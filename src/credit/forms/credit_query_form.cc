@@ -1,13 +1,17 @@
 #include "credit/forms/credit_query_form.h"
 
+#include "base/ov_exception.h"
 #include "credit/account_entry.h"
 #include "credit/business_flow.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/lc_detail.h"
+#include "credit/lc_overview.h"
 #include "credit/message_text.h"
+#include "hostlink/bank_date.h"
 #include "hostlink/sys_info.h"
 #include "print/forms/record_view.h"
 #include "print/print_list.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
@@ -32,6 +36,19 @@ const ListColumns TCreditQueryFrm::kColumns = {
 
 namespace {
 
+// The overview page after the detail pages, its days ahead above the page it draws.
+std::vector<TControlRow> OwnRows() {
+  std::vector<TControlRow> rows = {
+      {"TTabSheet", "StatSht", "DetailPctr", "概览", 4, 24, 756, 232},
+      {"TOvLabel", "DaysLb", "StatSht", "到期天数:", 8, 8, 64, 13},
+      {"TOvEdit", "DaysEd", "StatSht", "", 76, 4, 50, 21, 4, TTextType::ttAllDigit},
+      {"TOvWebBrowser", "wbStat", "StatSht", "", 0, 30, 756, 202},
+  };
+  const std::vector<TControlRow> buttons = TCreditQueryListFrm::ButtonRows(544);
+  rows.insert(rows.end(), buttons.begin(), buttons.end());
+  return rows;
+}
+
 // The form as a desktop draws it (client area 780 x 580).
 // clang-format off
 const ListFormDescription kQueryForm = {
@@ -41,7 +58,7 @@ const ListFormDescription kQueryForm = {
     {"GetBgnDatBtn", "GetEndDatBtn", 232, 110, "高级查询(&A)", {}},  // pickers, type, advanced
     {"ResultLv", "以下是查询到的开证申请业务信息", 200, true},       // several rows chosen
     {272, 260, true, true},                                          // the L/C and flow pages
-    TCreditQueryListFrm::ButtonRows(544)};
+    OwnRows()};
 // clang-format on
 
 }  // namespace
@@ -55,12 +72,19 @@ TCreditQueryFrm::TCreditQueryFrm(TComponent* owner, const ListColumns& columns)
   wbCredit = pages().sheets().credit_web;
   FlowSht = pages().sheets().flow;
   FlowLv = pages().sheets().flow_list;
+  StatSht = Own<TTabSheet>("StatSht");
+  DaysLb = Own<TOvLabel>("DaysLb");
+  DaysEd = Own<TOvEdit>("DaysEd");
+  wbStat = Own<TOvWebBrowser>("wbStat");
+  DaysLb->SetFocusControl(DaysEd);
+  DaysEd->SetText(std::to_string(kDefaultExpiryDays));
 
   QueryBtn->OnClick = Guarded(&TCreditQueryFrm::QueryBtnClick);
   AdvanceQueryBtn->OnClick = Guarded(&TCreditQueryFrm::AdvanceQueryBtnClick);
   GetBgnDatBtn->OnClick = Guarded(&TCreditQueryFrm::GetBgnDatBtnClick);
   GetEndDatBtn->OnClick = Guarded(&TCreditQueryFrm::GetEndDatBtnClick);
   PrintBtn->OnClick = Guarded(&TCreditQueryFrm::PrintBtnClick);
+  DaysEd->OnExit = Guarded(&TCreditQueryFrm::DaysEdExit);
 }
 
 TCreditQueryFrm::~TCreditQueryFrm() {
@@ -85,14 +109,44 @@ void TCreditQueryFrm::QueryDone() {
   pages().HideOptionalPages();
   EnableForSelection();
   btnPrintList->SetEnabled(list().Count() > 0);
+  ShowOverview();
 }
 
-void TCreditQueryFrm::EnableForSelection() { PrintBtn->SetEnabled(list().SelCount() == 1); }
+void TCreditQueryFrm::EnableForSelection() {
+  const bool overview = DetailPctr->ActivePage() == StatSht;
+  PrintBtn->SetEnabled(overview ? list().Count() > 0 : list().SelCount() == 1);
+}
+
+void TCreditQueryFrm::PageShown() {
+  EnableForSelection();
+  ShowOverview();
+}
+
+void TCreditQueryFrm::ShowOverview() {
+  if (DetailPctr->ActivePage() != StatSht) return;
+  int days = kDefaultExpiryDays;
+  try {
+    days = ExpiryDaysOf(DaysEd->Text());
+  } catch (const EOvException&) {
+    DaysEd->SetFocus();  // the refusal names the range; the person corrects it there
+    throw;
+  }
+  ShowRecord(wbStat, OverviewPageRecord(BuildLcOverview(list().records(), BankToday(), days)));
+}
+
+void TCreditQueryFrm::DaysEdExit(TObject*) {
+  if (ActiveControl() == ExitBtn) return;
+  ShowOverview();
+}
 
 void TCreditQueryFrm::GetBgnDatBtnClick(TObject*) { bar().PickBegin(); }
 void TCreditQueryFrm::GetEndDatBtnClick(TObject*) { bar().PickEnd(); }
 
 void TCreditQueryFrm::PrintBtnClick(TObject*) {
+  if (DetailPctr->ActivePage() == StatSht) {
+    PrintWebView(wbStat, false);
+    return;
+  }
   if (DetailPctr->ActivePage() != FlowSht) {
     PrintWebView(IeWeb, false);
     return;

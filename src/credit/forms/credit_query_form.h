@@ -1,6 +1,8 @@
 // The applicant query (menu command 7): the company's applications in any state by dates, date
 // type, amounts, operator and state, with the detail, the issued L/C, the flow and the
-// attachments of one; the list can be printed and saved as comma-separated text.
+// attachments of one; the list can be printed and saved as comma-separated text or a workbook.
+// Its overview page draws the L/Cs of the current result (states, those expiring soon, amounts
+// by month of expiry) without asking the bank again.
 #ifndef OV_CREDIT_FORMS_CREDIT_QUERY_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_QUERY_FORM_H_
 
@@ -24,8 +26,12 @@ class TCreditQueryFrm : public TCreditQueryListFrm {
   void AdvanceQueryBtnClick(TObject* sender);
   void GetBgnDatBtnClick(TObject* sender);
   void GetEndDatBtnClick(TObject* sender);
-  // The flow of the selected application when the flow page is shown, else the detail page.
+  // The flow of the selected application when the flow page is shown, the overview when it is,
+  // else the detail page.
   void PrintBtnClick(TObject* sender);
+  // The days ahead of the overview: refused (OVCD433, back to the edit) unless 0 to 3660; the
+  // overview drawn again with them.
+  void DaysEdExit(TObject* sender);
 
   TOvButton* GetBgnDatBtn;
   TOvButton* GetEndDatBtn;
@@ -34,10 +40,17 @@ class TCreditQueryFrm : public TCreditQueryListFrm {
   TOvWebBrowser* wbCredit;
   TTabSheet* FlowSht;
   TOvListView* FlowLv;
+  TTabSheet* StatSht;
+  TOvLabel* DaysLb;
+  TOvEdit* DaysEd;
+  TOvWebBrowser* wbStat;
 
  private:
   void QueryDone() override;
   void EnableForSelection() override;
+  void PageShown() override;
+  // Draws the overview of the list's records when its page is shown.
+  void ShowOverview();
 };
 
 // The instance most recently opened from the menu; null when none is alive.

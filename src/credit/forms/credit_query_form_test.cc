@@ -6,6 +6,7 @@
 #include <ovwin.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -237,6 +238,79 @@ TEST_F(QueryFormsTest, AColumnAddedToTheTableIsShownSavedAndPrinted) {
   std::vector<std::string> printed = PrintedTexts();
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_NE(printed[0].find("op1"), std::string::npos) << printed[0];
+}
+
+// The list saves as the file's name says: a workbook for ".xlsx" (offered beside the text file),
+// headed by the saved columns' captions; the text file as before.
+TEST_F(CreditQueryFormTest, SaveWritesAWorkbookWhenTheFileIsNamedSo) {
+  env_.SubmitWaiting("Q1", "1234.5");
+  Dates("20240101", "20240131");
+  Press(form_->QueryBtn);
+  TempDir dir;
+  desktop_.QueueFile(dir.PathOf("list.xlsx"));
+  Press(form_->btnSave);
+  EXPECT_EQ(ShownCodes(), std::vector<std::string>());
+  const std::string book = ReadFileBytes(dir.PathOf("list.xlsx"));
+  ASSERT_GE(book.size(), 4u);
+  EXPECT_EQ(book.substr(0, 2), "PK") << "a workbook is a zip archive";
+}
+
+// The overview page draws the current result without asking the bank: the issued L/C that
+// expires within the days asked for is listed, the other only counted; it prints from its page.
+TEST_F(CreditQueryFormTest, TheOverviewListsTheLcsExpiringWithinTheDaysAskedAndPrintsThem) {
+  // The bank's day is 20 January 2024, whatever the local clock says.
+  std::tm day{};
+  day.tm_year = 124;
+  day.tm_mon = 0;
+  day.tm_mday = 20;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  env_.host().SetText(
+      "SYS:BASE:SERVERTIMEDIFFERENT",
+      std::to_string(static_cast<long long>(std::mktime(&day) - std::time(nullptr))));
+  for (const auto& [yurref, expiry] :
+       {std::pair<const char*, const char*>{"LC-SOON", "20240205"}, {"LC-LATER", "20240420"}}) {
+    ovbank::Application app;
+    app.yurref = yurref;
+    app.busmod = "M1";
+    app.oprlgn = "op1";
+    app.fields = {{"TRSAMT", "800.00"}, {"ACCNBR", "A1"},       {"CCYNBR", "10"},
+                  {"ACCBBK", "75"},     {"EPTDAT", "20240110"}, {"BNFNAM", "乙公司"},
+                  {"BNFACC", "123"},    {"EPRDAT", expiry}};
+    std::string reqnbr = env_.bank().state().SubmitApplication(app, "经办");
+    env_.bank().state().ChangeState(reqnbr, ovbank::AppState::kFinished, "bank", "开证");
+  }
+  Dates("20240101", "20240131");
+  Press(form_->QueryBtn);
+  ASSERT_EQ(form_->ResultLv->ItemCount(), 2);
+  EXPECT_FALSE(form_->PrintBtn->Enabled());
+
+  env_.bank().ClearRequests();
+  int stat = 0;
+  while (form_->DetailPctr->Page(stat) != form_->StatSht) ++stat;
+  ASSERT_TRUE(form_->DetailPctr->SelectTab(stat));
+  EXPECT_EQ(form_->DaysEd->Text(), "30");
+  std::string page = form_->wbStat->Html();
+  EXPECT_NE(page.find("LC-SOON"), std::string::npos) << page;
+  EXPECT_EQ(page.find("LC-LATER"), std::string::npos) << "expires in 91 days";
+  EXPECT_NE(page.find("<svg"), std::string::npos);
+  EXPECT_TRUE(env_.bank().Requests().empty()) << "drawn from the rows received";
+
+  form_->DaysEd->SetFocus();
+  form_->DaysEd->SetText("100");
+  form_->ResultLv->SetFocus();
+  EXPECT_NE(form_->wbStat->Html().find("LC-LATER"), std::string::npos);
+  form_->DaysEd->SetFocus();
+  form_->DaysEd->SetText("9999");
+  form_->ResultLv->SetFocus();
+  EXPECT_EQ(ShownCodes(), std::vector<std::string>({"OVCD433"}));
+  EXPECT_EQ(form_->ActiveControl(), form_->DaysEd);
+  form_->DaysEd->SetText("30");
+
+  ASSERT_TRUE(form_->PrintBtn->Enabled()) << "the overview prints with no row selected";
+  Press(form_->PrintBtn);
+  ASSERT_EQ(desktop_.Printouts().size(), 1u);
+  EXPECT_NE(desktop_.Printouts()[0].html.find("LC-SOON"), std::string::npos);
 }
 
 TEST_F(CreditQueryFormTest, ABankPagingInACycleIsStoppedAndEachRequestListedOnce) {

@@ -4,6 +4,8 @@
 #include "credit/list_export.h"
 #include "credit/list_query.h"
 #include "credit/list_summary.h"
+#include "credit/list_workbook.h"
+#include "credit/message_text.h"
 #include "print/print_list.h"
 #include "resources/localize.h"
 #include "toolkit/dialogs.h"
@@ -94,6 +96,20 @@ void SaveRecordsAsText(TComponent* owner, const Records& records,
   dialog.SetDefaultExt("txt");
   if (!dialog.Execute()) return;
   SaveTextFile(dialog.FileName(), CommaSeparatedText(records, keys));
+}
+
+void SaveRecordsAsListFile(TComponent* owner, const Records& records, const ListColumns& columns) {
+  std::vector<SavedColumn> saved;
+  for (const ListColumn& column : columns) {
+    if ((column.flags & kSavedColumn) == 0) continue;
+    saved.push_back({ColumnCaption(column.caption),
+                     column.saved_key != nullptr ? column.saved_key : column.key});
+  }
+  TOvSaveDialog dialog(owner);
+  dialog.SetFilter(MessageText(kListFileFilter));
+  dialog.SetDefaultExt("txt");
+  if (!dialog.Execute()) return;
+  SaveListFile(dialog.FileName(), records, saved);
 }
 
 std::vector<std::string> SavedKeys(const ListColumns& columns) {

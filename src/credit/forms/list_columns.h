@@ -70,6 +70,12 @@ void PrintListRows(const TOvListView* list, const ListColumns& columns, Record h
 void SaveRecordsAsText(TComponent* owner, const Records& records,
                        const std::vector<std::string>& keys);
 
+// Asks for a file (owned by `owner`, text or workbook) and saves `records` there with the saved
+// columns of `columns` (SaveListFile: comma-separated text of their saved keys, or a workbook
+// headed by their captions in the user's language); nothing happens when the person cancels.
+// Raises what the save raises.
+void SaveRecordsAsListFile(TComponent* owner, const Records& records, const ListColumns& columns);
+
 namespace Common {
 
 // Fills the two-column `list` with the flow history of `reqnbr`, fetched once per form into
