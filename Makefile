@@ -17,7 +17,7 @@ JOBS       ?= $(shell nproc)
 # Debian packages the build and the tests need.
 APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev \
                 libssl-dev openssl opencc libopencc-data python3 libbenchmark-dev libinih-dev \
-                libxml2-dev chromium poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev \
+                libxml2-dev chromium chromium-headless-shell poppler-utils fonts-wqy-microhei libxlsxwriter-dev libzip-dev \
                 libevent-dev nlohmann-json3-dev clang libclang-rt-14-dev
 # Node.js and npm run the browser tests; taken from Debian only when no npm is installed at all
 # (a machine with another Node.js build keeps it).

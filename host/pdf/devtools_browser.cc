@@ -24,17 +24,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kStartTimeout(30000);
 
-// The Chromium program on PATH, "" when there is none.
+// The Chromium program on PATH: Chromium's headless shell, made for printing and twice as fast
+// at it, else the browser itself; "" when there is neither.
 std::string FindChromium() {
   const char* path = std::getenv("PATH");
   const std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/chromium";
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
+  for (const char* program : {"chromium-headless-shell", "chromium"}) {
+    size_t start = 0;
+    while (start <= dirs.size()) {
+      size_t end = dirs.find(':', start);
+      if (end == std::string::npos) end = dirs.size();
+      const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+      if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
   }
   return "";
 }
@@ -97,8 +100,8 @@ bool DevToolsBrowser::Start(std::string* error) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) {
     *error =
-        "cannot print to PDF: the program \"chromium\" (Debian package chromium) is not "
-        "installed; run \"make deps\"";
+        "cannot print to PDF: neither \"chromium-headless-shell\" nor \"chromium\" (Debian "
+        "packages of those names) is installed; run \"make deps\"";
     return false;
   }
   std::string profile = (fs::temp_directory_path() / "ovpdf-XXXXXX").string();

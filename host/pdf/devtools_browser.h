@@ -21,8 +21,9 @@ class DevToolsBrowser {
   DevToolsBrowser(const DevToolsBrowser&) = delete;
   DevToolsBrowser& operator=(const DevToolsBrowser&) = delete;
 
-  // Starts Chromium (the program "chromium" on PATH) in a fresh profile with one blank page
-  // attached. False with `error` set when it is not installed or does not answer in time.
+  // Starts Chromium (the program "chromium-headless-shell" on PATH, else "chromium") in a fresh
+  // profile with one blank page attached. False with `error` set when it is not installed or
+  // does not answer in time.
   bool Start(std::string* error);
   bool Running() const { return pid_ > 0; }
   // Ends the browser as the destructor does; Start may run again afterwards.

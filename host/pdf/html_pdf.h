@@ -1,5 +1,6 @@
-// Pages turned into PDF files by one headless Chromium (the Debian package "chromium") that
-// stays running for the process, laid out with a browser's page setup (header, footer, margins).
+// Pages turned into PDF files by one headless Chromium (the Debian package
+// "chromium-headless-shell", else "chromium") that stays running for the process, laid out with
+// a browser's page setup (header, footer, margins).
 // The host program's desktops and the print library stand-in share it (one shared library, so
 // one browser).
 #ifndef OV_HOST_PDF_HTML_PDF_H_
