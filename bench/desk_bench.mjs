@@ -188,7 +188,14 @@ async function run(count) {
         await page.keyboard.type(i % 2 ? '20000101' : day);
         await page.keyboard.press('Tab');
         await settle(page);
-        if (i % 2) { await control('QueryBtn').click(); await settle(page); continue; }
+        if (i % 2) {
+          // The whole list is shown before the next query is timed (else that query's rows count
+          // from the query before).
+          await control('QueryBtn').click();
+          await page.waitForFunction((n) => document.querySelector('#workspace [data-name=AuthLv]').getAttribute('aria-rowcount') === String(n), count);
+          await settle(page);
+          continue;
+        }
         results.query1000.push(await timed(page,
           () => document.querySelector('#workspace [data-name=AuthLv]').getAttribute('aria-rowcount') === '1000',
           () => control('QueryBtn').click()));
