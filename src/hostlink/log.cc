@@ -1,6 +1,7 @@
 #include "hostlink/log.h"
 
 #include <ovwin.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -33,12 +34,14 @@ void TrimLog() {
   const std::string path = LogFilePath();
   if (path.empty()) return;
   const long max_size = TextToLong(Setting("MAXSIZE"));
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // The size decides first, so a log within its limit is not opened at every write.
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0 ||
+      static_cast<long long>(file.st_size) <= static_cast<long long>(max_size)) {
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) return;
-  // The size decides first, so a log within its limit is not read at every write.
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<long long>(size) <= static_cast<long long>(max_size)) return;
-  in.seekg(0);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   const size_t from = max_size > 0 ? static_cast<size_t>(max_size / 2) : 0;
