@@ -72,6 +72,8 @@ class BrowserDesktop : public TDesktop {
   // --- Any thread ---
   // The rows of the lists shown and the pages of the web views, by the key a record names.
   const KeyedTexts& ListRows() const { return ids_.Rows(); }
+  // Loop thread, once a view: the row sets the view names anew (KeyedTexts::TakeNewlyNamed).
+  KeyedTexts::Texts NewListRows() { return ids_.Rows().TakeNewlyNamed(); }
   const KeyedTexts& WebPages() const { return ids_.Pages(); }
   // The file offered as document `id`, if it may still be served.
   bool DocumentFile(int id, std::filesystem::path* path, std::string* name) const;

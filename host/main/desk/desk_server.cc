@@ -154,7 +154,9 @@ Server::Server(ovhost::HostSession& host, const ServeOptions& options)
   if (!files_.count("/")) throw std::runtime_error("no index.html in " + options.web_dir);
   loop_.SetAfterRound([this] { desktop_.Refresh(); });
   desktop_.SetViewSink([this](json view) {
-    if (feed_.Offer(std::move(view), inputs_)) http_.Post([this] { Publish(); });
+    if (feed_.Offer(std::move(view), inputs_, desktop_.NewListRows())) {
+      http_.Post([this] { Publish(); });
+    }
   });
   static const std::pair<const char*, Route> kGets[] = {
       {"/api/state", &Server::State},   {"/api/events", &Server::Events},
@@ -244,7 +246,8 @@ void Server::Events(const HttpRequest& request, const HttpReply& reply) {
 
 // Each event names its version and the last input taken from the stream's page, and holds the
 // whole view (a stream's first event, or one too far behind) or the change from the version
-// before.
+// before with the row sets that version names anew (`rows`: key -> rows), which the page then
+// need not ask for.
 void Server::Publish() {
   const SnapshotFeed::Version latest = feed_.Latest();
   if (latest.number == 0) return;
@@ -263,8 +266,16 @@ void Server::Publish() {
                           ",\"full\":" + full + "}\n\n");
     }
     for (const SnapshotFeed::Version& version : versions) {
-      http_.Write(id, "data: {\"v\":" + std::to_string(version.number) +
-                          ",\"n\":" + taken(version) + ",\"patch\":" + *version.patch + "}\n\n");
+      std::string event = "data: {\"v\":" + std::to_string(version.number) +
+                          ",\"n\":" + taken(version) + ",\"patch\":" + *version.patch;
+      // The keys are a number and hex digits: nothing in them needs escaping.
+      const char* separator = ",\"rows\":{";
+      for (const auto& [key, rows] : version.rows) {
+        event += separator + ("\"" + key + "\":") + *rows;
+        separator = ",";
+      }
+      if (!version.rows.empty()) event += "}";
+      http_.Write(id, event + "}\n\n");
     }
     stream.seen = latest.number;
   }

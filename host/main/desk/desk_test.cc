@@ -189,6 +189,32 @@ TEST_F(DeskFormTest, AListNamesItsRowsByAKeyThatChangesWithThem) {
   EXPECT_EQ(*ids_.Rows().Get(ViewOf("RowsLv")["rows"]), R"([["B1","z"]])");
 }
 
+// A row set goes with the view that names it anew: not again while the views name it, again
+// when a view names it after one that did not (the same query made again).
+TEST_F(DeskFormTest, ARowSetGoesWithTheViewThatNamesItAnew) {
+  list_->AddColumn("Number", 80);
+  list_->AddItem("A1", {"x"});
+  const std::string first = ViewOf("RowsLv")["rows"];
+  const KeyedTexts::Texts named = ids_.Rows().TakeNewlyNamed();
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].first, first);
+  EXPECT_EQ(*named[0].second, R"([["A1","x"]])");
+  ViewOf("RowsLv");
+  EXPECT_TRUE(ids_.Rows().TakeNewlyNamed().empty());
+  list_->Item(0)->SubItems()[0] = "y";
+  ViewOf("RowsLv");
+  ASSERT_EQ(ids_.Rows().TakeNewlyNamed().size(), 1u);
+  list_->Item(0)->SubItems()[0] = "x";
+  EXPECT_EQ(ViewOf("RowsLv")["rows"], first);
+  const KeyedTexts::Texts again = ids_.Rows().TakeNewlyNamed();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].first, first);
+  SnapshotFeed feed;
+  feed.Offer({{"a", 1}}, {});
+  EXPECT_TRUE(feed.Offer({{"a", 2}}, {}, again));
+  EXPECT_EQ(feed.Latest().rows, again);
+}
+
 // A web view's record names its page by a key the server answers from without the
 // user-interface thread; a new page gets a new key, the old one is still answered.
 TEST_F(DeskFormTest, AWebViewNamesItsPageByAKeyThatChangesWithIt) {

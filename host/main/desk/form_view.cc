@@ -82,6 +82,7 @@ std::string KeyedTexts::Put(int id, uint64_t fingerprint,
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fingerprint));
   const std::string key = std::to_string(id) + "-" + hex;
   std::lock_guard<std::mutex> lock(mutex_);
+  named_.push_back(key);
   for (auto it = sets_.begin(); it != sets_.end(); ++it) {
     if (it->first != key) continue;
     if (std::next(it) != sets_.end()) {
@@ -94,6 +95,20 @@ std::string KeyedTexts::Put(int id, uint64_t fingerprint,
   sets_.emplace_back(key, std::make_shared<const std::string>(make()));
   if (sets_.size() > kept_) sets_.pop_front();
   return key;
+}
+
+KeyedTexts::Texts KeyedTexts::TakeNewlyNamed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Texts texts;
+  for (const std::string& key : named_) {
+    if (named_before_.count(key)) continue;
+    for (const auto& entry : sets_) {
+      if (entry.first == key) texts.push_back(entry);
+    }
+  }
+  named_before_ = std::set<std::string>(named_.begin(), named_.end());
+  named_.clear();
+  return texts;
 }
 
 std::shared_ptr<const std::string> KeyedTexts::Get(const std::string& key) const {

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TControl;
 class TForm;
@@ -29,16 +30,24 @@ namespace ovdesk {
 // without the user-interface thread.
 class KeyedTexts {
  public:
+  using Texts = std::vector<std::pair<std::string, std::shared_ptr<const std::string>>>;
+
   explicit KeyedTexts(size_t kept) : kept_(kept) {}
   // The key of control `id`'s text with `fingerprint`; `make` gives the text when the key is new.
   std::string Put(int id, uint64_t fingerprint, const std::function<std::string()>& make);
   // The text kept under `key`, or null.
   std::shared_ptr<const std::string> Get(const std::string& key) const;
+  // The texts named (by Put) since the last call that the rounds of Puts before it did not name,
+  // in the order named: they go to the pages with the view that names them anew, sparing each
+  // page a request for them. The caller's calls divide the Puts into rounds (one view each).
+  Texts TakeNewlyNamed();
 
  private:
   const size_t kept_;
   mutable std::mutex mutex_;
   std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> sets_;  // newest last
+  std::vector<std::string> named_;      // the keys named since the last TakeNewlyNamed
+  std::set<std::string> named_before_;  // the keys named in the round before
 };
 
 // Numbers for the controls of the forms shown, stable while a control lives, the rows of their

@@ -33,7 +33,7 @@ json MergeDiff(const json& from, const json& to) {
   return patch.empty() ? json() : patch;
 }
 
-bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& inputs) {
+bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& inputs, Texts rows) {
   json patch = view_ ? MergeDiff(*view_, view) : json();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -45,6 +45,7 @@ bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& input
   next.view = view_;
   next.text = std::make_shared<ViewText>();
   next.inputs = inputs;
+  next.rows = std::move(rows);
   std::lock_guard<std::mutex> lock(mutex_);
   next.number = history_.empty() ? 1 : history_.back().number + 1;
   history_.push_back(std::move(next));

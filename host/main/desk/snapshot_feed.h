@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovdesk {
@@ -28,17 +29,21 @@ struct ViewText {
 
 class SnapshotFeed {
  public:
+  using Texts = std::vector<std::pair<std::string, std::shared_ptr<const std::string>>>;
+
   struct Version {
     uint64_t number = 0;
     std::shared_ptr<const nlohmann::json> view;  // the whole view (never changed once made)
     std::shared_ptr<struct ViewText> text;       // the view as text, made once when first asked
     std::shared_ptr<const std::string> patch;    // the change from number - 1; null for none
     std::map<std::string, uint64_t> inputs;      // the last input taken from each page
+    Texts rows;  // the lists' row sets (by key, as JSON) this version names anew
   };
 
-  // Loop thread: the newest view and the last input taken from each page. Answers whether it
-  // made a new version.
-  bool Offer(nlohmann::json view, const std::map<std::string, uint64_t>& inputs);
+  // Loop thread: the newest view, the last input taken from each page and the row sets it names
+  // anew. Answers whether it made a new version.
+  bool Offer(nlohmann::json view, const std::map<std::string, uint64_t>& inputs,
+             Texts rows = {});
   // Any thread: the newest version (number 0 before the first offer).
   Version Latest() const;
   // Any thread: the versions after `number` up to the newest, in order; empty when `number` is

@@ -2,6 +2,7 @@
 // others are drawn at the widths it gives; only the rows in view are drawn, over a body as tall
 // as every row, so the scroll bar spans the whole list. Arrow keys, Home, End, Page Up, Page Down
 // and Space move and select as on a desktop.
+import { takeRows } from './store.js';
 
 const kRowHeight = 18;  // px, as desk.css draws a row
 const kSpare = 8;       // rows drawn beyond the view on each side
@@ -70,10 +71,13 @@ export function update(el, c) {
   el.dataset.selectedCount = c.selected.length;
   body.style.width = width;
   if (el.cursor === undefined || el.cursor >= c.count) el.cursor = c.selected.length ? c.selected[0] : -1;
-  // The rows come apart from the record, once for each change of them.
+  // The rows come apart from the record, once for each change of them: with the view that first
+  // names them, else fetched.
   if (el.rowsKey !== c.rows) {
     el.rowsKey = c.rows;
-    fetchRows(el, c.rows);
+    const rows = takeRows(c.rows);
+    if (Array.isArray(rows)) el.rowData = rows;
+    else fetchRows(el, c.rows);
   }
   drawRows(el);
 }

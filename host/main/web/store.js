@@ -2,6 +2,24 @@
 // forms, active, dialogs, documents, busy, c: {id: control record}}.
 export const store = { view: null };
 
+// Row sets of lists that came with the view (key -> rows), until their list takes them.
+const pushedRows = new Map();
+const kPushedKept = 8;
+
+export function keepRows(sets) {
+  for (const [key, rows] of Object.entries(sets)) {
+    pushedRows.set(key, rows);
+    if (pushedRows.size > kPushedKept) pushedRows.delete(pushedRows.keys().next().value);
+  }
+}
+
+// The rows kept under `key` (taken away), or undefined.
+export function takeRows(key) {
+  const rows = pushedRows.get(key);
+  pushedRows.delete(key);
+  return rows;
+}
+
 // The record of control `id`.
 export const record = (id) => (store.view && store.view.c[id]) || null;
 
