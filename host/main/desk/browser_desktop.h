@@ -74,6 +74,8 @@ class BrowserDesktop : public TDesktop {
   const KeyedTexts& ListRows() const { return ids_.Rows(); }
   // Loop thread, once a view: the row sets the view names anew (KeyedTexts::TakeNewlyNamed).
   KeyedTexts::Texts NewListRows() { return ids_.Rows().TakeNewlyNamed(); }
+  // Loop thread, once a view: the web views' pages the view names anew.
+  KeyedTexts::Texts NewWebPages() { return ids_.Pages().TakeNewlyNamed(); }
   const KeyedTexts& WebPages() const { return ids_.Pages(); }
   // The file offered as document `id`, if it may still be served.
   bool DocumentFile(int id, std::filesystem::path* path, std::string* name) const;

@@ -1,5 +1,6 @@
 #include "desk/desk_server.h"
 
+#include <openssl/evp.h>
 #include <ovwin.h>
 
 #include <algorithm>
@@ -93,6 +94,15 @@ HttpResponse PageAnswer(const std::string& html) {
 
 json Body(const HttpRequest& request) { return json::parse(request.body, nullptr, false); }
 
+std::string Base64(const std::string& bytes) {
+  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
 class Server {
  public:
   Server(ovhost::HostSession& host, const ServeOptions& options);
@@ -121,6 +131,8 @@ class Server {
   void Took(const std::string& page, uint64_t number);
   // Event thread: sends every open stream what it has not seen.
   void Publish();
+  // Appends `,"name":{key: text, ...}` to `event`; nothing when there are no texts.
+  static void AppendTexts(const char* name, const SnapshotFeed::Texts& texts, std::string* event);
   void Ping();
 
   UiLoop loop_;
@@ -154,7 +166,12 @@ Server::Server(ovhost::HostSession& host, const ServeOptions& options)
   if (!files_.count("/")) throw std::runtime_error("no index.html in " + options.web_dir);
   loop_.SetAfterRound([this] { desktop_.Refresh(); });
   desktop_.SetViewSink([this](json view) {
-    if (feed_.Offer(std::move(view), inputs_, desktop_.NewListRows())) {
+    // A page goes as Base64 of its bytes, in the character set it names.
+    SnapshotFeed::Texts pages;
+    for (const auto& [key, html] : desktop_.NewWebPages()) {
+      pages.emplace_back(key, std::make_shared<const std::string>("\"" + Base64(*html) + "\""));
+    }
+    if (feed_.Offer(std::move(view), inputs_, desktop_.NewListRows(), std::move(pages))) {
       http_.Post([this] { Publish(); });
     }
   });
@@ -246,8 +263,8 @@ void Server::Events(const HttpRequest& request, const HttpReply& reply) {
 
 // Each event names its version and the last input taken from the stream's page, and holds the
 // whole view (a stream's first event, or one too far behind) or the change from the version
-// before with the row sets that version names anew (`rows`: key -> rows), which the page then
-// need not ask for.
+// before with the row sets and pages that version names anew (`rows`: key -> rows, `pages`:
+// key -> the page's bytes in Base64), which the page then need not ask for.
 void Server::Publish() {
   const SnapshotFeed::Version latest = feed_.Latest();
   if (latest.number == 0) return;
@@ -268,17 +285,23 @@ void Server::Publish() {
     for (const SnapshotFeed::Version& version : versions) {
       std::string event = "data: {\"v\":" + std::to_string(version.number) +
                           ",\"n\":" + taken(version) + ",\"patch\":" + *version.patch;
-      // The keys are a number and hex digits: nothing in them needs escaping.
-      const char* separator = ",\"rows\":{";
-      for (const auto& [key, rows] : version.rows) {
-        event += separator + ("\"" + key + "\":") + *rows;
-        separator = ",";
-      }
-      if (!version.rows.empty()) event += "}";
+      AppendTexts("rows", version.rows, &event);
+      AppendTexts("pages", version.pages, &event);
       http_.Write(id, event + "}\n\n");
     }
     stream.seen = latest.number;
   }
+}
+
+void Server::AppendTexts(const char* name, const SnapshotFeed::Texts& texts, std::string* event) {
+  if (texts.empty()) return;
+  *event += ",\"" + std::string(name) + "\":{";
+  // The keys are a number and hex digits: nothing in them needs escaping.
+  for (const auto& [key, value] : texts) {
+    if (event->back() != '{') *event += ',';
+    *event += "\"" + key + "\":" + *value;
+  }
+  *event += '}';
 }
 
 void Server::Ping() {

@@ -33,7 +33,8 @@ json MergeDiff(const json& from, const json& to) {
   return patch.empty() ? json() : patch;
 }
 
-bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& inputs, Texts rows) {
+bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& inputs, Texts rows,
+                         Texts pages) {
   json patch = view_ ? MergeDiff(*view_, view) : json();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -46,6 +47,7 @@ bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& input
   next.text = std::make_shared<ViewText>();
   next.inputs = inputs;
   next.rows = std::move(rows);
+  next.pages = std::move(pages);
   std::lock_guard<std::mutex> lock(mutex_);
   next.number = history_.empty() ? 1 : history_.back().number + 1;
   history_.push_back(std::move(next));

@@ -37,13 +37,16 @@ class SnapshotFeed {
     std::shared_ptr<struct ViewText> text;       // the view as text, made once when first asked
     std::shared_ptr<const std::string> patch;    // the change from number - 1; null for none
     std::map<std::string, uint64_t> inputs;      // the last input taken from each page
-    Texts rows;  // the lists' row sets (by key, as JSON) this version names anew
+    // The lists' row sets and the web views' pages this version names anew, by key, each as the
+    // JSON value the page is sent.
+    Texts rows;
+    Texts pages;
   };
 
-  // Loop thread: the newest view, the last input taken from each page and the row sets it names
-  // anew. Answers whether it made a new version.
+  // Loop thread: the newest view, the last input taken from each page, and the row sets and pages
+  // it names anew. Answers whether it made a new version.
   bool Offer(nlohmann::json view, const std::map<std::string, uint64_t>& inputs,
-             Texts rows = {});
+             Texts rows = {}, Texts pages = {});
   // Any thread: the newest version (number 0 before the first offer).
   Version Latest() const;
   // Any thread: the versions after `number` up to the newest, in order; empty when `number` is

@@ -2,7 +2,7 @@
 // others are drawn at the widths it gives; only the rows in view are drawn, over a body as tall
 // as every row, so the scroll bar spans the whole list. Arrow keys, Home, End, Page Up, Page Down
 // and Space move and select as on a desktop.
-import { takeRows } from './store.js';
+import { takeText } from './store.js';
 
 const kRowHeight = 18;  // px, as desk.css draws a row
 const kSpare = 8;       // rows drawn beyond the view on each side
@@ -75,7 +75,7 @@ export function update(el, c) {
   // names them, else fetched.
   if (el.rowsKey !== c.rows) {
     el.rowsKey = c.rows;
-    const rows = takeRows(c.rows);
+    const rows = takeText('rows', c.rows);
     if (Array.isArray(rows)) el.rowData = rows;
     else fetchRows(el, c.rows);
   }

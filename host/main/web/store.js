@@ -2,22 +2,25 @@
 // forms, active, dialogs, documents, busy, c: {id: control record}}.
 export const store = { view: null };
 
-// Row sets of lists that came with the view (key -> rows), until their list takes them.
-const pushedRows = new Map();
+// Texts that came with the view, until their control takes them: the row sets of lists and the
+// pages of web views, each kind by key.
+const pushed = { rows: new Map(), pages: new Map() };
 const kPushedKept = 8;
 
-export function keepRows(sets) {
-  for (const [key, rows] of Object.entries(sets)) {
-    pushedRows.set(key, rows);
-    if (pushedRows.size > kPushedKept) pushedRows.delete(pushedRows.keys().next().value);
+// Keeps the texts `sets` ({key: text}) of `kind` ('rows' or 'pages').
+export function keepTexts(kind, sets) {
+  const kept = pushed[kind];
+  for (const [key, value] of Object.entries(sets)) {
+    kept.set(key, value);
+    if (kept.size > kPushedKept) kept.delete(kept.keys().next().value);
   }
 }
 
-// The rows kept under `key` (taken away), or undefined.
-export function takeRows(key) {
-  const rows = pushedRows.get(key);
-  pushedRows.delete(key);
-  return rows;
+// The text of `kind` kept under `key` (taken away), or undefined.
+export function takeText(kind, key) {
+  const value = pushed[kind].get(key);
+  pushed[kind].delete(key);
+  return value;
 }
 
 // The record of control `id`.

@@ -1,9 +1,9 @@
 // The snapshot stream: ovhost sends the whole view once, then what changed, with the row sets of
-// lists that change first names. Each event names the last input of this page ovhost took; the
+// lists and the pages of web views the change names anew. Each event names the last input of this page ovhost took; the
 // page draws a view only once it has seen every input the page sent, so a snapshot made before
 // the person's latest keys and clicks never pulls the focus or a field back.
 import { lastInput, noteEcho, pageId, taken, whenAnswered } from './queue.js';
-import { keepRows, store } from './store.js';
+import { keepTexts, store } from './store.js';
 
 let version = 0;
 let changed = new Set();
@@ -31,7 +31,8 @@ function take(event) {
     store.view = event.full;
     everything = true;
   } else if (event.v === version + 1 && store.view) {
-    if (event.rows) keepRows(event.rows);
+    if (event.rows) keepTexts('rows', event.rows);
+    if (event.pages) keepTexts('pages', event.pages);
     merge(store.view, event.patch, '');
   } else {
     return reconnect();

@@ -1,8 +1,9 @@
 // A web view: the module's page in a frame that runs nothing (sandboxed without scripts; the
 // page's own policy allows no script either). The frame opens its first page from ovhost; a
-// later page is fetched and put in place of the one shown, in the same document, which spares
-// the browser a new document each time a row is selected. The frame says which page it shows in
-// `data-shown` (the address of the page its record names, once it is in).
+// later page (come with the view, else fetched) is put in place of the one shown, in the same
+// document, which spares the browser a new document each time a row is selected. The frame says
+// which page it shows in `data-shown` (the address of the page its record names, once it is in).
+import { takeText } from './store.js';
 
 export function make() {
   const el = document.createElement('iframe');
@@ -17,7 +18,8 @@ export function update(el, c) {
   const src = `/api/web?form=${el.dataset.form}&control=${el.dataset.id}&v=${c.page}`;
   if (el.dataset.src === src) return;
   el.dataset.src = src;
-  if (pageOf(el)) showInPlace(el, src); else open(el, src);
+  const pushed = takeText('pages', c.page);
+  if (pageOf(el)) showInPlace(el, src, pushed); else open(el, src);
 }
 
 function open(el, src) {
@@ -42,11 +44,17 @@ function charsetOf(bytes) {
   return found ? found[1] : 'utf-8';
 }
 
-async function showInPlace(el, src) {
+// The page's bytes: `pushed` (Base64, come with the view), else fetched from `src`.
+async function pageBytes(src, pushed) {
+  if (typeof pushed === 'string') return Uint8Array.from(atob(pushed), (c) => c.charCodeAt(0));
+  const answer = await fetch(src);
+  if (!answer.ok) throw new Error(`no page (${answer.status})`);
+  return new Uint8Array(await answer.arrayBuffer());
+}
+
+async function showInPlace(el, src, pushed) {
   try {
-    const answer = await fetch(src);
-    if (!answer.ok) throw new Error(`no page (${answer.status})`);
-    const bytes = await answer.arrayBuffer();
+    const bytes = await pageBytes(src, pushed);
     if (el.dataset.src !== src) return;  // a newer page came meanwhile
     const doc = pageOf(el);
     if (!doc) throw new Error('the frame left the page');
