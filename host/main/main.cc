@@ -178,8 +178,8 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   }
   serve.upload_dir += "/Uploads";
   ovhost::HostSession host(ExecutableDir(), config, &ovdesk::ServeMessageSink, nullptr);
-  // The browser that prints is ready before the first print is asked for.
-  ovpdf::StartPrinter();
+  // The browser that prints is ready before the first print is asked for, in the print folder.
+  ovpdf::StartPrinter(ovpdf::PrintFolder());
   return ovdesk::Serve(host, serve, std::cout);
 }
 

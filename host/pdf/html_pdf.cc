@@ -378,14 +378,25 @@ std::string PageToPdf(const std::string& html, const std::string& dir, const std
   return pdf_path;
 }
 
-void StartPrinter() {
+void StartPrinter(const std::string& folder) {
   Printer& printer = ThePrinter();
   std::lock_guard<std::mutex> lock(printer.mutex);
   if (printer.starting.joinable() || printer.browser.Running()) return;
-  printer.starting = std::thread([&printer] {
+  printer.starting = std::thread([&printer, folder] {
     std::lock_guard<std::mutex> starting(printer.mutex);
     std::string ignored;
-    if (!printer.browser.Running()) printer.browser.Start(&ignored);
+    if (!printer.browser.Running() && !printer.browser.Start(&ignored)) return;
+    if (folder.empty() || !printer.shown_path.empty()) return;
+    // The browser shows the folder itself (its listing): a page of it printed first is set in
+    // place as the later ones are, its relative addresses resolving alike.
+    const std::string address = folder.back() == '/' ? folder : folder + "/";
+    json result;
+    if (printer.browser.Call("Page.navigate", {{"url", FileUrl(address)}}, true,
+                             "Page.loadEventFired", std::chrono::milliseconds(30000), &result,
+                             &ignored) &&
+        !result.contains("errorText")) {
+      printer.shown_path = address;
+    }
   });
 }
 

@@ -60,8 +60,10 @@ OV_PDF_EXPORT std::string PageToPdf(const std::string& html, const std::string& 
                                     std::string* error);
 
 // Starts the process's Chromium in the background, so that a first print need not wait for it
-// (a desktop calls it when it starts). Never fails: a print reports what went wrong.
-OV_PDF_EXPORT void StartPrinter();
+// (a desktop calls it when it starts), showing `folder` when given: a first page printed from
+// that folder is then set in place, not opened from its file. Never fails: a print reports what
+// went wrong.
+OV_PDF_EXPORT void StartPrinter(const std::string& folder = "");
 
 }  // namespace ovpdf
 
