@@ -180,7 +180,8 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   ovhost::HostSession host(ExecutableDir(), config, &ovdesk::ServeMessageSink, nullptr);
   // The browser that prints is ready before the first print is asked for.
   ovpdf::StartPrinter();
-  return ovdesk::Serve(host, serve, std::cout);
+  ovdesk::SessionDeskHost desk_host(host);
+  return ovdesk::Serve(desk_host, serve, std::cout);
 }
 
 int Run(const Options& options) {
