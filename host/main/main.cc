@@ -20,6 +20,7 @@
 
 #include "command_source.h"
 #include "desk/desk_server.h"
+#include "desk/session_desk_host.h"
 #include "host_config.h"
 #include "host_language.h"
 #include "host_session.h"

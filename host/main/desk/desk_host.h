@@ -1,7 +1,7 @@
 // What the browser desktop needs of the host: the module's menu and commands, the close of a
 // docked form as the host client does it, the messages its main window received and the PDF
-// files printed. `ovhost serve` gives it the running host session (SessionDeskHost); the tests
-// and the fuzz target a stand-in without the module (desk_rig.h).
+// files printed. `ovhost serve` gives it the running host session (session_desk_host.h); the
+// tests and the fuzz target a stand-in without the module (desk_rig.h).
 #ifndef OV_HOST_MAIN_DESK_DESK_HOST_H_
 #define OV_HOST_MAIN_DESK_DESK_HOST_H_
 
@@ -22,26 +22,6 @@ class DeskHost {
   virtual bool CloseDocked(void* form) const = 0;
   virtual void SetPrintObserver(OvPrintObserver observer, void* context) const = 0;
   virtual std::vector<ovhost::WindowRecord> WindowRecordsFrom(size_t from) const = 0;
-};
-
-// The running host session as the desktop's host.
-class SessionDeskHost : public DeskHost {
- public:
-  explicit SessionDeskHost(ovhost::HostSession& session) : session_(session) {}
-  std::string Menu() const override { return session_.Menu(); }
-  int32_t Call(const std::string& command, const std::string& parameter) const override {
-    return session_.Call(command, parameter);
-  }
-  bool CloseDocked(void* form) const override { return session_.CloseDocked(form); }
-  void SetPrintObserver(OvPrintObserver observer, void* context) const override {
-    session_.SetPrintObserver(observer, context);
-  }
-  std::vector<ovhost::WindowRecord> WindowRecordsFrom(size_t from) const override {
-    return session_.WindowRecordsFrom(from);
-  }
-
- private:
-  ovhost::HostSession& session_;
 };
 
 }  // namespace ovdesk
