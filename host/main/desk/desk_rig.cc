@@ -1,5 +1,11 @@
 #include "desk/desk_rig.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <ovwin.h>
 
 #include <algorithm>
@@ -107,6 +113,15 @@ std::vector<ovhost::WindowRecord> StandInHost::WindowRecordsFrom(size_t from) co
                                            records_.end());
 }
 
+void StandInHost::NoteTyped(const std::string& text) const {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || text.empty() || text.back() != '.') return;
+  long& last = last_typed_[text.substr(0, colon)];
+  const long number = std::atol(text.c_str() + colon + 1);
+  if (number != last + 1) ++typed_out_of_order_;
+  last = number;
+}
+
 TForm* StandInHost::MakeWorkForm() const {
   auto count = [this](TObject*) { Count(); };
   auto* form = new TForm(nullptr);
@@ -118,7 +133,11 @@ TForm* StandInHost::MakeWorkForm() const {
     can_close = MessageDlg("Close the form?", "Work", MB_YESNO | MB_ICONQUESTION) == IDYES;
   };
 
-  Place<TOvEdit>(form, "NameEd", 10, 10, 160, 22)->OnChange = count;
+  auto* name_edit = Place<TOvEdit>(form, "NameEd", 10, 10, 160, 22);
+  name_edit->OnChange = [this, name_edit](TObject*) {
+    Count();
+    NoteTyped(name_edit->Text());
+  };
   // A field check: a code is digits, else the person is told and the focus stays.
   auto* code = Place<TOvEdit>(form, "CodeEd", 180, 10, 100, 22);
   code->SetMaxLength(8);
@@ -419,6 +438,134 @@ std::string DeskRig::StreamText(uint64_t id) const {
   std::lock_guard<std::mutex> lock(events_->board->mutex);
   auto found = events_->board->streams.find(id);
   return found == events_->board->streams.end() ? std::string() : found->second;
+}
+
+bool LoopbackClient::Connect() {
+  if (socket_ >= 0) return true;
+  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_ < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port_));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int on = 1;
+  setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    Close();
+    return false;
+  }
+  buffer_.clear();
+  return true;
+}
+
+void LoopbackClient::Close() {
+  if (socket_ >= 0) ::close(socket_);
+  socket_ = -1;
+  buffer_.clear();
+}
+
+bool LoopbackClient::SendRaw(const std::string& bytes) {
+  if (!Connect()) return false;
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool LoopbackClient::Fill(double seconds) {
+  if (socket_ < 0) return false;
+  pollfd wanted{socket_, POLLIN, 0};
+  if (::poll(&wanted, 1, static_cast<int>(seconds * 1000)) <= 0) return false;
+  char chunk[16384];
+  const ssize_t n = ::recv(socket_, chunk, sizeof chunk, 0);
+  if (n <= 0) return false;
+  buffer_.append(chunk, static_cast<size_t>(n));
+  return true;
+}
+
+LoopbackClient::Answer LoopbackClient::ReadAnswer(double seconds) {
+  Answer answer;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(seconds));
+  auto left = [&] {
+    return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+  };
+  size_t end;
+  while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) {
+    if (left() <= 0 || !Fill(left())) {
+      answer.head = buffer_;
+      Close();
+      return answer;
+    }
+  }
+  answer.head = buffer_.substr(0, end);
+  size_t length = 0;
+  std::string lower = answer.head;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const size_t at = lower.find("\r\ncontent-length:");
+  if (at != std::string::npos) length = std::strtoul(lower.c_str() + at + 17, nullptr, 10);
+  while (buffer_.size() < end + 4 + length) {
+    if (left() <= 0 || !Fill(left())) {
+      Close();
+      return answer;
+    }
+  }
+  answer.body = buffer_.substr(end + 4, length);
+  buffer_.erase(0, end + 4 + length);
+  if (answer.head.size() > 12 && answer.head.compare(0, 5, "HTTP/") == 0) {
+    answer.status = std::atoi(answer.head.c_str() + 9);
+  }
+  if (lower.find("\r\nconnection: close") != std::string::npos) Close();
+  return answer;
+}
+
+LoopbackClient::Answer LoopbackClient::Request(const std::string& method,
+                                               const std::string& target,
+                                               const std::vector<std::string>& headers,
+                                               const std::string& body) {
+  std::string text = method + " " + target + " HTTP/1.1\r\n";
+  for (const std::string& header : headers) text += header + "\r\n";
+  if (method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  text += "\r\n" + body;
+  // A kept connection the server closed meanwhile is opened again once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool fresh = socket_ < 0;
+    if (!SendRaw(text)) {
+      Close();
+      continue;
+    }
+    Answer answer = ReadAnswer(30);
+    if (answer.status != 0 || fresh) return answer;
+  }
+  return Answer();
+}
+
+bool LoopbackClient::OpenStream(const std::string& target,
+                                const std::vector<std::string>& headers) {
+  std::string text = "GET " + target + " HTTP/1.1\r\n";
+  for (const std::string& header : headers) text += header + "\r\n";
+  if (!SendRaw(text + "\r\n")) return false;
+  while (buffer_.find("\r\n\r\n") == std::string::npos) {
+    if (!Fill(10)) return false;
+  }
+  return buffer_.compare(0, 12, "HTTP/1.1 200") == 0;
+}
+
+bool LoopbackClient::ReadStream(std::string* text, double seconds) {
+  if (!Fill(seconds)) {
+    pollfd wanted{socket_, POLLIN, 0};
+    // Nothing within the time is not a close.
+    if (socket_ >= 0 && ::poll(&wanted, 1, 0) == 0) return true;
+    return false;
+  }
+  text->append(buffer_);
+  buffer_.clear();
+  return true;
 }
 
 }  // namespace ovdesk

@@ -50,6 +50,11 @@ class StandInHost : public DeskHost {
   int Actions() const { return actions_; }
   // The work forms still docked.
   size_t FormCount() const { return forms_.size(); }
+  // Texts "PAGE:N." typed into "NameEd" (each page numbering its own from 1): the last N of
+  // each page, and how many came other than right after the one before (read once the loop
+  // stopped). Kept by page, so that a long run costs no memory.
+  const std::map<std::string, long>& LastTyped() const { return last_typed_; }
+  long TypedOutOfOrder() const { return typed_out_of_order_; }
 
  private:
   TForm* MakeWorkForm() const;
@@ -58,6 +63,10 @@ class StandInHost : public DeskHost {
   mutable std::vector<ovhost::WindowRecord> records_;
   mutable std::vector<TForm*> forms_;
   mutable std::atomic<int> actions_{0};
+  void NoteTyped(const std::string& text) const;
+
+  mutable std::map<std::string, long> last_typed_;
+  mutable long typed_out_of_order_ = 0;
 };
 
 // An answer as the rig keeps it.
@@ -124,6 +133,45 @@ class DeskRig {
   std::unique_ptr<Events> events_;
   std::unique_ptr<DeskService> service_;
   std::thread ui_thread_;
+};
+
+// A blocking HTTP/1.1 client of one connection to 127.0.0.1 (kept alive between requests), for
+// the tests and the load bench that drive `ovhost serve`'s server over the loopback address.
+class LoopbackClient {
+ public:
+  struct Answer {
+    int status = 0;  // 0: the connection failed or closed before a whole answer
+    std::string head;
+    std::string body;
+  };
+
+  explicit LoopbackClient(int port) : port_(port) {}
+  ~LoopbackClient() { Close(); }
+  LoopbackClient(const LoopbackClient&) = delete;
+  LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+  // Sends a request with `headers` (each "Name: value") and reads its answer (a body of
+  // Content-Length bytes); connects first when not connected.
+  Answer Request(const std::string& method, const std::string& target,
+                 const std::vector<std::string>& headers, const std::string& body = "");
+  // Sends `bytes` as they are (connecting first); false when the connection is gone.
+  bool SendRaw(const std::string& bytes);
+  // Reads what comes within `seconds`: an answer's head and body as far as they came.
+  Answer ReadAnswer(double seconds);
+  // Opens the connection as an event stream: sends the request and reads the answer's head.
+  bool OpenStream(const std::string& target, const std::vector<std::string>& headers);
+  // Reads what the stream sent within `seconds` (appends to `text`); false when it closed.
+  bool ReadStream(std::string* text, double seconds);
+  int Socket() const { return socket_; }
+  void Close();
+
+ private:
+  bool Connect();
+  bool Fill(double seconds);  // reads more into buffer_; false on close, error or time-out
+
+  int port_;
+  int socket_ = -1;
+  std::string buffer_;
 };
 
 }  // namespace ovdesk

@@ -167,7 +167,9 @@ void DeskService::Publish() {
   const SnapshotFeed::Version latest = feed_.Latest();
   if (latest.number == 0) return;
   std::string full;
-  for (auto& [id, stream] : streams_) {
+  for (auto& entry : streams_) {
+    const uint64_t id = entry.first;
+    Stream& stream = entry.second;
     if (stream.seen == latest.number) continue;
     std::vector<SnapshotFeed::Version> versions;
     if (stream.seen != 0) versions = feed_.Since(stream.seen);

@@ -5,7 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <sstream>
+#include <thread>
+
 #include "desk/desk_rig.h"
+#include "desk/desk_server.h"
 #include "test_files.h"
 
 namespace ovdesk {
@@ -205,6 +210,94 @@ TEST_F(DeskServiceTest, FilesPassOnlyThroughAnOpenDialog) {
   EXPECT_EQ(documents[0]["name"], "out.txt");
   EXPECT_EQ(Get("/api/doc?id=" + documents[0]["id"].dump()).body, "saved");
   EXPECT_EQ(Get("/api/doc?id=99").status, 404);
+}
+
+// The server on the loopback address with many pages at once, each holding an event stream,
+// sending its inputs and asking for the state, and reloading now and then (a new stream): every
+// request is answered, and each page's inputs are done once each in its order. `make test-tsan`
+// runs it under ThreadSanitizer. (A stream closed by its page while the server wrote to it once
+// ended the process with SIGPIPE.)
+TEST(DeskServerTest, ManyClientsAtOnce) {
+  TempDir dir("ovdesk-many");
+  const std::string web = dir.path() + "/web";
+  for (const char* folder : {"/web", "/Data", "/Temp", "/Temp/Uploads"}) {
+    std::filesystem::create_directories(dir.path() + folder);
+  }
+  WriteFileBytes(web + "/index.html", "<!doctype html><title>desk</title>");
+  StandInHost host;
+  ServeOptions options;
+  options.web_dir = web;
+  options.client_dirs = {dir.path() + "/Data", dir.path() + "/Temp"};
+  options.work_dirs = {dir.path() + "/Data"};
+  options.upload_dir = dir.path() + "/Temp/Uploads";
+  DeskServer server(host, options);
+  std::thread ui([&server] {
+    std::ostringstream out;
+    server.Run(out);
+  });
+  const int port = server.Port();
+  const std::vector<std::string> headers = {"Host: 127.0.0.1:" + std::to_string(port),
+                                            "X-Ov-Token: " + server.Token(),
+                                            "Origin: http://127.0.0.1:" + std::to_string(port)};
+  LoopbackClient setup(port);
+  const json open = {{"page", "setup"}, {"inputs", {{{"n", 1}, {"to", "menu"}, {"command", "1"}}}}};
+  ASSERT_EQ(setup.Request("POST", "/api/input", headers, open.dump()).status, 200);
+  // The answer comes before the round that ran the input shows it.
+  int form = 0;
+  int name = 0;
+  for (int i = 0; i < 500 && name == 0; ++i) {
+    const json view = json::parse(setup.Request("GET", "/api/state", headers).body);
+    for (const auto& control : view["c"].items()) {
+      if (control.value().value("name", "") == "NameEd") name = std::stoi(control.key());
+    }
+    if (!view["forms"].empty()) form = view["forms"].back();
+    if (name == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(name, 0);
+
+  constexpr int kClients = 12;
+  constexpr int kRounds = 30;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      const std::string page = "c" + std::to_string(c);
+      LoopbackClient requests(port);
+      auto stream = std::make_unique<LoopbackClient>(port);
+      if (!stream->OpenStream("/api/events?page=" + page, headers)) ++failures;
+      std::string events;
+      for (int k = 1; k <= kRounds; ++k) {
+        const json input = {{"n", k}, {"to", "act"}, {"form", form}, {"control", name},
+                            {"op", "text"}, {"value", page + ":" + std::to_string(k) + "."}};
+        const json batch = {{"page", page}, {"inputs", json::array({input})}};
+        const LoopbackClient::Answer done = requests.Request("POST", "/api/input", headers,
+                                                             batch.dump());
+        if (done.status != 200 || json::parse(done.body, nullptr, false).value("ok", false) != true) {
+          ++failures;
+        }
+        const LoopbackClient::Answer state = requests.Request("GET", "/api/state", headers);
+        if (state.status != 200 || json::parse(state.body, nullptr, false).is_discarded()) {
+          ++failures;
+        }
+        if (!stream->ReadStream(&events, 0)) ++failures;
+        if (k % 5 == 0) {  // a reload: the page's stream goes and a new one comes
+          stream = std::make_unique<LoopbackClient>(port);
+          if (!stream->OpenStream("/api/events?page=" + page, headers)) ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  server.Stop();
+  ui.join();
+  EXPECT_EQ(failures, 0);
+  // Each page's texts were typed once each in the page's order.
+  EXPECT_EQ(host.TypedOutOfOrder(), 0);
+  for (int c = 0; c < kClients; ++c) {
+    const auto last = host.LastTyped().find("c" + std::to_string(c));
+    ASSERT_NE(last, host.LastTyped().end());
+    EXPECT_EQ(last->second, kRounds);
+  }
 }
 
 }  // namespace

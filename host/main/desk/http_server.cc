@@ -7,6 +7,8 @@
 #include <event2/keyvalq_struct.h>
 #include <event2/thread.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <csignal>
@@ -277,6 +279,14 @@ void HttpServer::Start() {
   }
   for (event* signal : impl_->signals) event_add(signal, nullptr);
   impl_->thread = std::thread([impl = impl_.get()] {
+    // Every answer and stream is written on this thread. A write to a connection the browser
+    // closed meanwhile (a page reloaded or closed while its stream or answer was on the way)
+    // must fail with EPIPE, which drops that connection, rather than end the process with
+    // SIGPIPE: the signal stays held on this thread.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     impl->thread_id = std::this_thread::get_id();
     event_base_loop(impl->base, EVLOOP_NO_EXIT_ON_EMPTY);
   });
