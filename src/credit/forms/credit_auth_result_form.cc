@@ -12,11 +12,15 @@
 
 namespace {
 
-// The request number is a hidden column.
-const ListColumns kResultColumns = {{"请求号", "REQNBR", 0},         {"期望日期", "C_EPTDAT", 120},
-                                    {"申请人帐号", "C_ACCNBR", 200}, {"开证金额", "C_TRSAMT", 110},
-                                    {"受益人名称", "BNFNAM", 160},   {"业务参考号", "YURREF", 120},
-                                    {"处理结果", "RESULT", 200}};
+// The request number is a hidden column; a saved result writes the columns shown.
+const ListColumns kResultColumns = {
+    {"请求号", "REQNBR", kHiddenColumn},
+    {"期望日期", "C_EPTDAT", 120, kSavedColumn},
+    {"申请人帐号", "C_ACCNBR", 200, kSavedColumn},
+    {"开证金额", "C_TRSAMT", 110, kSavedColumn},
+    {"受益人名称", "BNFNAM", 160, kSavedColumn},
+    {"业务参考号", "YURREF", 120, kSavedColumn},
+    {"处理结果", "RESULT", 200, kSavedColumn}};
 
 // The dialog as a desktop draws it (client area 720 x 420), in tab order.
 const TControlRow kResultControls[] = {
@@ -25,6 +29,7 @@ const TControlRow kResultControls[] = {
     {"TOvLabel", "Sum", "", "", 8, 336, 340, 13},
     {"TOvLabel", "SucTotal", "", "", 8, 356, 160, 13},
     {"TOvLabel", "FailTotal", "", "", 176, 356, 160, 13},
+    {"TOvButton", "SaveBtn", "", "保存(&S)", 432, 384, 88, 25},
     {"TOvButton", "PrintBtn", "", "打印(&P)", 528, 384, 88, 25},
     {"TOvButton", "exitBtn", "", "退出(&X)", 624, 384, 88, 25},
 };
@@ -42,6 +47,7 @@ TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* o
   Sum = ControlAs<TOvLabel>(*this, "Sum");
   SucTotal = ControlAs<TOvLabel>(*this, "SucTotal");
   FailTotal = ControlAs<TOvLabel>(*this, "FailTotal");
+  SaveBtn = ControlAs<TOvButton>(*this, "SaveBtn");
   PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
   exitBtn = ControlAs<TOvButton>(*this, "exitBtn");
   ResultLb->SetCaption(MessageText("OVCD195"));
@@ -49,6 +55,7 @@ TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* o
   ResultLv->SetGridLines(true);
   AddListColumns(ResultLv, kResultColumns);
   exitBtn->SetCancel(true);
+  SaveBtn->OnClick = Guarded(&TCreditAuthResultFrm::SaveBtnClick);
   PrintBtn->OnClick = Guarded(&TCreditAuthResultFrm::PrintBtnClick);
   exitBtn->OnClick = Guarded(&TCreditAuthResultFrm::exitBtnClick);
 
@@ -74,7 +81,7 @@ void TCreditAuthResultFrm::FormCreate(TObject* sender) {
   ResultLb->SetCaption(MessageText("OVCD195"));
 }
 
-void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
+Records TCreditAuthResultFrm::RowRecords() const {
   // Rows in their current order, which a sort may have changed.
   Records rows;
   for (int i = 0; i < ResultLv->ItemCount(); ++i) {
@@ -83,6 +90,15 @@ void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
       if (Field(record, "REQNBR") == reqnbr) rows.push_back(record);
     }
   }
+  return rows;
+}
+
+void TCreditAuthResultFrm::SaveBtnClick(TObject*) {
+  SaveRecordsAsListFile(this, RowRecords(), kResultColumns);
+}
+
+void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
+  Records rows = RowRecords();
   const std::string title = MessageText("OVCD195");
   for (Record& row : rows) row["TITLE"] = title;
   PrintList(rows, Record{{"TITLE", title}}, "CREDITAUTH_RESULT");
