@@ -256,6 +256,19 @@ TEST_F(CreditQueryFormTest, SaveWritesAWorkbookWhenTheFileIsNamedSo) {
   const std::string book = ReadFileBytes(dir.PathOf("list.xlsx"));
   ASSERT_GE(book.size(), 4u);
   EXPECT_EQ(book.substr(0, 2), "PK") << "a workbook is a zip archive";
+
+  // Saving over an existing file asks first: no keeps it, yes replaces it.
+  WriteFileBytes(dir.PathOf("list.xlsx"), "mine");
+  desktop_.QueueFile(dir.PathOf("list.xlsx"));
+  desktop_.QueueAnswer(IDNO);
+  Press(form_->btnSave);
+  ASSERT_EQ(desktop_.Messages().size(), 1u);
+  EXPECT_EQ(desktop_.Messages()[0].text, ReplaceFileQuestion(dir.PathOf("list.xlsx")));
+  EXPECT_EQ(ReadFileBytes(dir.PathOf("list.xlsx")), "mine");
+  desktop_.QueueFile(dir.PathOf("list.xlsx"));
+  desktop_.QueueAnswer(IDYES);
+  Press(form_->btnSave);
+  EXPECT_EQ(ReadFileBytes(dir.PathOf("list.xlsx")).substr(0, 2), "PK");
 }
 
 // The overview page draws the current result without asking the bank: the issued L/C that
