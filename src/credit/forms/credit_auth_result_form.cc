@@ -16,22 +16,23 @@ namespace {
 const ListColumns kResultColumns = {
     {"请求号", "REQNBR", kHiddenColumn},
     {"期望日期", "C_EPTDAT", 120, kSavedColumn},
-    {"申请人帐号", "C_ACCNBR", 200, kSavedColumn},
+    {"申请人帐号", "C_ACCNBR", 190, kSavedColumn},
     {"开证金额", "C_TRSAMT", 110, kSavedColumn},
     {"受益人名称", "BNFNAM", 160, kSavedColumn},
     {"业务参考号", "YURREF", 120, kSavedColumn},
     {"处理结果", "RESULT", 200, kSavedColumn}};
 
-// The dialog as a desktop draws it (client area 720 x 420), in tab order.
+// The dialog as a desktop draws it (client area 940 x 420, wide enough for every column and
+// the result beside them), in tab order.
 const TControlRow kResultControls[] = {
     {"TOvLabel", "ResultLb", "", "", 8, 8, 400, 13},
-    {"TOvListView", "ResultLv", "", "", 8, 28, 704, 300},
+    {"TOvListView", "ResultLv", "", "", 8, 28, 924, 300},
     {"TOvLabel", "Sum", "", "", 8, 336, 340, 13},
     {"TOvLabel", "SucTotal", "", "", 8, 356, 160, 13},
     {"TOvLabel", "FailTotal", "", "", 176, 356, 160, 13},
-    {"TOvButton", "SaveBtn", "", "保存(&S)", 432, 384, 88, 25},
-    {"TOvButton", "PrintBtn", "", "打印(&P)", 528, 384, 88, 25},
-    {"TOvButton", "exitBtn", "", "退出(&X)", 624, 384, 88, 25},
+    {"TOvButton", "SaveBtn", "", "保存(&S)", 652, 384, 88, 25},
+    {"TOvButton", "PrintBtn", "", "打印(&P)", 748, 384, 88, 25},
+    {"TOvButton", "exitBtn", "", "退出(&X)", 844, 384, 88, 25},
 };
 
 }  // namespace
@@ -40,7 +41,7 @@ TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* o
     : TBaseTemplateFrm(owner), records_(records) {
   SetName("CreditAuthResultFrm");
   SetCaption(MessageText("OVCD194"));
-  SetBounds(0, 0, 720, 420);
+  SetBounds(0, 0, 940, 420);
   BuildControls(*this, kResultControls);
   ResultLb = ControlAs<TOvLabel>(*this, "ResultLb");
   ResultLv = ControlAs<TOvListView>(*this, "ResultLv");
