@@ -5,6 +5,7 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 # Seconds each fuzz target runs in `make fuzz` (0: no limit); CI's short pass sets its own.
 FUZZ_SECONDS ?= 60
 # Executions after which a fuzz target stops, whichever of the two comes first (empty: none).
@@ -24,7 +25,7 @@ APT_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsq
 NODE_PACKAGES := nodejs npm
 BROWSER_TESTS := tests/browser
 
-.PHONY: all deps build browser-test-deps test test-sanitize run bench fuzz fuzz-long clean
+.PHONY: all deps build browser-test-deps test test-sanitize test-tsan run bench fuzz fuzz-long clean
 
 all: build
 
@@ -60,19 +61,34 @@ test-sanitize: deps browser-test-deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The desktop server's tests under ThreadSanitizer: its requests in-process and many clients at
+# once over the loopback address, holding event streams, sending inputs and state requests and
+# reloading (host/main/desk/desk_service_test.cc). Any report fails the run.
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_TSAN=ON
+
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) --target desk_server_test -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -R '^Desk(Service|Server)Test\.'
+
 # The desktop in a browser: prints the address to open and serves until interrupted (Ctrl+C).
 # The text tour stays as `ovhost tour` (README.md, "Running ovhost and scenarios").
 run: build
 	$(BUILD)/stage/Bin/ovhost --config $(BUILD)/stage/example-host.conf serve
 
 # Timings of the message containers, text translation and the paged list queries, with their
-# ratios against the goals, then the browser desktop's latencies beside their goals (not part of
-# `make test`).
+# ratios against the goals, then the browser desktop's latencies beside their goals, then its
+# server under load (64 pages for 60 s; bench/desk_load_bench.cc) (not part of `make test`).
+DESK_LOAD_SECONDS ?= 60
+DESK_LOAD_CLIENTS ?= 64
 bench: deps browser-test-deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target ov_bench -j $(JOBS)
 	$(BUILD)/bench/ov_bench
 	OVHOST=$(BUILD)/stage/Bin/ovhost STAGE=$(BUILD)/stage node bench/desk_bench.mjs
+	cmake --build $(BUILD) --target desk_load_bench -j $(JOBS)
+	$(BUILD)/bench/desk_load_bench $(DESK_LOAD_SECONDS) $(DESK_LOAD_CLIENTS)
 
 # The libFuzzer targets of fuzz/ (clang, ASan, UBSan), each run FUZZ_SECONDS (or FUZZ_RUNS
 # executions, whichever comes first) from its seed corpus; a finding stops with status 1
@@ -90,4 +106,4 @@ fuzz-long:
 	$(MAKE) fuzz FUZZ_RUNS=$(FUZZ_LONG_RUNS) FUZZ_SECONDS=$(if $(filter command line,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),0)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -20,6 +20,7 @@
 
 #include "command_source.h"
 #include "desk/desk_server.h"
+#include "desk/session_desk_host.h"
 #include "host_config.h"
 #include "host_language.h"
 #include "host_session.h"
@@ -180,7 +181,8 @@ int RunServe(const Options& options, const ovhost::HostConfig& config) {
   ovhost::HostSession host(ExecutableDir(), config, &ovdesk::ServeMessageSink, nullptr);
   // The browser that prints is ready before the first print is asked for, in the print folder.
   ovpdf::StartPrinter(ovpdf::PrintFolder());
-  return ovdesk::Serve(host, serve, std::cout);
+  ovdesk::SessionDeskHost desk_host(host);
+  return ovdesk::Serve(desk_host, serve, std::cout);
 }
 
 int Run(const Options& options) {

@@ -27,7 +27,8 @@ test('the approver agrees to two applications by clicking', async () => {
   // A reload loses nothing: the form, its query and its rows live in ovhost.
   await page.reload();
   await page.locator('.doc-tab.active', { hasText: '信用证开证申请业务审批' }).waitFor();
-  assert.equal(await rows.count(), 5);
+  // The rows come after the form, by their own request.
+  await until(async () => (await rows.count()) === 5, 'the five rows again after the reload');
 
   const first = (await rows.nth(0).locator('td').first().textContent()).trim();
   const third = (await rows.nth(2).locator('td').first().textContent()).trim();

@@ -33,6 +33,11 @@ test('the beneficiary list opens its pop-up menu on the row clicked', async () =
   await control('LoadBtn').click();
   const files = page.locator('.files');
   assert.equal(await files.locator('select[name="folder"] option:checked').textContent(), 'Client/Data');
+  // A name of no file is refused in the session's language; the dialog stays.
+  await files.locator('input[name="filename"]').fill('无此文件.bef');
+  await files.locator('.buttons button', { hasText: '打开' }).click();
+  await until(async () => (await page.locator('#note').textContent()) === '文件不存在：无此文件.bef',
+    'the note in Chinese');
   await files.locator('input[name="filename"]').fill('示例受益人.bef');
   await files.locator('.buttons button', { hasText: '打开' }).click();
   await files.waitFor({ state: 'detached' });

@@ -49,7 +49,7 @@ int Dismissed(UINT flags) {
 
 }  // namespace
 
-BrowserDesktop::BrowserDesktop(UiLoop& loop, ovhost::HostSession& host, ClientFiles files)
+BrowserDesktop::BrowserDesktop(UiLoop& loop, DeskHost& host, ClientFiles files)
     : loop_(loop), host_(host), files_(std::move(files)) {
   records_seen_ = 0;
   SetDesktop(this);

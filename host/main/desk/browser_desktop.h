@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "desk/client_files.h"
+#include "desk/desk_host.h"
 #include "desk/form_view.h"
 #include "desk/ui_loop.h"
-#include "host_session.h"
 #include "toolkit/desktop.h"
 
 namespace ovdesk {
@@ -30,7 +30,7 @@ class BrowserDesktop : public TDesktop {
  public:
   // Installs itself as the toolkit's desktop and the shell's handler for `host`; the destructor
   // removes both. Neither `loop` nor `host` is owned.
-  BrowserDesktop(UiLoop& loop, ovhost::HostSession& host, ClientFiles files);
+  BrowserDesktop(UiLoop& loop, DeskHost& host, ClientFiles files);
   ~BrowserDesktop() override;
   BrowserDesktop(const BrowserDesktop&) = delete;
   BrowserDesktop& operator=(const BrowserDesktop&) = delete;
@@ -124,7 +124,7 @@ class BrowserDesktop : public TDesktop {
   static void OnPrinted(const char* pdf_path, void* self);
 
   UiLoop& loop_;
-  ovhost::HostSession& host_;
+  DeskHost& host_;
   ClientFiles files_;
   nlohmann::json menu_;
   ControlIds ids_;

@@ -7,13 +7,13 @@
 #include <event2/keyvalq_struct.h>
 #include <event2/thread.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <csignal>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -50,12 +50,6 @@ const char* Reason(int status) {
   }
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 const char* MethodName(evhttp_cmd_type command) {
   switch (command) {
     case EVHTTP_REQ_GET:
@@ -76,22 +70,10 @@ const char* MethodName(evhttp_cmd_type command) {
 HttpRequest ReadRequest(evhttp_request* req) {
   HttpRequest request;
   request.method = MethodName(evhttp_request_get_command(req));
-  const evhttp_uri* uri = evhttp_request_get_evhttp_uri(req);
-  const char* path = uri ? evhttp_uri_get_path(uri) : nullptr;
-  request.path = path && *path ? path : "/";
-  const char* query = uri ? evhttp_uri_get_query(uri) : nullptr;
-  if (query) {
-    evkeyvalq pairs{};
-    if (evhttp_parse_query_str(query, &pairs) == 0) {
-      for (evkeyval* pair = pairs.tqh_first; pair; pair = pair->next.tqe_next) {
-        request.query.emplace(pair->key, pair->value);
-      }
-    }
-    evhttp_clear_headers(&pairs);
-  }
+  ReadUri(evhttp_request_get_evhttp_uri(req), &request);
   evkeyvalq* headers = evhttp_request_get_input_headers(req);
   for (evkeyval* header = headers->tqh_first; header; header = header->next.tqe_next) {
-    request.headers.emplace(Lower(header->key), header->value);
+    request.AddHeader(header->key, header->value);
   }
   evbuffer* body = evhttp_request_get_input_buffer(req);
   const size_t size = evbuffer_get_length(body);
@@ -103,16 +85,6 @@ HttpRequest ReadRequest(evhttp_request* req) {
 }
 
 }  // namespace
-
-std::string HttpRequest::Param(const std::string& name) const {
-  auto found = query.find(name);
-  return found == query.end() ? std::string() : found->second;
-}
-
-std::string HttpRequest::Header(const std::string& name) const {
-  auto found = headers.find(name);
-  return found == headers.end() ? std::string() : found->second;
-}
 
 struct HttpServer::Impl {
   struct Stream {
@@ -134,7 +106,6 @@ struct HttpServer::Impl {
   int tick_seconds = 0;
   std::thread thread;
   std::thread::id thread_id;
-  std::map<std::string, Handler> routes;
 
   std::mutex mutex;  // guards the mailbox
   std::deque<std::function<void()>> mailbox;
@@ -210,93 +181,47 @@ struct HttpServer::Impl {
   static void OnRequest(evhttp_request* req, void* self);
 };
 
-struct HttpReply::State {
-  HttpServer::Impl* impl = nullptr;
-  evhttp_request* req = nullptr;
-  std::vector<std::pair<std::string, std::string>> headers;  // the guard's, for every answer
-  std::atomic<bool> done{false};
+// The answer to a request read from a connection.
+class ConnectionChannel : public HttpReply::Channel {
+ public:
+  ConnectionChannel(HttpServer::Impl* impl, evhttp_request* req) : impl_(impl), req_(req) {}
 
-  ~State() {
-    if (done.exchange(true)) return;
-    HttpServer::Impl* server = impl;
-    evhttp_request* request = req;
-    auto common = headers;
-    server->Post([request, common] {
-      HttpResponse response;
-      response.status = 503;
-      response.headers = common;
-      response.body = "{\"ok\":false,\"error\":\"no answer\"}";
-      HttpServer::Impl::SendNow(request, response);
-    });
+  void Send(const HttpResponse& response) override {
+    if (impl_->OnEventThread()) return HttpServer::Impl::SendNow(req_, response);
+    impl_->Post([req = req_, response] { HttpServer::Impl::SendNow(req, response); });
   }
+
+  uint64_t OpenStream(const std::string& type, const HttpHeaders& headers) override {
+    evhttp_connection* connection = evhttp_request_get_connection(req_);
+    if (!connection) {
+      evhttp_send_reply_end(req_);
+      return 0;
+    }
+    evkeyvalq* out = evhttp_request_get_output_headers(req_);
+    for (const auto& [name, value] : headers) evhttp_add_header(out, name.c_str(), value.c_str());
+    evhttp_add_header(out, "Content-Type", type.c_str());
+    const uint64_t id = impl_->next_stream++;
+    impl_->streams[id] = HttpServer::Impl::Stream{req_, connection};
+    impl_->contexts[id] = std::make_unique<HttpServer::Impl::StreamContext>(
+        HttpServer::Impl::StreamContext{impl_, id});
+    // A stream stays open as long as the page does: the pings (SetTick) keep it within the
+    // connection's time limits.
+    evhttp_connection_set_closecb(connection, &HttpServer::Impl::OnStreamClosed,
+                                  impl_->contexts[id].get());
+    evhttp_send_reply_start(req_, 200, "OK");
+    return id;
+  }
+
+ private:
+  HttpServer::Impl* impl_;
+  evhttp_request* req_;
 };
-
-void HttpReply::Send(HttpResponse response) const {
-  if (!state_ || state_->done.exchange(true)) return;
-  for (const auto& header : state_->headers) response.headers.push_back(header);
-  HttpServer::Impl* impl = state_->impl;
-  evhttp_request* req = state_->req;
-  if (impl->OnEventThread()) {
-    HttpServer::Impl::SendNow(req, response);
-  } else {
-    impl->Post([req, response] { HttpServer::Impl::SendNow(req, response); });
-  }
-}
-
-uint64_t HttpReply::OpenStream(
-    const std::string& type,
-    const std::vector<std::pair<std::string, std::string>>& headers) const {
-  if (!state_ || state_->done.exchange(true)) return 0;
-  HttpServer::Impl* impl = state_->impl;
-  evhttp_request* req = state_->req;
-  evhttp_connection* connection = evhttp_request_get_connection(req);
-  if (!connection) {
-    evhttp_send_reply_end(req);
-    return 0;
-  }
-  evkeyvalq* out = evhttp_request_get_output_headers(req);
-  for (const auto& [name, value] : state_->headers) {
-    evhttp_add_header(out, name.c_str(), value.c_str());
-  }
-  for (const auto& [name, value] : headers) evhttp_add_header(out, name.c_str(), value.c_str());
-  evhttp_add_header(out, "Content-Type", type.c_str());
-  const uint64_t id = impl->next_stream++;
-  impl->streams[id] = HttpServer::Impl::Stream{req, connection};
-  impl->contexts[id] =
-      std::make_unique<HttpServer::Impl::StreamContext>(HttpServer::Impl::StreamContext{impl, id});
-  // A stream stays open as long as the page does: the pings (SetTick) keep it within the
-  // connection's time limits.
-  evhttp_connection_set_closecb(connection, &HttpServer::Impl::OnStreamClosed,
-                                impl->contexts[id].get());
-  evhttp_send_reply_start(req, 200, "OK");
-  return id;
-}
 
 void HttpServer::Impl::OnRequest(evhttp_request* req, void* self) {
   Impl* impl = static_cast<Impl*>(self);
-  const HttpRequest request = ReadRequest(req);
-  HttpReply reply;
-  reply.state_ = std::make_shared<HttpReply::State>();
-  reply.state_->impl = impl;
-  reply.state_->req = req;
-  HttpResponse refusal;
-  if (impl->owner->guard_ && !impl->owner->guard_(request, &refusal)) {
-    reply.Send(refusal);
-    return;
-  }
-  reply.state_->headers = refusal.headers;
-  auto route = impl->routes.find(request.method + " " + request.path);
-  if (route == impl->routes.end() && request.method == "HEAD") {
-    route = impl->routes.find("GET " + request.path);
-  }
-  if (route == impl->routes.end()) {
-    HttpResponse missing;
-    missing.status = 404;
-    missing.body = "{\"ok\":false,\"error\":\"no such page\"}";
-    reply.Send(missing);
-    return;
-  }
-  route->second(request, reply);
+  HttpReply reply(std::make_shared<ConnectionChannel>(impl, req));
+  if (!impl->owner->handler_) return;
+  impl->owner->handler_(ReadRequest(req), reply);
 }
 
 HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
@@ -341,10 +266,6 @@ int HttpServer::Listen(int port) {
   return ntohs(address.sin_port);
 }
 
-void HttpServer::Route(const std::string& method, const std::string& path, Handler handler) {
-  impl_->routes[method + " " + path] = std::move(handler);
-}
-
 void HttpServer::SetTick(int seconds, std::function<void()> tick) {
   impl_->on_tick = std::move(tick);
   impl_->tick_seconds = seconds;
@@ -358,6 +279,14 @@ void HttpServer::Start() {
   }
   for (event* signal : impl_->signals) event_add(signal, nullptr);
   impl_->thread = std::thread([impl = impl_.get()] {
+    // Every answer and stream is written on this thread. A write to a connection the browser
+    // closed meanwhile (a page reloaded or closed while its stream or answer was on the way)
+    // must fail with EPIPE, which drops that connection, rather than end the process with
+    // SIGPIPE: the signal stays held on this thread.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     impl->thread_id = std::this_thread::get_id();
     event_base_loop(impl->base, EVLOOP_NO_EXIT_ON_EMPTY);
   });
@@ -370,9 +299,14 @@ void HttpServer::Stop() {
     event_base_loopbreak(impl->base);
   });
   impl_->thread.join();
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->stopping = true;
-  impl_->mailbox.clear();
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stopping = true;
+    dropped.swap(impl_->mailbox);
+  }
+  // A dropped task may hold the last copy of a reply, whose answer posts again: outside the lock.
+  dropped.clear();
 }
 
 void HttpServer::Post(std::function<void()> task) { impl_->Post(std::move(task)); }

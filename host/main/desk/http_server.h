@@ -7,73 +7,27 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
-struct evhttp_request;
+#include "desk/http_message.h"
 
 namespace ovdesk {
 
-struct HttpRequest {
-  std::string method;                          // GET, HEAD, POST, ...
-  std::string path;                            // as sent, without the query
-  std::map<std::string, std::string> query;    // decoded query parameters
-  std::map<std::string, std::string> headers;  // names in lower case
-  std::string body;
-
-  // The query parameter or header (name in lower case); "" when absent.
-  std::string Param(const std::string& name) const;
-  std::string Header(const std::string& name) const;
-};
-
-struct HttpResponse {
-  int status = 200;
-  std::string type = "application/json; charset=utf-8";
-  std::string body;
-  std::vector<std::pair<std::string, std::string>> headers;
-};
-
-class HttpServer;
-
-// The answer to one request, given once from any thread (later calls do nothing). A request
-// left unanswered is answered 503 when its last copy goes.
-class HttpReply {
+class HttpServer : public EventSide {
  public:
-  void Send(HttpResponse response) const;
-  // Keeps the connection open as a stream of `type`; answers its id (0 when the connection is
-  // gone). Event thread only.
-  uint64_t OpenStream(const std::string& type,
-                      const std::vector<std::pair<std::string, std::string>>& headers) const;
-
-  struct State;  // the request answered, in the .cc
-
- private:
-  friend class HttpServer;
-  std::shared_ptr<State> state_;
-};
-
-class HttpServer {
- public:
-  // Runs on the event thread; must not block.
-  using Handler = std::function<void(const HttpRequest&, const HttpReply&)>;
-  // Runs on the event thread before routing: a response refuses the request; its headers are
-  // added to every answer.
-  using Guard = std::function<bool(const HttpRequest&, HttpResponse*)>;
-
   HttpServer();
-  ~HttpServer();
+  ~HttpServer() override;
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Listens on 127.0.0.1:`port` (0: a free port); answers the port. Throws std::runtime_error
   // when the address cannot be bound.
   int Listen(int port);
-  // Before Start: the handler of `method` `path` (an exact path), and the guard of every request.
-  void Route(const std::string& method, const std::string& path, Handler handler);
-  void SetGuard(Guard guard) { guard_ = std::move(guard); }
+  // Before Start: what handles every request (on the event thread; it must not block).
+  void SetHandler(std::function<void(const HttpRequest&, const HttpReply&)> handler) {
+    handler_ = std::move(handler);
+  }
   // Called on the event thread with the id of a stream whose peer went away.
   void SetStreamClosed(std::function<void(uint64_t)> closed) { closed_ = std::move(closed); }
   // Called on the event thread every `seconds` while the server runs.
@@ -85,15 +39,15 @@ class HttpServer {
   void Start();
   void Stop();
   // From any thread: runs `task` on the event thread.
-  void Post(std::function<void()> task);
+  void Post(std::function<void()> task) override;
   // Event thread: writes `text` to stream `id`; false when it is gone.
-  bool Write(uint64_t id, const std::string& text);
+  bool Write(uint64_t id, const std::string& text) override;
 
   struct Impl;  // the libevent side, in the .cc
 
  private:
   std::unique_ptr<Impl> impl_;
-  Guard guard_;
+  std::function<void(const HttpRequest&, const HttpReply&)> handler_;
   std::function<void(uint64_t)> closed_;
   std::function<void()> interrupted_;
 };

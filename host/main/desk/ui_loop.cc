@@ -92,6 +92,11 @@ bool UiLoop::Stopped() const {
   return stopped_;
 }
 
+size_t UiLoop::Pending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.size();
+}
+
 void UiLoop::RunJob(const std::shared_ptr<Job>& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -39,6 +39,9 @@ class UiLoop {
   // From any thread: every RunUntil returns as soon as it can; tasks not run are dropped.
   void Stop();
   bool Stopped() const;
+  // How many tasks are queued and not yet started (a rig that drives the loop in-process runs
+  // it until none is).
+  size_t Pending() const;
 
   // Runs on the loop's thread after every round (tasks served or the clock moved); the desktop
   // refreshes what the page sees here.

@@ -35,6 +35,24 @@ const rows = {
   files: ['Files', '文件', '檔案'],
 };
 
+// Why ovhost did not do what the page asked, as the server words it (English, its "{0}" the name
+// it adds), with the Chinese of each. A text not listed shows as it came.
+const serverNotes = [
+  ['choose a folder and a file', '请选择文件夹和文件', '請選擇資料夾和檔案'],
+  ['choose one file', '只能选择一个文件', '只能選擇一個檔案'],
+  ['a date is yyyymmdd', '日期格式为 yyyymmdd', '日期格式為 yyyymmdd'],
+  ['not a file name: {0}', '不是有效的文件名：{0}', '不是有效的檔案名稱：{0}'],
+  ['not a file in the client folders: {0}', '该文件不在客户端文件夹中：{0}', '該檔案不在用戶端資料夾中：{0}'],
+  ['no file {0}', '文件不存在：{0}', '檔案不存在：{0}'],
+  ['no open file dialog takes the file', '没有打开的文件对话框可接收该文件', '沒有開啟的檔案對話框可接收該檔案'],
+  ['not a folder of the client folders', '不是客户端的文件夹', '不是用戶端的資料夾'],
+  ['the file has no usable name', '文件名无法使用', '檔案名稱無法使用'],
+  ['no upload folder inside the client folders', '客户端文件夹中没有上传文件夹', '用戶端資料夾中沒有上傳資料夾'],
+  ['too many uploads of that name', '同名上传文件过多，请改名后再上传', '同名上傳檔案過多，請改名後再上傳'],
+  ['a dialog is open', '请先关闭打开的对话框', '請先關閉開啟的對話框'],
+  ['the desktop is closing', '桌面正在关闭', '桌面正在關閉'],
+];
+
 const columns = { en: 0, 'zh-CN': 1, 'zh-TW': 2 };
 let column = 1;
 let language = 'zh-CN';
@@ -54,6 +72,20 @@ export function text(key, arg) {
   const row = rows[key];
   if (!row) return key;
   return arg === undefined ? row[column] : row[column].replace('{0}', arg);
+}
+
+// A note of the server (`note`) in the session's language: a listed text with the name it
+// carries, else the note as it came.
+export function serverNote(note) {
+  for (const row of serverNotes) {
+    const [head, tail] = row[0].split('{0}');
+    if (tail === undefined ? note === head
+      : note.startsWith(head) && note.endsWith(tail) && note.length >= head.length + tail.length) {
+      const arg = tail === undefined ? '' : note.slice(head.length, note.length - tail.length);
+      return row[column].replace('{0}', arg);
+    }
+  }
+  return note;
 }
 
 // A date (a Date) as the session's language writes it.

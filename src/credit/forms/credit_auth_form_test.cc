@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "credit/credit_test_env.h"
 #include "credit/forms/credit_auth_condition_form.h"
 #include "credit/forms/credit_auth_result_form.h"
 #include "credit/message_text.h"
+#include "finance/finance.h"
+#include "test_files.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
@@ -293,6 +296,40 @@ TEST_F(CreditAuthFormTest, PackagesOfTwoTwoAndOne) {
   EXPECT_EQ(succeeded_, 5);
   EXPECT_TRUE(ListedNumbers().empty());
   EXPECT_EQ(form_->Sum->Caption(), "共0笔，合计金额：0.00");
+}
+
+// A clerk keeps the result of a package: the dialog saves its rows as comma-separated text or as
+// a workbook headed by the columns' captions.
+TEST_F(CreditAuthFormTest, TheResultIsSavedAsTextOrAsAWorkbook) {
+  Waiting(2);
+  QueryAll();
+  SelectRows({0, 1});
+  TempDir dir;
+  desktop_.QueueAnswer(IDOK);
+  desktop_.QueueModal([&](TForm* form) {
+    auto* result = dynamic_cast<TCreditAuthResultFrm*>(form);
+    EXPECT_NE(result, nullptr);
+    if (result == nullptr) return mrOk;
+    for (const char* name : {"result.txt", "result.xlsx"}) {
+      desktop_.QueueFile(dir.PathOf(name));
+      EXPECT_TRUE(PressControl(*result->SaveBtn)) << name;
+    }
+    return mrOk;
+  });
+  Press(form_->AgreeBtn);
+
+  const std::string text = ReadFileBytes(dir.PathOf("result.txt"));
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            "\"C_EPTDAT\",\"C_ACCNBR\",\"C_TRSAMT\",\"BNFNAM\",\"YURREF\",\"RESULT\"");
+  EXPECT_NE(text.find("REF0"), std::string::npos) << text;
+  EXPECT_NE(text.find("REF1"), std::string::npos) << text;
+
+  Records book = g_Finance->LoadFromFile(dir.PathOf("result.xlsx"));
+  ASSERT_EQ(book.size(), 2u);
+  EXPECT_EQ(Field(book[0], "业务参考号"), "REF0");
+  EXPECT_EQ(Field(book[1], "业务参考号"), "REF1");
+  EXPECT_FALSE(Field(book[0], "处理结果").empty());
+  EXPECT_EQ(book[0].count("请求号"), 0u) << "the hidden request number is not saved";
 }
 
 TEST_F(CreditAuthFormTest, OpinionLongerThan124BytesSendsNothing) {

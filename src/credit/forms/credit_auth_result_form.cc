@@ -12,21 +12,27 @@
 
 namespace {
 
-// The request number is a hidden column.
-const ListColumns kResultColumns = {{"请求号", "REQNBR", 0},         {"期望日期", "C_EPTDAT", 120},
-                                    {"申请人帐号", "C_ACCNBR", 200}, {"开证金额", "C_TRSAMT", 110},
-                                    {"受益人名称", "BNFNAM", 160},   {"业务参考号", "YURREF", 120},
-                                    {"处理结果", "RESULT", 200}};
+// The request number is a hidden column; a saved result writes the columns shown.
+const ListColumns kResultColumns = {
+    {"请求号", "REQNBR", kHiddenColumn},
+    {"期望日期", "C_EPTDAT", 120, kSavedColumn},
+    {"申请人帐号", "C_ACCNBR", 190, kSavedColumn},
+    {"开证金额", "C_TRSAMT", 110, kSavedColumn},
+    {"受益人名称", "BNFNAM", 160, kSavedColumn},
+    {"业务参考号", "YURREF", 120, kSavedColumn},
+    {"处理结果", "RESULT", 200, kSavedColumn}};
 
-// The dialog as a desktop draws it (client area 720 x 420), in tab order.
+// The dialog as a desktop draws it (client area 940 x 420, wide enough for every column and
+// the result beside them), in tab order.
 const TControlRow kResultControls[] = {
     {"TOvLabel", "ResultLb", "", "", 8, 8, 400, 13},
-    {"TOvListView", "ResultLv", "", "", 8, 28, 704, 300},
+    {"TOvListView", "ResultLv", "", "", 8, 28, 924, 300},
     {"TOvLabel", "Sum", "", "", 8, 336, 340, 13},
     {"TOvLabel", "SucTotal", "", "", 8, 356, 160, 13},
     {"TOvLabel", "FailTotal", "", "", 176, 356, 160, 13},
-    {"TOvButton", "PrintBtn", "", "打印(&P)", 528, 384, 88, 25},
-    {"TOvButton", "exitBtn", "", "退出(&X)", 624, 384, 88, 25},
+    {"TOvButton", "SaveBtn", "", "保存(&S)", 652, 384, 88, 25},
+    {"TOvButton", "PrintBtn", "", "打印(&P)", 748, 384, 88, 25},
+    {"TOvButton", "exitBtn", "", "退出(&X)", 844, 384, 88, 25},
 };
 
 }  // namespace
@@ -35,13 +41,14 @@ TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* o
     : TBaseTemplateFrm(owner), records_(records) {
   SetName("CreditAuthResultFrm");
   SetCaption(MessageText("OVCD194"));
-  SetBounds(0, 0, 720, 420);
+  SetBounds(0, 0, 940, 420);
   BuildControls(*this, kResultControls);
   ResultLb = ControlAs<TOvLabel>(*this, "ResultLb");
   ResultLv = ControlAs<TOvListView>(*this, "ResultLv");
   Sum = ControlAs<TOvLabel>(*this, "Sum");
   SucTotal = ControlAs<TOvLabel>(*this, "SucTotal");
   FailTotal = ControlAs<TOvLabel>(*this, "FailTotal");
+  SaveBtn = ControlAs<TOvButton>(*this, "SaveBtn");
   PrintBtn = ControlAs<TOvButton>(*this, "PrintBtn");
   exitBtn = ControlAs<TOvButton>(*this, "exitBtn");
   ResultLb->SetCaption(MessageText("OVCD195"));
@@ -49,6 +56,7 @@ TCreditAuthResultFrm::TCreditAuthResultFrm(const Records& records, TComponent* o
   ResultLv->SetGridLines(true);
   AddListColumns(ResultLv, kResultColumns);
   exitBtn->SetCancel(true);
+  SaveBtn->OnClick = Guarded(&TCreditAuthResultFrm::SaveBtnClick);
   PrintBtn->OnClick = Guarded(&TCreditAuthResultFrm::PrintBtnClick);
   exitBtn->OnClick = Guarded(&TCreditAuthResultFrm::exitBtnClick);
 
@@ -74,7 +82,7 @@ void TCreditAuthResultFrm::FormCreate(TObject* sender) {
   ResultLb->SetCaption(MessageText("OVCD195"));
 }
 
-void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
+Records TCreditAuthResultFrm::RowRecords() const {
   // Rows in their current order, which a sort may have changed.
   Records rows;
   for (int i = 0; i < ResultLv->ItemCount(); ++i) {
@@ -83,6 +91,15 @@ void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
       if (Field(record, "REQNBR") == reqnbr) rows.push_back(record);
     }
   }
+  return rows;
+}
+
+void TCreditAuthResultFrm::SaveBtnClick(TObject*) {
+  SaveRecordsAsListFile(this, RowRecords(), kResultColumns);
+}
+
+void TCreditAuthResultFrm::PrintBtnClick(TObject*) {
+  Records rows = RowRecords();
   const std::string title = MessageText("OVCD195");
   for (Record& row : rows) row["TITLE"] = title;
   PrintList(rows, Record{{"TITLE", title}}, "CREDITAUTH_RESULT");

@@ -1,5 +1,6 @@
 // The result dialog of an approval run: one row per processed application with its result, the
-// counts of successes and failures, and printing of the list.
+// counts of successes and failures, and printing and saving of the list (as comma-separated text
+// or a workbook, so that a clerk keeps the result of a package).
 #ifndef OV_CREDIT_FORMS_CREDIT_AUTH_RESULT_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_AUTH_RESULT_FORM_H_
 
@@ -26,6 +27,8 @@ class TCreditAuthResultFrm : public TBaseTemplateFrm {
   int Succeeded() const { return succeeded_; }
   int Failed() const { return failed_; }
 
+  // The rows as shown, saved in a text file or a workbook the person names (SaveRecordsAsListFile).
+  void SaveBtnClick(TObject* sender);
   void PrintBtnClick(TObject* sender);
   void exitBtnClick(TObject* sender);
 
@@ -34,10 +37,14 @@ class TCreditAuthResultFrm : public TBaseTemplateFrm {
   TOvLabel* Sum;
   TOvLabel* SucTotal;
   TOvLabel* FailTotal;
+  TOvButton* SaveBtn;
   TOvButton* PrintBtn;
   TOvButton* exitBtn;
 
  private:
+  // The listed records in the order of the rows.
+  Records RowRecords() const;
+
   Records records_;
   Records shown_;
   int succeeded_ = 0;

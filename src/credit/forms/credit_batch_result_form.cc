@@ -21,15 +21,16 @@ const ListColumns kBatchResultColumns = {{"申请人帐号", "C_ACCNBR", 200},
                                          {"业务参考号", "YURREF", 130},
                                          {"处理结果", "RETMSG", 260}};
 
-// The dialog as a desktop draws it (client area 720 x 440), in tab order.
+// The dialog as a desktop draws it (client area 940 x 440, wide enough for every column and
+// the result beside them), in tab order.
 const TControlRow kBatchResultControls[] = {
-    {"TOvListView", "ResultLv", "", "", 8, 8, 704, 300},
+    {"TOvListView", "ResultLv", "", "", 8, 8, 924, 300},
     {"TOvLabel", "Sum", "", "", 8, 316, 340, 13},
     {"TOvLabel", "SucTotal", "", "", 8, 336, 160, 13},
     {"TOvLabel", "FailTotal", "", "", 176, 336, 160, 13},
-    {"TOvLabel", "NoteLb", "", "", 8, 360, 704, 26},
-    {"TOvButton", "PrintBtn", "", "打印(&P)", 528, 404, 88, 25},
-    {"TOvButton", "exitBtn", "", "退出(&X)", 624, 404, 88, 25},
+    {"TOvLabel", "NoteLb", "", "", 8, 360, 924, 26},
+    {"TOvButton", "PrintBtn", "", "打印(&P)", 748, 404, 88, 25},
+    {"TOvButton", "exitBtn", "", "退出(&X)", 844, 404, 88, 25},
 };
 
 }  // namespace
@@ -40,7 +41,7 @@ TCreditBatchResultFrm::TCreditBatchResultFrm(const Records& items, const std::st
   SetName("CreditBatchResultFrm");
   SetCaption("信用证申请成批经办结果");
   SetHelpContext(kHelpContext);
-  SetBounds(0, 0, 720, 440);
+  SetBounds(0, 0, 940, 440);
   BuildControls(*this, kBatchResultControls);
   ResultLv = ControlAs<TOvListView>(*this, "ResultLv");
   Sum = ControlAs<TOvLabel>(*this, "Sum");

@@ -167,11 +167,11 @@ TEST_F(DraftFormsTest, AModeOrAnotherFileAsksBeforeChangedDraftsGo) {
   } cases[] = {
       {"mode, cancel", true, IDCANCEL, nullptr, 1, true},
       {"mode, no", true, IDNO, nullptr, 0, false},
-      {"mode, yes, saved", true, IDYES, "saved.lc", 0, false},
+      {"mode, yes, saved", true, IDYES, "saved-mode.lc", 0, false},
       {"mode, yes, save cancelled", true, IDYES, "", 1, true},
       {"file, cancel", false, IDCANCEL, nullptr, 1, true},
       {"file, no", false, IDNO, nullptr, 3, false},
-      {"file, yes, saved", false, IDYES, "saved.lc", 3, false},
+      {"file, yes, saved", false, IDYES, "saved-file.lc", 3, false},
   };
   for (const Case& c : cases) {
     TScriptedDesktop desktop;  // this case's answers only
@@ -199,6 +199,27 @@ TEST_F(DraftFormsTest, AModeOrAnotherFileAsksBeforeChangedDraftsGo) {
       EXPECT_EQ(ReadLcFile(Path(c.save_to), "20240101", nullptr, nullptr).size(), 1u) << c.name;
     }
   }
+}
+
+// Saving the drafts over another file asks first: no goes back to choosing (here: cancelled)
+// and keeps the file, yes replaces it.
+TEST_F(DraftFormsTest, SavingOverAnExistingFileAsksFirst) {
+  std::string first = WriteFile("first.lc", {Draft("F1"), Draft("F2")});
+  std::string other = WriteFile("other.lc", {Draft("O1"), Draft("O2"), Draft("O3")});
+  std::unique_ptr<TCreditPrepareFrm> form(NewForm<TCreditPrepareFrm>());
+  desktop_.QueueFile(first);
+  Press(form->LoadBtn);
+  const size_t before = desktop_.Messages().size();
+  desktop_.QueueFile(other);
+  desktop_.QueueAnswer(IDNO);
+  Press(form->SaveBtn);
+  ASSERT_EQ(desktop_.Messages().size(), before + 1);
+  EXPECT_EQ(desktop_.Messages().back().text, ReplaceFileQuestion(other));
+  EXPECT_EQ(ReadLcFile(other, "20240101", nullptr, nullptr).size(), 3u);
+  desktop_.QueueFile(other);
+  desktop_.QueueAnswer(IDYES);
+  Press(form->SaveBtn);
+  EXPECT_EQ(ReadLcFile(other, "20240101", nullptr, nullptr).size(), 2u);
 }
 
 TEST_F(DraftFormsTest, AFileOfAnotherKindOrCutShortLoadsNothing) {

@@ -292,6 +292,7 @@ bool TCreditPrepareFrm::Saved() {
   dialog.SetFilter(MessageText(kLcFileFilter));
   dialog.SetDefaultExt("elc");
   dialog.SetInitialDir(SysCommand::ReadText("SYS:LOCALFILE:PAYDIR"));
+  dialog.SetOverwritePrompt(true);
   if (!dialog.Execute()) return false;
   // The rows' order, which a sort may have changed, is the file's order. A failed write raises
   // before changed_ is cleared, so the list and its state stay as they were.

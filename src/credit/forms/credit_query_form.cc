@@ -2,16 +2,24 @@
 
 #include "base/ov_exception.h"
 #include "credit/account_entry.h"
+#include "credit/application_record.h"
+#include "credit/application_reuse.h"
 #include "credit/business_flow.h"
+#include "credit/file_transfer.h"
+#include "credit/forms/credit_apply_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/forms/lc_detail.h"
+#include "credit/lc_control.h"
 #include "credit/lc_overview.h"
 #include "credit/message_text.h"
 #include "hostlink/bank_date.h"
+#include "hostlink/common.h"
 #include "hostlink/sys_info.h"
 #include "print/forms/record_view.h"
 #include "print/print_list.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
@@ -36,6 +44,9 @@ const ListColumns TCreditQueryFrm::kColumns = {
 
 namespace {
 
+// The user's menu offers no single application: the copy could not be submitted.
+const char kMsgCopyNotPermitted[] = "OVCD470";
+
 // The overview page after the detail pages, its days ahead above the page it draws.
 std::vector<TControlRow> OwnRows() {
   std::vector<TControlRow> rows = {
@@ -43,6 +54,7 @@ std::vector<TControlRow> OwnRows() {
       {"TOvLabel", "DaysLb", "StatSht", "到期天数:", 8, 8, 64, 13},
       {"TOvEdit", "DaysEd", "StatSht", "", 76, 4, 50, 21, 4, TTextType::ttAllDigit},
       {"TOvWebBrowser", "wbStat", "StatSht", "", 0, 30, 756, 202},
+      {"TOvButton", "CopyBtn", "", "复制为新申请", 8, 544, 160, 25},
   };
   const std::vector<TControlRow> buttons = TCreditQueryListFrm::ButtonRows(544);
   rows.insert(rows.end(), buttons.begin(), buttons.end());
@@ -76,6 +88,16 @@ TCreditQueryFrm::TCreditQueryFrm(TComponent* owner, const ListColumns& columns)
   DaysLb = Own<TOvLabel>("DaysLb");
   DaysEd = Own<TOvEdit>("DaysEd");
   wbStat = Own<TOvWebBrowser>("wbStat");
+  CopyBtn = Own<TOvButton>("CopyBtn");
+  CopyBtn->SetEnabled(false);
+  ResultPm = new TOvPopupMenu(this);
+  ResultPm->SetName("ResultPm");
+  CopyMnit = new TMenuItem(this);
+  CopyMnit->SetName("CopyMnit");
+  CopyMnit->SetCaption("复制为新申请");
+  CopyMnit->SetEnabled(false);
+  ResultPm->Items()->Add(CopyMnit);
+  ResultLv->SetPopupMenu(ResultPm);
   DaysLb->SetFocusControl(DaysEd);
   DaysEd->SetText(std::to_string(kDefaultExpiryDays));
 
@@ -85,6 +107,8 @@ TCreditQueryFrm::TCreditQueryFrm(TComponent* owner, const ListColumns& columns)
   GetEndDatBtn->OnClick = Guarded(&TCreditQueryFrm::GetEndDatBtnClick);
   PrintBtn->OnClick = Guarded(&TCreditQueryFrm::PrintBtnClick);
   DaysEd->OnExit = Guarded(&TCreditQueryFrm::DaysEdExit);
+  CopyBtn->OnClick = Guarded(&TCreditQueryFrm::CopyBtnClick);
+  CopyMnit->OnClick = Guarded(&TCreditQueryFrm::CopyBtnClick);
 }
 
 TCreditQueryFrm::~TCreditQueryFrm() {
@@ -115,6 +139,8 @@ void TCreditQueryFrm::QueryDone() {
 void TCreditQueryFrm::EnableForSelection() {
   const bool overview = DetailPctr->ActivePage() == StatSht;
   PrintBtn->SetEnabled(overview ? list().Count() > 0 : list().SelCount() == 1);
+  CopyBtn->SetEnabled(list().SelCount() == 1);
+  CopyMnit->SetEnabled(list().SelCount() == 1);
 }
 
 void TCreditQueryFrm::PageShown() {
@@ -137,6 +163,21 @@ void TCreditQueryFrm::ShowOverview() {
 void TCreditQueryFrm::DaysEdExit(TObject*) {
   if (ActiveControl() == ExitBtn) return;
   ShowOverview();
+}
+
+void TCreditQueryFrm::CopyBtnClick(TObject*) {
+  const std::vector<std::string> selected = list().SelectedNumbers();
+  if (selected.size() != 1) return;
+  // The copy is completed and submitted in the single application, which the user's menu offers
+  // to those who may handle the L/C business.
+  if (AuthorisedModes(kLcBusCod).empty()) {
+    Common::ShowMessageCode(kMsgCopyNotPermitted, "", Common::MessageKind::kWarning);
+    return;
+  }
+  const Record copy = FetchApplicationCopy(selected.front(), [](const std::string& ifsnbr) {
+    return TFileTransfer().DownloadText(ifsnbr);
+  });
+  OpenApplicationCopy(copy);
 }
 
 void TCreditQueryFrm::GetBgnDatBtnClick(TObject*) { bar().PickBegin(); }

@@ -2,11 +2,15 @@
 // type, amounts, operator and state, with the detail, the issued L/C, the flow and the
 // attachments of one; the list can be printed and saved as comma-separated text or a workbook.
 // Its overview page draws the L/Cs of the current result (states, those expiring soon, amounts
-// by month of expiry) without asking the bank again.
+// by month of expiry) without asking the bank again. One selected application can be copied into
+// a new single application (CopyBtn, and CopyMnit of the list's pop-up menu).
 #ifndef OV_CREDIT_FORMS_CREDIT_QUERY_FORM_H_
 #define OV_CREDIT_FORMS_CREDIT_QUERY_FORM_H_
 
 #include "credit/forms/credit_query_list_form.h"
+
+class TMenuItem;
+class TOvPopupMenu;
 
 class TCreditQueryFrm : public TCreditQueryListFrm {
   OV_CLASS(TCreditQueryFrm, TCreditQueryListFrm)
@@ -32,6 +36,11 @@ class TCreditQueryFrm : public TCreditQueryListFrm {
   // The days ahead of the overview: refused (OVCD433, back to the edit) unless 0 to 3660; the
   // overview drawn again with them.
   void DaysEdExit(TObject* sender);
+  // The selected application copied into a new single application form (OpenApplicationCopy),
+  // its contents document read as the detail page reads it. A user whose menu does not offer
+  // the single application is refused ("OVCD470"); a failed fetch shows the bank's reason and
+  // opens nothing.
+  void CopyBtnClick(TObject* sender);
 
   TOvButton* GetBgnDatBtn;
   TOvButton* GetEndDatBtn;
@@ -44,6 +53,9 @@ class TCreditQueryFrm : public TCreditQueryListFrm {
   TOvLabel* DaysLb;
   TOvEdit* DaysEd;
   TOvWebBrowser* wbStat;
+  TOvButton* CopyBtn;
+  TOvPopupMenu* ResultPm;
+  TMenuItem* CopyMnit;
 
  private:
   void QueryDone() override;

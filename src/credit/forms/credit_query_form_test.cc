@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/ov_exception.h"
+#include "bank/file_store.h"
 #include "credit/credit_test_env.h"
+#include "credit/forms/credit_apply_form.h"
 #include "credit/forms/credit_bf_query_form.h"
 #include "credit/forms/credit_qry_condition_form.h"
 #include "credit/message_text.h"
@@ -23,6 +25,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
+#include "toolkit/menus.h"
 #include "toolkit/page_control.h"
 #include "toolkit/std_controls.h"
 
@@ -253,6 +256,19 @@ TEST_F(CreditQueryFormTest, SaveWritesAWorkbookWhenTheFileIsNamedSo) {
   const std::string book = ReadFileBytes(dir.PathOf("list.xlsx"));
   ASSERT_GE(book.size(), 4u);
   EXPECT_EQ(book.substr(0, 2), "PK") << "a workbook is a zip archive";
+
+  // Saving over an existing file asks first: no keeps it, yes replaces it.
+  WriteFileBytes(dir.PathOf("list.xlsx"), "mine");
+  desktop_.QueueFile(dir.PathOf("list.xlsx"));
+  desktop_.QueueAnswer(IDNO);
+  Press(form_->btnSave);
+  ASSERT_EQ(desktop_.Messages().size(), 1u);
+  EXPECT_EQ(desktop_.Messages()[0].text, ReplaceFileQuestion(dir.PathOf("list.xlsx")));
+  EXPECT_EQ(ReadFileBytes(dir.PathOf("list.xlsx")), "mine");
+  desktop_.QueueFile(dir.PathOf("list.xlsx"));
+  desktop_.QueueAnswer(IDYES);
+  Press(form_->btnSave);
+  EXPECT_EQ(ReadFileBytes(dir.PathOf("list.xlsx")).substr(0, 2), "PK");
 }
 
 // The overview page draws the current result without asking the bank: the issued L/C that
@@ -311,6 +327,112 @@ TEST_F(CreditQueryFormTest, TheOverviewListsTheLcsExpiringWithinTheDaysAskedAndP
   Press(form_->PrintBtn);
   ASSERT_EQ(desktop_.Printouts().size(), 1u);
   EXPECT_NE(desktop_.Printouts()[0].html.find("LC-SOON"), std::string::npos);
+}
+
+// An issued L/C whose contents document holds the remarks, which the bank's fields do not.
+class CreditQueryCopyTest : public CreditQueryFormTest {
+ protected:
+  CreditQueryCopyTest() {
+    env_.host().SetRecordList("SYS:USER:VPAUTY",
+                              "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n");
+    ovbank::FileStore files(env_.bank().state());
+    const std::string ifsnbr = files.Reserve("LCCONT", "OLD-1");
+    files.SetKeptContent(ifsnbr,
+                         "<?xml version=\"1.0\" encoding=\"GB2312\"?><DATA><GDS>真丝面料</GDS>"
+                         "<NTC>须附质检报告</NTC></DATA>");
+    ovbank::Application app;
+    app.yurref = "OLD-1";
+    app.busmod = "M1";
+    app.oprlgn = "op1";
+    app.fields = {{"TRSAMT", "860000.00"}, {"ACCNBR", "A1"},       {"CCYNBR", "10"},
+                  {"ACCBBK", "75"},        {"EPTDAT", "20240110"}, {"EPRDAT", "20240630"},
+                  {"BNFNAM", "乙公司"},    {"BNFACC", "123"},      {"CTTTEL", "0755-1"},
+                  {"IFSNBR", ifsnbr}};
+    issued_ = env_.bank().state().SubmitApplication(app, "经办");
+    env_.bank().state().ChangeState(issued_, ovbank::AppState::kFinished, "bank", "开证");
+    env_.SubmitWaiting("OTHER");
+    Dates("20240101", "20240131");
+    Press(form_->QueryBtn);
+  }
+  ~CreditQueryCopyTest() override { delete CreditApplyForm; }
+
+  int RowOf(const std::string& reqnbr) {
+    for (int i = 0; i < form_->ResultLv->ItemCount(); ++i) {
+      if (form_->ResultLv->Item(i)->Caption() == reqnbr) return i;
+    }
+    return -1;
+  }
+
+  std::string issued_;
+};
+
+// The copy is offered for one selected row, by the button and the list's menu; it opens the
+// single application with the application's terms, its contents document's included, and the
+// reference and dates left to the person.
+TEST_F(CreditQueryCopyTest, OneSelectedApplicationIsCopiedIntoANewSingleApplication) {
+  ASSERT_EQ(form_->ResultLv->ItemCount(), 2);
+  EXPECT_FALSE(form_->CopyBtn->Enabled());
+  form_->SelectAllBtn->Click();
+  EXPECT_FALSE(form_->CopyBtn->Enabled()) << "two rows";
+  EXPECT_FALSE(form_->ResultPm->PickItem(0));
+  form_->ResultLv->ClickItem(RowOf(issued_));
+  EXPECT_TRUE(form_->CopyBtn->Enabled());
+
+  env_.host().ClearShownMessages();
+  ASSERT_TRUE(form_->ResultPm->PickItem(0)) << "the list's menu copies too";
+  ASSERT_NE(CreditApplyForm, nullptr);
+  delete CreditApplyForm;
+  ASSERT_EQ(CreditApplyForm, nullptr);
+
+  env_.host().ClearShownMessages();
+  Press(form_->CopyBtn);
+  EXPECT_EQ(ShownCodes(), std::vector<std::string>{"OVCD411"});
+  ASSERT_NE(CreditApplyForm, nullptr);
+  ApplicationPages& pages = CreditApplyForm->Pages();
+  auto text = [&](const char* name) { return pages.Control<TOvEdit>(name)->Text(); };
+  EXPECT_EQ(text("YurRefEd"), "");
+  EXPECT_EQ(text("ValidDateEd"), "");
+  EXPECT_EQ(text("EptDatEd"), "");
+  EXPECT_EQ(text("BNameEd"), "乙公司");
+  EXPECT_EQ(text("AMTSEd"), "860,000.00");
+  EXPECT_EQ(text("TelEd"), "0755-1");
+  EXPECT_EQ(text("OtherEd"), "须附质检报告") << "from the contents document";
+  EXPECT_EQ(pages.Control<TOvMemo>("DescribleMo")->Text(), "真丝面料");
+  EXPECT_TRUE(CreditApplyForm->BusAthLst->Items().empty());
+}
+
+// Nothing opens when the user may not apply (told what to do, the bank not asked) or when the
+// bank refuses the detail (its reason shown).
+TEST_F(CreditQueryCopyTest, ACopyTheUserMayNotSubmitOrTheBankRefusesOpensNothing) {
+  struct Case {
+    const char* name;
+    const char* rights;
+    const char* refusal;
+    const char* shown;  // a text of the message
+    size_t detail_requests;
+  } cases[] = {
+      {"no single application", "BUSCOD=N05010 ;OPRSTP=BUSAUT ;BUSMOD=M1 ;MODALS=开证 ;\r\n", "",
+       "OVCD470", 0},
+      {"the bank refuses", "BUSCOD=N05010 ;OPRSTP=BUSOPR ;BUSMOD=M1 ;MODALS=开证 ;\r\n",
+       "CSLC901 系统正在日终处理", "系统正在日终处理", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_.host().SetRecordList("SYS:USER:VPAUTY", c.rights);
+    if (*c.refusal != '\0') env_.bank().QueueRefusal("NTLCAINF", c.refusal);
+    form_->ResultLv->ClearSelection();
+    form_->ResultLv->ClickItem(RowOf(issued_));
+    env_.bank().ClearRequests();
+    env_.host().ClearShownMessages();
+    env_.host().ClearWindowMessages();
+    Press(form_->CopyBtn);
+    EXPECT_EQ(CreditApplyForm, nullptr);
+    EXPECT_TRUE(env_.host().WindowMessages(1230).empty()) << "nothing docked in the host";
+    EXPECT_EQ(env_.bank().RequestsOf("NTLCAINF").size(), c.detail_requests);
+    ASSERT_EQ(env_.host().ShownMessages().size(), 1u);
+    EXPECT_NE(env_.host().ShownMessages()[0].text.find(c.shown), std::string::npos)
+        << env_.host().ShownMessages()[0].text;
+  }
 }
 
 TEST_F(CreditQueryFormTest, ABankPagingInACycleIsStoppedAndEachRequestListedOnce) {

@@ -94,6 +94,7 @@ void SaveRecordsAsText(TComponent* owner, const Records& records,
   TOvSaveDialog dialog(owner);
   dialog.SetFilter("text files(*.txt)|*.txt");
   dialog.SetDefaultExt("txt");
+  dialog.SetOverwritePrompt(true);
   if (!dialog.Execute()) return;
   SaveTextFile(dialog.FileName(), CommaSeparatedText(records, keys));
 }
@@ -108,6 +109,7 @@ void SaveRecordsAsListFile(TComponent* owner, const Records& records, const List
   TOvSaveDialog dialog(owner);
   dialog.SetFilter(MessageText(kListFileFilter));
   dialog.SetDefaultExt("txt");
+  dialog.SetOverwritePrompt(true);
   if (!dialog.Execute()) return;
   SaveListFile(dialog.FileName(), records, saved);
 }

@@ -12,6 +12,7 @@
 #include "beneficiary/forms/beneficiary_edit_form.h"
 #include "beneficiary/forms/check_benef_info_form.h"
 #include "credit/credit_test_env.h"
+#include "credit/forms/credit_auth_result_form.h"
 #include "credit/forms/credit_batch_result_form.h"
 #include "credit/forms/credit_edit_form.h"
 #include "credit/forms/credit_import_form.h"
@@ -70,6 +71,21 @@ TEST_F(SubFormsTest, EachSubFormShowsItsTranslatedCaptionWithItsHelpDigits) {
       EXPECT_EQ(form->Caption(), caption + " (" + c.digits + ")")
           << c.class_name << " in '" << language << "'";
     }
+  }
+}
+
+// A result dialog is read for its result column, the last: every column, the result included,
+// is in view beside the list's vertical scroll bar, without scrolling sideways.
+TEST_F(SubFormsTest, ResultDialogsShowTheResultColumnInView) {
+  constexpr int kScrollBar = 17;
+  std::unique_ptr<TForm> forms[] = {std::unique_ptr<TForm>(NewForm<TCreditAuthResultFrm>(Records())),
+                                    std::unique_ptr<TForm>(NewForm<TCreditBatchResultFrm>())};
+  for (const auto& form : forms) {
+    const TOvListView* list = ControlAs<TOvListView>(*form, "ResultLv");
+    int widths = 0;
+    for (const TListColumn& column : list->Columns()) widths += column.width;
+    EXPECT_LE(widths + kScrollBar, list->Width()) << form->Name();
+    EXPECT_LE(list->Left() + list->Width(), form->Width()) << form->Name();
   }
 }
 
