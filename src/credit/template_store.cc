@@ -25,8 +25,14 @@ namespace {
 // Room the library's own header and the sealing take beside the body text.
 constexpr size_t kFileOverheadBytes = 64u << 10;
 
-// The trimmed name; raises "OVCD403" or "OVCD404" when it cannot name a template.
-std::string CheckedName(const std::string& name) {
+Records::iterator Find(Records& templates, const std::string& name) {
+  return std::find_if(templates.begin(), templates.end(),
+                      [&](const Record& entry) { return Field(entry, kTemplateNameKey) == name; });
+}
+
+}  // namespace
+
+std::string CheckedTemplateName(const std::string& name) {
   std::string trimmed = TrimBlanks(name);
   if (trimmed.empty()) throw EOvException("OVCD403");
   bool control = std::any_of(trimmed.begin(), trimmed.end(),
@@ -37,13 +43,6 @@ std::string CheckedName(const std::string& name) {
   }
   return trimmed;
 }
-
-Records::iterator Find(Records& templates, const std::string& name) {
-  return std::find_if(templates.begin(), templates.end(),
-                      [&](const Record& entry) { return Field(entry, kTemplateNameKey) == name; });
-}
-
-}  // namespace
 
 TemplateStore::TemplateStore(TFinance& finance, const std::string& path)
     : finance_(finance), path_(path) {}
@@ -112,7 +111,7 @@ bool TemplateStore::Contains(const std::string& name) const {
 
 void TemplateStore::Save(const std::string& name, const Record& application,
                          const std::string& today) {
-  const std::string checked = CheckedName(name);
+  const std::string checked = CheckedTemplateName(name);
   Records templates = Read();
   Record entry = TemplateTermsOf(application);
   entry[kTemplateNameKey] = checked;
@@ -129,7 +128,7 @@ void TemplateStore::Save(const std::string& name, const Record& application,
 }
 
 void TemplateStore::Rename(const std::string& name, const std::string& new_name) {
-  const std::string checked = CheckedName(new_name);
+  const std::string checked = CheckedTemplateName(new_name);
   Records templates = Read();
   auto found = Find(templates, TrimBlanks(name));
   if (found == templates.end()) throw EOvException(MessageWithParams("OVCD406", TrimBlanks(name)));

@@ -33,6 +33,10 @@ constexpr size_t kMaxTemplateFileBytes = 8u << 20;
 // The longest name, in bytes.
 constexpr size_t kMaxTemplateNameBytes = 40;
 
+// The trimmed `name`; raises "OVCD403" for an empty name, "OVCD404" for one too long or holding
+// a control character or the field separator.
+std::string CheckedTemplateName(const std::string& name);
+
 // One line of the picker.
 struct TemplateEntry {
   std::string name;

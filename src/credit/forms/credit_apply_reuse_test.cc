@@ -203,6 +203,28 @@ TEST_F(ApplyReuseTest, ATakenNameIsReplacedOnlyWhenThePersonSaysSo) {
   EXPECT_EQ(Names().size(), 2u);
 }
 
+// A name the store cannot take is refused in the dialog, which stays open for another.
+TEST_F(ApplyReuseTest, ANameTheStoreRefusesIsRefusedInTheDialog) {
+  FillTerms();
+  env_.host().ClearShownMessages();
+  int refused_result = -1;
+  desktop_.QueueModal([&](TForm* form) {
+    auto* dialog = dynamic_cast<TCreditTplNameFrm*>(form);
+    if (dialog == nullptr) return mrCancel;
+    dialog->NameEd->SetText("常用 ;一");
+    PressControl(*dialog->OkBtn);
+    refused_result = dialog->ModalResult();
+    dialog->NameEd->SetText("常用");
+    PressControl(*dialog->OkBtn);
+    return 0;
+  });
+  Press(form_->SaveTplBtn);
+  EXPECT_EQ(refused_result, 0) << "the dialog stays open";
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().front().substr(0, 7), "OVCD404");
+  EXPECT_EQ(Names(), std::vector<std::string>{"常用"});
+}
+
 TEST_F(ApplyReuseTest, AFieldItsCheckRefusesIsShownBeforeANameIsAsked) {
   FillTerms();
   Type("TelEd", "电话");

@@ -46,6 +46,9 @@ void TCreditTplNameFrm::OkBtnClick(TObject*) {
     NameEd->SetFocus();
     return;
   }
+  // A name the store would refuse is refused here, so the person corrects it in the dialog.
+  NameEd->SetFocus();
+  CheckedTemplateName(NameEd->Text());
   SetModalResult(mrOk);
   Close();
 }
