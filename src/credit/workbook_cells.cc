@@ -1,5 +1,6 @@
 #include "credit/workbook_cells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -206,8 +207,11 @@ std::string CellHour(const std::string& cell) {
   if (IsSheetNumber(text) && (text.find('.') != std::string::npos || HasExponent(text))) {
     double day = std::strtod(text.c_str(), nullptr);
     if (day >= 0 && day < 1) {
-      char hour[8];
-      std::snprintf(hour, sizeof hour, "%02d", static_cast<int>(std::floor(day * 24 + 1e-9)));
+      char hour[12];
+      // The allowance for a fraction stored a hair under its hour must not carry a moment
+      // before midnight into hour 24.
+      const int whole = std::clamp(static_cast<int>(std::floor(day * 24 + 1e-9)), 0, 23);
+      std::snprintf(hour, sizeof hour, "%02d", whole);
       return hour;
     }
     return text;

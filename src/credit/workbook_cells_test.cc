@@ -72,6 +72,7 @@ TEST(WorkbookCellsTest, DigitsHoursAndFlags) {
       {"time number", "0.375", "09"},         {"time", "9:30", "09"},
       {"two digits", "14:00:00", "14"},       {"plain", "9", "9"},
       {"a day and more stays", "1.5", "1.5"},
+      {"a moment before midnight", ".9999999999999998", "23"},
   };
   for (const CellCase& c : kHours) EXPECT_EQ(CellHour(c.cell), c.expected) << c.name;
   const CellCase kFlags[] = {
