@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -245,14 +246,21 @@ void CheckAnswer(const Sent& sent, const std::string& folder) {
   }
 }
 
-// Every file the run left is inside the client folders (or is the outside file).
+// Every file the run left is inside the client folders (or is the outside file). The walk stays
+// out of the client folders themselves (everything in them is allowed) and names each file by its
+// place under `folder`, without asking the file system to resolve it.
 void CheckFiles(const std::string& folder) {
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
+  const fs::path root(folder);
+  for (auto it = fs::recursive_directory_iterator(root, error);
        it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error) break;
-    const std::string relative = fs::relative(it->path(), folder).generic_string();
-    if (relative == kOutsideName || relative == "Client" || relative == "Print") continue;
+    const std::string relative = it->path().lexically_relative(root).generic_string();
+    if (relative == "Client/Data" || relative == "Client/Temp" || relative == "Print") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (relative == kOutsideName || relative == "Client") continue;
     if (relative.rfind("Client/Data", 0) == 0 || relative.rfind("Client/Temp", 0) == 0 ||
         relative.rfind("Print/", 0) == 0) {
       continue;
@@ -265,9 +273,16 @@ void CheckFiles(const std::string& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
+  // The folder of this process: each input's rig makes its client folders in it and removes them
+  // again; the folder itself goes at exit (registered after `base` is made, so run before it goes).
   static const std::string base =
       (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
       "/ovfuzz-desk-" + std::to_string(getpid());
+  static const int removed_at_exit = std::atexit([] {
+    std::error_code error;
+    fs::remove_all(base, error);
+  });
+  (void)removed_at_exit;
   const std::string folder = base + "/rig";
   {
     DeskRig rig(folder, /*threaded=*/false);
@@ -301,7 +316,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckFiles(folder);
   }
-  std::error_code error;
-  fs::remove_all(base, error);
   return 0;
 }

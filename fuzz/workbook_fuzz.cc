@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,13 +30,19 @@
 
 namespace {
 
-// The workbook of this process, in a fresh folder in memory where the system offers it.
+// The workbook of this process, in a fresh folder in memory where the system offers it; the
+// folder goes at exit.
+char book_folder[] = "/dev/shm/ovfuzz_XXXXXX";
+
 const std::string& BookPath() {
   static const std::string path = [] {
-    std::string pattern =
-        access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_XXXXXX" : "/tmp/ovfuzz_XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) std::abort();
-    return pattern + "/book.xlsx";
+    if (access("/dev/shm", W_OK) != 0) std::memcpy(book_folder, "/tmp/ovfuzz_XXXXXX", 19);
+    if (mkdtemp(book_folder) == nullptr) std::abort();
+    std::atexit([] {
+      unlink((std::string(book_folder) + "/book.xlsx").c_str());
+      rmdir(book_folder);
+    });
+    return std::string(book_folder) + "/book.xlsx";
   }();
   return path;
 }
