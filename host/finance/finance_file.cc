@@ -269,6 +269,22 @@ Result OpenSealed(const Fields& fields, const std::string& header_text, const st
   return Result::kOk;
 }
 
+// Reads the file at `path` and parses its header as ParseHeader does; an empty path or a file
+// that cannot be read fails first.
+Result ReadHeader(const std::string& path, Fields* fields, std::string* header_text,
+                  std::string* payload, std::string* error) {
+  std::string data;
+  if (path.empty()) {
+    return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"),
+                error);
+  }
+  if (!ReadWholeFile(path, &data)) {
+    return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"),
+                error);
+  }
+  return ParseHeader(data, fields, header_text, payload, error);
+}
+
 }  // namespace
 
 const char* ResultCode(Result result) {
@@ -338,19 +354,10 @@ Result SaveFile(const std::string& path, const SaveRequest& request, std::string
 Result LoadFile(const std::string& path, const std::string& key, std::string* body,
                 std::string* error) {
   body->clear();
-  std::string data;
-  if (path.empty()) {
-    return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"),
-                error);
-  }
-  if (!ReadWholeFile(path, &data)) {
-    return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"),
-                error);
-  }
   Fields fields;
   std::string header_text, payload;
   size_t size = 0;
-  Result result = ParseHeader(data, &fields, &header_text, &payload, error);
+  Result result = ReadHeader(path, &fields, &header_text, &payload, error);
   if (result == Result::kOk) result = ParseSize(fields, &size, error);
   if (result != Result::kOk) return result;
   const std::string& mode = fields["MODE"];
@@ -402,18 +409,9 @@ bool ReadWholeFile(const std::string& path, std::string* data) {
 Result ReadHeaderField(const std::string& path, const std::string& field, std::string* value,
                        std::string* error) {
   value->clear();
-  std::string data;
-  if (path.empty()) {
-    return Fail(Result::kBadArgument, ovhostlang::Say("文件名为空", "The file name is empty"),
-                error);
-  }
-  if (!ReadWholeFile(path, &data)) {
-    return Fail(Result::kOpenFailed, ovhostlang::Say("无法读取文件", "The file cannot be read"),
-                error);
-  }
   Fields fields;
   std::string header_text, payload;
-  Result result = ParseHeader(data, &fields, &header_text, &payload, error);
+  Result result = ReadHeader(path, &fields, &header_text, &payload, error);
   if (result != Result::kOk) return result;
   auto it = fields.find(field);
   if (it == fields.end()) {
