@@ -9,24 +9,11 @@ import { desktopSession, screenshotPath, until } from './desktop.mjs';
 const session = desktopSession({ width: 1100, height: 800 });
 const { control, openFromMenu, answerBox } = session;
 
-// What ovhost holds as the text of the control named `name`.
-async function heldText(name) {
-  const { desktop } = session;
-  const answer = await fetch(`${desktop.origin}/api/state`, { headers: { 'X-Ov-Token': desktop.token } });
-  const found = Object.values((await answer.json()).c).find((c) => c.name === name);
-  return found ? found.text : undefined;
-}
-
 // Types into an edit and leaves it, so its check runs as when a person tabs on; the next field is
-// filled once ovhost holds the new text. (Filled at once, a field focused while the Tab before it
-// still waits can lose its text: a known fault of the page's focus handling, not what this test
-// is about.)
+// filled at once, at a person's full speed.
 async function type(name, text) {
-  const before = await heldText(name);
   await control(name).fill(text);
   await control(name).press('Tab');
-  // Held as typed, or as the field's check writes it (an amount with its separators).
-  await until(async () => ![before, '', undefined].includes(await heldText(name)), `${name} held`);
 }
 
 async function pick(name, text) {

@@ -18,6 +18,15 @@ async function heldText(name) {
   return found ? found.text : undefined;
 }
 
+// The name of the control the form in front holds the focus on, in ovhost.
+async function heldFocus() {
+  const { desktop } = session;
+  const answer = await fetch(`${desktop.origin}/api/state`, { headers: { 'X-Ov-Token': desktop.token } });
+  const view = await answer.json();
+  const focus = view.c[view.active]?.focus;
+  return view.c[focus]?.name;
+}
+
 async function focused() {
   return session.page.evaluate(() => document.activeElement.closest('[data-name]')?.dataset.name);
 }
@@ -49,11 +58,57 @@ test('typing right after a Tab and right after a click lands where it was typed'
   }
 });
 
+// Holds the page's inputs on their way to ovhost until `release` is called, so that what the
+// person does next is done while ovhost has not yet taken what came before.
+async function holdInputs(page) {
+  let open;
+  const gate = new Promise((resolve) => { open = resolve; });
+  const hold = async (route) => { await gate; await route.continue(); };
+  await page.route('**/api/input', hold);
+  return async () => { open(); await page.unroute('**/api/input', hold); };
+}
+
+test('a field clicked or filled while a Tab before it waits gets its own text', async () => {
+  const { page } = session;
+  const ways = {
+    keys: async (name, text) => {
+      await control(name).click();
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type(text);
+    },
+    fill: (name, text) => control(name).fill(text),
+  };
+  // Where a Tab from the end date goes.
+  await control('EndDatEd').click();
+  await until(async () => (await heldFocus()) === 'EndDatEd', 'the end date focused');
+  await page.keyboard.press('Tab');
+  await until(async () => (await heldFocus()) !== 'EndDatEd', 'the focus past the end date');
+  const afterEnd = await heldFocus();
+  let i = 0;
+  for (const [way, enter] of Object.entries(ways)) {
+    i++;
+    const release = await holdInputs(page);
+    await enter('BgnDatEd', `2002010${i}`);
+    await page.keyboard.press('Tab');
+    await enter('EndDatEd', `2998120${i}`);
+    await page.keyboard.press('Tab');
+    await release();
+    await until(async () => (await heldText('BgnDatEd')) === `2002010${i}`,
+      `${way}: the begin date held`);
+    await until(async () => (await heldText('EndDatEd')) === `2998120${i}`,
+      `${way}: the end date held`);
+    assert.equal(await control('EndDatEd').inputValue(), `2998120${i}`, `${way}: the end date shown`);
+    await until(async () => (await heldFocus()) === afterEnd, `${way}: the focus on ${afterEnd}`);
+  }
+});
+
 test('a reload keeps what was typed into a field not yet left', async () => {
   const { page } = session;
   await control('EndDatEd').click();
   await page.keyboard.press('Control+A');
   await page.keyboard.type('20301231');
+  // Reloaded once the page shows what was typed, as a person presses F5 after seeing it.
+  await until(async () => (await control('EndDatEd').inputValue()) === '20301231', 'the typed date shown');
   await page.reload();
   await control('EndDatEd').waitFor();
   await until(async () => (await control('EndDatEd').inputValue()) === '20301231', 'the typed date back');

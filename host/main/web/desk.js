@@ -9,6 +9,7 @@ import { drawMenu, drawPopup } from './menu.js';
 import * as pointer from './pointer.js';
 import { setBeforeInput } from './queue.js';
 import { store } from './store.js';
+import * as turns from './turns.js';
 import { listen } from './stream.js';
 import { drawTabs } from './tabs.js';
 import { setLanguage, text } from './texts.js';
@@ -52,11 +53,13 @@ function draw(changed) {
     };
     edits.restoreDrafts(fieldOf);
   }
-  placeFocus();
+  // While the person's focus is ahead of ovhost's (a field clicked after keys that wait), it
+  // stays where the person put it.
+  if (!turns.focusAhead()) placeFocus();
   keys.replay();
 }
 
-setBeforeInput(() => edits.flush());
+setBeforeInput(() => edits.flush(turns.ahead));
 keys.listen();
 pointer.listen();
 listen(draw);

@@ -32,17 +32,21 @@ export function track(field) {
   });
 }
 
-// Sends the text of every field typed into; answers whether any went.
-export function flush() {
+// Sends the text of every field typed into but those `skip(field)` names; answers whether any
+// went.
+export function flush(skip = () => false) {
+  const all = drafts();
   let sent = false;
   for (const field of [...dirty]) {
+    if (skip(field)) continue;
     dirty.delete(field);
     const el = owner(field);
     if (!el || !el.isConnected) continue;
+    delete all[el.dataset.id];
     field.dataset.pending = act(+el.dataset.form, +el.dataset.id, 'text', { value: field.value });
     sent = true;
   }
-  if (sent) saveDrafts({});
+  if (sent) saveDrafts(all);
   return sent;
 }
 

@@ -59,6 +59,13 @@ export function sweep() {
   for (const [id, el] of elements) if (!el.isConnected || !record(id)) elements.delete(id);
 }
 
+// The element of the control the form in front holds the focus on, or null.
+export function heldFocusTarget() {
+  const form = record(frontFormId());
+  const el = form && form.focus ? elements.get(form.focus) : null;
+  return el && el.isConnected ? focusTarget(el) : null;
+}
+
 // Moves the browser's focus to the control the form in front holds.
 export function placeFocus() {
   const formId = frontFormId();

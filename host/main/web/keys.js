@@ -1,19 +1,18 @@
 // The one owner of the keyboard. Keys go, in this order, to an open menu, to a dialog the page
 // draws, to access keys (the form's first, then the menu bar's), and to the form in front: Tab,
 // Enter, Escape and F1 as the form's own keys, arrows and Space to its lists and trees.
-// While ovhost has not yet taken an input of the page (a Tab moving the focus, a click into a
-// field), keys wait here and are replayed in order once it has, where its focus then is: text
-// typed right after a Tab lands in the field the Tab reached.
+// While ovhost has not yet taken an input of the page, keys wait their turn (turns.js).
 import { dialogKey } from './dialogs.js';
-import { focusByKey, pressAccessKey } from './forms.js';
+import { focusByKey, heldFocusTarget, pressAccessKey } from './forms.js';
 import * as list from './list.js';
 import { menuKey, openMenuByKey } from './menu.js';
-import { act, lastInput, taken } from './queue.js';
+import { act } from './queue.js';
 import { frontDialog, frontFormId } from './store.js';
+import * as turns from './turns.js';
 
 const kModifiers = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'Dead', 'Process', 'Unidentified'];
-const buffered = [];
-const holding = () => taken() < lastInput();
+// The browser's own keys: a reload is never held back (what was typed is kept over it, edits.js).
+const kBrowserKeys = ['F5'];
 
 const controlOf = (target) => target && target.closest && target.closest('[data-id]:not([data-kind=form])');
 
@@ -93,11 +92,11 @@ function route(e) {
 
 // A key replayed into a text field: the character typed over the selection, or the edit.
 function typeInto(e) {
-  const field = document.activeElement;
+  const field = e.target;
   if (!field || !field.matches('input[type=text], textarea') || field.readOnly || field.disabled) return;
   const start = field.selectionStart;
   const end = field.selectionEnd;
-  if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'a') { field.select(); return; }
+  if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'a') { field.setSelectionRange(0, field.value.length); return; }
   let insert = null;
   if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) insert = e.key;
   else if (e.key === 'Enter' && field.tagName === 'TEXTAREA') insert = '\n';
@@ -118,15 +117,14 @@ function typeInto(e) {
 
 const snapshotOf = (e) => ({
   key: e.key, shiftKey: e.shiftKey, ctrlKey: e.ctrlKey, altKey: e.altKey, metaKey: e.metaKey,
-  dialog: frontDialog() ? frontDialog().id : 0,
 });
 
 function onKeyDown(e) {
-  if (kModifiers.includes(e.key) || e.isComposing) return;
-  if (holding() || buffered.length) {
+  if (kModifiers.includes(e.key) || kBrowserKeys.includes(e.key) || e.isComposing) return;
+  if (turns.keyMustWait()) {
     e.preventDefault();
     e.stopPropagation();
-    buffered.push(snapshotOf(e));
+    turns.waitKey(snapshotOf(e));
     return;
   }
   if (route(e)) {
@@ -135,16 +133,14 @@ function onKeyDown(e) {
   }
 }
 
-// Replays the keys that waited, until one gives ovhost an input to take. A key made before a
-// dialog opened does not go to the dialog (it would answer it unread).
+// Does what waited its turn. A key goes where the focus is then: ovhost's, while the person's is
+// ahead in a field moved into after it.
 export function replay() {
-  while (buffered.length && !holding()) {
-    const key = buffered.shift();
-    const now = frontDialog() ? frontDialog().id : 0;
-    if (now !== key.dialog && now !== 0) continue;
-    const e = Object.assign({}, key, { target: document.activeElement });
+  turns.replay((key) => {
+    const target = (turns.focusAhead() && heldFocusTarget()) || document.activeElement;
+    const e = Object.assign({}, key, { target });
     if (!route(e)) typeInto(e);
-  }
+  });
 }
 
 export function listen() {

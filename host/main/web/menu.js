@@ -2,6 +2,7 @@
 import { accessKey, captionNodes, div } from './captions.js';
 import { act, send } from './queue.js';
 import { record } from './store.js';
+import { inTurn } from './turns.js';
 
 const bar = () => document.getElementById('menubar');
 
@@ -40,7 +41,7 @@ export function drawMenu(entries) {
       item.addEventListener('click', (e) => {
         e.stopPropagation();
         closeMenus();
-        send({ to: 'menu', command: entry.command });
+        inTurn(() => send({ to: 'menu', command: entry.command }));
       });
     }
     if (!hasChildren) return;
@@ -133,7 +134,7 @@ export function drawPopup() {
       item.addEventListener('click', (ev) => {
         ev.stopPropagation();
         closePopup();
-        act(+el.dataset.form, +el.dataset.id, 'menu', { index: entry.index });
+        inTurn(() => act(+el.dataset.form, +el.dataset.id, 'menu', { index: entry.index }));
       });
     }
     return item;

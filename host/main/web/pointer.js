@@ -1,11 +1,13 @@
 // What the mouse does on a form, sent as actions: the one owner of the page's clicks, double
-// clicks, right clicks and choices on the forms' controls.
+// clicks, right clicks and choices on the forms' controls. Each goes to ovhost in its turn,
+// after the keys pressed before it (turns.js).
 import * as edits from './edits.js';
 import { placingFocus } from './forms.js';
 import * as list from './list.js';
 import { closeMenus, openPopup } from './menu.js';
-import { act, answeredUpTo } from './queue.js';
+import { act, answeredUpTo, lastInput, send, taken } from './queue.js';
 import { record, store } from './store.js';
+import { inTurn } from './turns.js';
 
 const kPassive = ['label', 'panel', 'sheet', 'group', 'statusbar', 'web', 'form'];
 
@@ -16,6 +18,8 @@ function controlOf(target) {
 }
 
 const ids = (el) => [+el.dataset.form, +el.dataset.id];
+// An action on a control, sent in its turn.
+const later = (...args) => inTurn(() => act(...args));
 
 // The last click sent for each button: a button whose click is still being done is not pressed
 // again (a second click on a print button does not print twice).
@@ -23,50 +27,51 @@ const clicking = new Map();
 
 function clickButton(el) {
   const [form, id] = ids(el);
-  if ((clicking.get(id) || 0) > answeredUpTo() || store.view.busy) return;
-  clicking.set(id, act(form, id, 'click'));
+  const pressed = () => (clicking.get(id) || 0) > answeredUpTo() || store.view.busy;
+  if (pressed()) return;
+  inTurn(() => { if (!pressed()) clicking.set(id, act(form, id, 'click')); });
 }
 
 const clicks = {
   button: (el) => clickButton(el),
-  check: (el, e) => { e.preventDefault(); act(...ids(el), 'click'); },
-  radio: (el, e) => { e.preventDefault(); act(...ids(el), 'click'); },
+  check: (el, e) => { e.preventDefault(); later(...ids(el), 'click'); },
+  radio: (el, e) => { e.preventDefault(); later(...ids(el), 'click'); },
   radiogroup(el, e) {
     if (e.target.dataset.index === undefined) return;
     e.preventDefault();
-    act(...ids(el), 'pick', { index: +e.target.dataset.index });
+    later(...ids(el), 'pick', { index: +e.target.dataset.index });
   },
   list(el, e) {
     const th = e.target.closest('th');
-    if (th) return act(...ids(el), 'column', { index: +th.dataset.column });
+    if (th) return later(...ids(el), 'column', { index: +th.dataset.column });
     const tr = e.target.closest('tr[data-row]');
     if (!tr) return;
     list.setCursor(el, +tr.dataset.row);
     if (e.target.classList.contains('rowcheck')) {
       e.preventDefault();
-      return act(...ids(el), 'checkrow', { index: +tr.dataset.row });
+      return later(...ids(el), 'checkrow', { index: +tr.dataset.row });
     }
-    act(...ids(el), 'pick', { index: +tr.dataset.row, shift: e.shiftKey, ctrl: e.ctrlKey || e.metaKey });
+    later(...ids(el), 'pick', { index: +tr.dataset.row, shift: e.shiftKey, ctrl: e.ctrlKey || e.metaKey });
   },
   tree(el, e) {
     if (e.target.classList.contains('twisty') && e.target.textContent) {
-      act(...ids(el), 'expand', { path: e.target.dataset.path, value: !e.target.dataset.expanded });
+      later(...ids(el), 'expand', { path: e.target.dataset.path, value: !e.target.dataset.expanded });
     } else if (e.target.classList.contains('node')) {
-      act(...ids(el), 'node', { path: e.target.dataset.path });
+      later(...ids(el), 'node', { path: e.target.dataset.path });
     }
   },
   pages(el, e) {
     const tab = e.target.closest('.tabbar button');
-    if (tab) act(...ids(el), 'pick', { index: +tab.dataset.tab });
+    if (tab) later(...ids(el), 'pick', { index: +tab.dataset.tab });
   },
   updown(el, e) {
-    if (e.target.name) act(...ids(el), 'updown', { up: e.target.name === 'up' });
+    if (e.target.name) later(...ids(el), 'updown', { up: e.target.name === 'up' });
   },
   date(el, e) {
     if (e.target.type !== 'checkbox') return;
     e.preventDefault();
     const field = el.querySelector('input[type=date]');
-    act(...ids(el), 'date', { checked: !!e.target.checked, value: field.value.replaceAll('-', '') });
+    later(...ids(el), 'date', { checked: !!e.target.checked, value: field.value.replaceAll('-', '') });
   },
 };
 
@@ -83,9 +88,9 @@ function onDoubleClick(e) {
   if (!el) return;
   const kind = el.dataset.kind;
   const tr = e.target.closest('tr[data-row]');
-  if (kind === 'list' && tr) act(...ids(el), 'dblclick', { index: +tr.dataset.row });
-  if (kind === 'listbox') act(...ids(el), 'dblclick', { index: el.selectedIndex });
-  if (kind === 'edit' || kind === 'memo') act(...ids(el), 'dblclick');
+  if (kind === 'list' && tr) later(...ids(el), 'dblclick', { index: +tr.dataset.row });
+  if (kind === 'listbox') later(...ids(el), 'dblclick', { index: el.selectedIndex });
+  if (kind === 'edit' || kind === 'memo') later(...ids(el), 'dblclick');
 }
 
 function onContextMenu(e) {
@@ -95,7 +100,7 @@ function onContextMenu(e) {
   e.preventDefault();
   // As on the desktop, a right click on a row that is not selected selects it first.
   const tr = el.dataset.kind === 'list' ? e.target.closest('tr[data-row]') : null;
-  if (tr && !tr.classList.contains('selected')) act(...ids(el), 'pick', { index: +tr.dataset.row });
+  if (tr && !tr.classList.contains('selected')) later(...ids(el), 'pick', { index: +tr.dataset.row });
   openPopup(el, e.clientX, e.clientY);
 }
 
@@ -104,25 +109,29 @@ function onChange(e) {
   if (!el) return;
   const kind = el.dataset.kind;
   if (kind === 'combo' && e.target.tagName === 'SELECT') {
-    if (+e.target.value >= 0) act(...ids(el), 'pick', { index: +e.target.value });
+    if (+e.target.value >= 0) later(...ids(el), 'pick', { index: +e.target.value });
   } else if (kind === 'listbox') {
-    act(...ids(el), 'pick', { index: el.selectedIndex });
+    later(...ids(el), 'pick', { index: el.selectedIndex });
   } else if (kind === 'date' && e.target.type === 'date') {
-    act(...ids(el), 'date', { value: e.target.value.replaceAll('-', '') });
+    later(...ids(el), 'date', { value: e.target.value.replaceAll('-', '') });
   }
 }
 
-// The person moved the focus into a control: the form's focus follows (its checks on the field
-// left run first).
+// The form's focus follows the person's into control element `el` (its checks on the field left
+// run first). What `el` shows was typed after the move and goes to ovhost after it.
+function focusControl(el) {
+  const [form, id] = ids(el);
+  const formRecord = record(form);
+  if (!formRecord || (formRecord.focus === id && taken() >= lastInput())) return;
+  edits.flush((field) => el.contains(field));
+  send({ to: 'act', form, control: id, op: 'focus' }, { flushing: false });
+}
+
 function onFocusIn(e) {
   if (placingFocus()) return;
   const el = controlOf(e.target);
   if (!el || kPassive.includes(el.dataset.kind) || el.closest('.box, .files, .calendar')) return;
-  const [form, id] = ids(el);
-  const formRecord = record(form);
-  if (!formRecord || formRecord.focus === id) return;
-  edits.flush();
-  act(form, id, 'focus');
+  inTurn(() => focusControl(el), el);
 }
 
 export function listen() {

@@ -4,6 +4,7 @@ import { div } from './captions.js';
 import { act } from './queue.js';
 import { record, store } from './store.js';
 import { text } from './texts.js';
+import { inTurn } from './turns.js';
 
 export function drawTabs() {
   const bar = document.getElementById('tabs');
@@ -26,9 +27,9 @@ export function drawTabs() {
     close.tabIndex = -1;
     close.textContent = '×';
     close.title = text('closeForm', caption);
-    close.addEventListener('click', (e) => { e.stopPropagation(); act(id, 0, 'close'); });
+    close.addEventListener('click', (e) => { e.stopPropagation(); inTurn(() => act(id, 0, 'close')); });
     tab.append(label, close);
-    tab.addEventListener('click', () => { if (id !== store.view.active) act(id, 0, 'activate'); });
+    tab.addEventListener('click', () => { if (id !== store.view.active) inTurn(() => act(id, 0, 'activate')); });
     return tab;
   }));
   reveal(bar);
