@@ -9,10 +9,10 @@ import { drawMenu, drawPopup } from './menu.js';
 import * as pointer from './pointer.js';
 import { setBeforeInput } from './queue.js';
 import { store } from './store.js';
-import * as turns from './turns.js';
 import { listen } from './stream.js';
 import { drawTabs } from './tabs.js';
 import { setLanguage, text } from './texts.js';
+import * as turns from './turns.js';
 
 let first = true;
 

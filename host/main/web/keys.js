@@ -96,7 +96,10 @@ function typeInto(e) {
   if (!field || !field.matches('input[type=text], textarea') || field.readOnly || field.disabled) return;
   const start = field.selectionStart;
   const end = field.selectionEnd;
-  if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'a') { field.setSelectionRange(0, field.value.length); return; }
+  if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'a') {
+    field.setSelectionRange(0, field.value.length);
+    return;
+  }
   let insert = null;
   if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) insert = e.key;
   else if (e.key === 'Enter' && field.tagName === 'TEXTAREA') insert = '\n';
