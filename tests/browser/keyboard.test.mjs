@@ -9,22 +9,23 @@ import { desktopSession, until } from './desktop.mjs';
 const session = desktopSession({ width: 1100, height: 760 });
 const { control, openFromMenu } = session;
 
-// What ovhost holds as the text of the control named `name` on the form in front.
-async function heldText(name) {
+// The view ovhost holds.
+async function heldView() {
   const { desktop } = session;
   const answer = await fetch(`${desktop.origin}/api/state`, { headers: { 'X-Ov-Token': desktop.token } });
-  const view = await answer.json();
-  const found = Object.values(view.c).find((c) => c.name === name);
+  return answer.json();
+}
+
+// What ovhost holds as the text of the control named `name` on the form in front.
+async function heldText(name) {
+  const found = Object.values((await heldView()).c).find((c) => c.name === name);
   return found ? found.text : undefined;
 }
 
 // The name of the control the form in front holds the focus on, in ovhost.
 async function heldFocus() {
-  const { desktop } = session;
-  const answer = await fetch(`${desktop.origin}/api/state`, { headers: { 'X-Ov-Token': desktop.token } });
-  const view = await answer.json();
-  const focus = view.c[view.active]?.focus;
-  return view.c[focus]?.name;
+  const view = await heldView();
+  return view.c[view.c[view.active]?.focus]?.name;
 }
 
 async function focused() {
