@@ -2,14 +2,71 @@
 // from the bank; it is merged or refused with EOvException, and a refusal leaves the record as it
 // was. First byte odd: an item of tricky GBK values; BuildContentsDocument either refuses it with
 // EOvException or writes a document that merges back into exactly the item's values.
+//
+// The texts go through the module's resource service (the user's language decides whether they
+// are converted), so the target starts it once on a host command library and a copy of the staged
+// resource folder, in Simplified Chinese; without it every text would try to start it again.
+#include <ovwin.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "credit/contents_document.h"
 #include "fuzz_support.h"
+#include "hostlink/sys_command.h"
+#include "resources/data_text.h"
+#include "resources/resource_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void StartResourceService() {
+  static const bool started = [] {
+    std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_contents_XXXXXX"
+                                                     : "/tmp/ovfuzz_contents_XXXXXX";
+    if (mkdtemp(&root[0]) == nullptr) std::abort();
+    static const std::string kept_root = root;
+    std::atexit([] {
+      ResetResourceService();  // its connections, which the leak check would count
+      std::error_code ignored;
+      fs::remove_all(kept_root, ignored);
+    });
+    const fs::path sysdata = fs::path(root) / "AppData/KVR/Orvane/SysData";
+    fs::create_directories(sysdata);
+    for (const auto& entry : fs::directory_iterator(OV_FUZZ_SYSDATA_DIR)) {
+      fs::copy_file(entry.path(), sysdata / entry.path().filename());
+    }
+    OvSetPlatformRoot(root);
+    HMODULE library = LoadLibraryA(OV_FUZZ_CMD_LIBRARY);
+    if (library == nullptr) {
+      std::fprintf(stderr, "cannot load %s: %s\n", OV_FUZZ_CMD_LIBRARY,
+                   OvLastLibraryError().c_str());
+      std::abort();
+    }
+    SysCommand::Bind(library);
+    SysCommand::WriteText("SYS:BASE:APPNAM", kOvAppName);
+    try {
+      EnsureResourceService();
+    } catch (const EOvException& error) {
+      ovfuzz::Fail("the resource service does not start", error.Message());
+    }
+    if (ConvertsDataText()) ovfuzz::Fail("the default language converts texts", "");
+    return true;
+  }();
+  (void)started;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartResourceService();
   if (size == 0) return 0;
   if ((data[0] & 1) == 0) {
     const std::string text = ovfuzz::AsText(data + 1, size - 1);
