@@ -7,8 +7,6 @@
 // are converted), so the target starts it once on a host command library and a copy of the staged
 // resource folder, in Simplified Chinese; without it every text would try to start it again.
 #include <ovwin.h>
-#include <stdlib.h>
-#include <unistd.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -29,15 +27,9 @@ namespace fs = std::filesystem;
 
 void StartResourceService() {
   static const bool started = [] {
-    std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_contents_XXXXXX"
-                                                     : "/tmp/ovfuzz_contents_XXXXXX";
-    if (mkdtemp(&root[0]) == nullptr) std::abort();
-    static const std::string kept_root = root;
-    std::atexit([] {
-      ResetResourceService();  // its connections, which the leak check would count
-      std::error_code ignored;
-      fs::remove_all(kept_root, ignored);
-    });
+    const std::string& root = ovfuzz::ProcessFolder("contents");
+    // Its connections, which the leak check would count.
+    std::atexit([] { ResetResourceService(); });
     const fs::path sysdata = fs::path(root) / "AppData/KVR/Orvane/SysData";
     fs::create_directories(sysdata);
     for (const auto& entry : fs::directory_iterator(OV_FUZZ_SYSDATA_DIR)) {

@@ -3,7 +3,6 @@
 // plausible text or raises EOvException. First byte odd: the rest is content; the writer either
 // refuses it with EOvException or the reader gives it back unchanged.
 #include <ovwin.h>
-#include <unistd.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -27,9 +26,7 @@ struct Host {
 Host& TheHost() {
   static Host* host = [] {
     // In memory where the system offers it: every save is flushed to its disk.
-    std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_crypt_XXXXXX"
-                                                     : "/tmp/ovfuzz_crypt_XXXXXX";
-    if (mkdtemp(&root[0]) == nullptr) std::abort();
+    const std::string& root = ovfuzz::ProcessFolder("crypt");
     OvSetPlatformRoot(root);
     HMODULE library = LoadLibraryA(OV_FUZZ_CRYPT_LIBRARY);
     if (library == nullptr) {

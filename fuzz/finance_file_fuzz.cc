@@ -2,8 +2,6 @@
 // file's content, read with no key, with a key and for a header field; every answer is a result
 // code, and a file read successfully holds exactly the body its header announces. First byte
 // odd: a body (any bytes) saved plain or sealed reads back unchanged, with the wrong key refused.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,14 +13,9 @@
 
 namespace {
 
-// A file of this process in a fresh folder, in memory where the system offers it.
+// A file of this process in a fresh folder.
 const std::string& FilePath() {
-  static const std::string path = [] {
-    std::string pattern =
-        access("/dev/shm", W_OK) == 0 ? "/dev/shm/ovfuzz_XXXXXX" : "/tmp/ovfuzz_XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) std::abort();
-    return pattern + "/file.elc";
-  }();
+  static const std::string path = ovfuzz::ProcessFolder("finance") + "/file.elc";
   return path;
 }
 

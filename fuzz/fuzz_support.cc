@@ -1,9 +1,43 @@
 #include "fuzz_support.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 
 namespace ovfuzz {
+
+namespace {
+
+std::mutex g_folders_mutex;
+std::map<std::string, std::string>* g_folders = nullptr;  // name -> folder; kept to the end
+
+void RemoveFolders() {
+  std::lock_guard<std::mutex> lock(g_folders_mutex);
+  for (const auto& entry : *g_folders) {
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.second, ignored);
+  }
+}
+
+}  // namespace
+
+const std::string& ProcessFolder(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_folders_mutex);
+  if (g_folders == nullptr) {
+    g_folders = new std::map<std::string, std::string>;
+    std::atexit(RemoveFolders);
+  }
+  auto found = g_folders->find(name);
+  if (found != g_folders->end()) return found->second;
+  std::string pattern = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                        "/ovfuzz_" + name + "_XXXXXX";
+  if (mkdtemp(&pattern[0]) == nullptr) std::abort();
+  return g_folders->emplace(name, pattern).first->second;
+}
 
 const std::vector<std::string> kTrickyPieces = {
     " ;",

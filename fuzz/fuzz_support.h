@@ -31,6 +31,11 @@ std::string TrickyText(FuzzedDataProvider& input, int max_pieces);
 // tricky values.
 std::map<std::string, std::string> TrickyRecord(FuzzedDataProvider& input, int max_fields);
 
+// A fresh folder of this process ("<memory or temp folder>/ovfuzz_<name>_XXXXXX"), in memory
+// where the system offers it, so that a target's files cost no disk; the folder and what is in it
+// go when the process ends normally. Made once per process for each name.
+const std::string& ProcessFolder(const std::string& name);
+
 // Reports a broken property with the texts involved (printable, escaped) and aborts, which
 // libFuzzer reports as a crash with the input that caused it.
 [[noreturn]] void Fail(const char* what, const std::string& first, const std::string& second = "");

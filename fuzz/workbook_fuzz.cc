@@ -11,14 +11,12 @@
 // grid holds: row 1 names the columns, a formula cell is its cached value, a rich string the text
 // of its runs without the guide; it refuses a sheet exactly when a key or value has no GBK form,
 // a value stands in a column without a key, or a field is one a body line cannot carry.
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,20 +28,9 @@
 
 namespace {
 
-// The workbook of this process, in a fresh folder in memory where the system offers it; the
-// folder goes at exit.
-char book_folder[] = "/dev/shm/ovfuzz_XXXXXX";
-
+// The workbook of this process, in a fresh folder.
 const std::string& BookPath() {
-  static const std::string path = [] {
-    if (access("/dev/shm", W_OK) != 0) std::memcpy(book_folder, "/tmp/ovfuzz_XXXXXX", 19);
-    if (mkdtemp(book_folder) == nullptr) std::abort();
-    std::atexit([] {
-      unlink((std::string(book_folder) + "/book.xlsx").c_str());
-      rmdir(book_folder);
-    });
-    return std::string(book_folder) + "/book.xlsx";
-  }();
+  static const std::string path = ovfuzz::ProcessFolder("workbook") + "/book.xlsx";
   return path;
 }
 
