@@ -1,6 +1,7 @@
 // The contents document reader (MergeContentsDocument). First byte even: the rest is a document
-// from the bank; it is merged or refused with EOvException, and a refusal leaves the record as it
-// was. First byte odd: an item of tricky GBK values; BuildContentsDocument either refuses it with
+// from the bank; it is merged or refused with EOvException, a refusal leaves the record as it
+// was, and a merge never replaces the record's request number (no key of the document). First
+// byte odd: an item of tricky GBK values; BuildContentsDocument either refuses it with
 // EOvException or writes a document that merges back into exactly the item's values.
 //
 // The texts go through the module's resource service (the user's language decides whether they
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;
     }
     if (Field(record, "REQNBR") != "LC0001") {
-      ovfuzz::Fail("a document replaced a field of the record it is not a leaf of", text);
+      ovfuzz::Fail("a document replaced a field that is none of its keys", text);
     }
     return 0;
   }

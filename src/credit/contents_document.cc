@@ -32,6 +32,13 @@ const std::vector<std::vector<const char*>> kBillGroups = {
     {"OTHERBILL"},
 };
 
+// The additional terms; ADTFLG is always written "Y".
+const std::vector<const char*> kTermKeys = {"ATDDAYS", "CARGOFLAG",   "CRTAMTFLAG",  "ATDFLOAT",
+                                            "UPFLOAT", "UPDOWNFLOAT", "INVOICEFLAG", "ADTFLG"};
+
+// The leaves directly under the root.
+const std::vector<const char*> kDataKeys = {"GDS", "NTC"};
+
 // Leaves of one parent; std::map keeps them in ascending byte order of their names.
 using Leaves = std::map<std::string, std::string>;
 
@@ -128,15 +135,36 @@ bool HasElementChild(xmlNode* node) {
 
 std::string NameOf(xmlNode* node) { return Utf8Of(node->name); }
 
-// Reads the leaves of `parent` into `fields`; a leaf that holds elements is a shape no contents
-// document has.
-void ReadLeaves(xmlNode* parent, Record& fields) {
+bool IsOneOf(const std::vector<const char*>& keys, const std::string& name) {
+  for (const char* key : keys) {
+    if (name == key) return true;
+  }
+  return false;
+}
+
+bool IsBillKey(const std::string& name) {
+  for (const auto& group : kBillGroups) {
+    if (IsOneOf(group, name)) return true;
+  }
+  return false;
+}
+
+// Reads into `fields` the leaf `leaf` when `is_key` names it a key of its parent. Other leaves
+// are passed over: the document merges into a record that holds the application's own fields,
+// which a leaf of another name must not replace. A leaf that holds elements is a shape no
+// contents document has.
+void ReadLeaf(xmlNode* leaf, bool is_key, Record& fields) {
+  if (HasElementChild(leaf)) throw EOvException("OVCD242");
+  if (is_key) fields[NameOf(leaf)] = LeafText(leaf);
+}
+
+void ReadLeaves(xmlNode* parent, bool (*is_key)(const std::string&), Record& fields) {
   for (xmlNode* leaf = parent->children; leaf != nullptr; leaf = leaf->next) {
-    if (leaf->type != XML_ELEMENT_NODE) continue;
-    if (HasElementChild(leaf)) throw EOvException("OVCD242");
-    fields[NameOf(leaf)] = LeafText(leaf);
+    if (leaf->type == XML_ELEMENT_NODE) ReadLeaf(leaf, is_key(NameOf(leaf)), fields);
   }
 }
+
+bool IsTermKey(const std::string& name) { return IsOneOf(kTermKeys, name); }
 
 }  // namespace
 
@@ -154,7 +182,7 @@ std::string BuildContentsDocument(Record& item) {
   }
   if (Has(item, "INVOICEFLAG")) Copy(item, terms, "INVOICEFLAG");
   terms["ADTFLG"] = "Y";
-  for (const char* key : {"GDS", "NTC"}) {
+  for (const char* key : kDataKeys) {
     if (Has(item, key)) Copy(item, data, key);
   }
 
@@ -194,13 +222,13 @@ void MergeContentsDocument(const std::string& text, Record& record) {
   Record fields;
   for (xmlNode* node = root->children; node != nullptr; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
-    std::string name = NameOf(node);
-    if (name == "BIL" || name == "ADT") {
-      ReadLeaves(node, fields);
-    } else if (HasElementChild(node)) {
-      throw EOvException("OVCD242");
+    const std::string name = NameOf(node);
+    if (name == "BIL") {
+      ReadLeaves(node, IsBillKey, fields);
+    } else if (name == "ADT") {
+      ReadLeaves(node, IsTermKey, fields);
     } else {
-      fields[name] = LeafText(node);
+      ReadLeaf(node, IsOneOf(kDataKeys, name), fields);
     }
   }
   for (auto& [key, value] : fields) record[key] = std::move(value);

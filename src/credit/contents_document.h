@@ -27,10 +27,12 @@ constexpr size_t kMaxContentsDocumentBytes = 1 << 20;
 std::string BuildContentsDocument(Record& item);
 
 // Merges the leaves of a contents document (under BIL, under ADT, and GDS and NTC under DATA)
-// into `record`, as texts in the user's code page (the document is GBK). Raises EOvException,
-// leaving `record` unchanged, for a text that is not a well-formed document or holds a text with no
-// GBK form ("OVCD240"), one larger than kMaxContentsDocumentBytes ("OVCD241"), and one of another
-// shape: another root, elements nested deeper than a contents document's, or a document type
+// into `record`, as texts in the user's code page (the document is GBK). Only the keys the
+// writer writes in each place are taken; a leaf of another name is passed over, so that the
+// document cannot replace the record's other fields. Raises EOvException, leaving `record`
+// unchanged, for a text that is not a well-formed document or holds a text with no GBK form
+// ("OVCD240"), one larger than kMaxContentsDocumentBytes ("OVCD241"), and one of another shape:
+// another root, elements nested deeper than a contents document's, or a document type
 // declaration ("OVCD242").
 void MergeContentsDocument(const std::string& text, Record& record);
 

@@ -47,6 +47,25 @@ TEST(ContentsDocumentTest, ValuesRoundTripAsGbk) {
   EXPECT_EQ(read["REQNBR"], "LC1") << "the record keeps its own fields";
 }
 
+// The document merges into the application's detail: a leaf the writer never writes in its place
+// (an answer field, a bill key under the terms) leaves the record's value as it was.
+TEST(ContentsDocumentTest, LeavesOfOtherNamesDoNotReplaceTheRecordsFields) {
+  const std::string text =
+      "<DATA><REQNBR>LC9999</REQNBR><BIL><INVOICE>Y</INVOICE><TRSAMT>1.00</TRSAMT></BIL>"
+      "<ADT><ATDDAYS>15</ATDDAYS><REQSTS>FIN</REQSTS><SEA>A</SEA></ADT><GDS>钢材</GDS>"
+      "<C_TRSAMT/></DATA>";
+  Record record = {{"REQNBR", "LC0001"}, {"TRSAMT", "250000.00"}, {"REQSTS", "AUT"},
+                   {"C_TRSAMT", "250,000.00"}};
+  MergeContentsDocument(text, record);
+  EXPECT_EQ(record, (Record{{"REQNBR", "LC0001"},
+                            {"TRSAMT", "250000.00"},
+                            {"REQSTS", "AUT"},
+                            {"C_TRSAMT", "250,000.00"},
+                            {"INVOICE", "Y"},
+                            {"ATDDAYS", "15"},
+                            {"GDS", "钢材"}}));
+}
+
 // The bank keeps the document in GBK whatever the language it was written in: a Traditional
 // Chinese session writes its Big5 values as GBK and reads the document back in Big5.
 TEST(ContentsDocumentTest, TraditionalChineseSessionWritesAndReadsGbk) {
