@@ -149,6 +149,8 @@ bool IsBillKey(const std::string& name) {
   return false;
 }
 
+bool IsTermKey(const std::string& name) { return IsOneOf(kTermKeys, name); }
+
 // Reads into `fields` the leaf `leaf` when `is_key` names it a key of its parent. Other leaves
 // are passed over: the document merges into a record that holds the application's own fields,
 // which a leaf of another name must not replace. A leaf that holds elements is a shape no
@@ -163,8 +165,6 @@ void ReadLeaves(xmlNode* parent, bool (*is_key)(const std::string&), Record& fie
     if (leaf->type == XML_ELEMENT_NODE) ReadLeaf(leaf, is_key(NameOf(leaf)), fields);
   }
 }
-
-bool IsTermKey(const std::string& name) { return IsOneOf(kTermKeys, name); }
 
 }  // namespace
 
