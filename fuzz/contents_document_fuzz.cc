@@ -8,11 +8,9 @@
 // are converted), so the target starts it once on a host command library and a copy of the staged
 // resource folder, in Simplified Chinese; without it every text would try to start it again.
 #include <ovwin.h>
-#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -37,13 +35,7 @@ void StartResourceService() {
       fs::copy_file(entry.path(), sysdata / entry.path().filename());
     }
     OvSetPlatformRoot(root);
-    HMODULE library = LoadLibraryA(OV_FUZZ_CMD_LIBRARY);
-    if (library == nullptr) {
-      std::fprintf(stderr, "cannot load %s: %s\n", OV_FUZZ_CMD_LIBRARY,
-                   OvLastLibraryError().c_str());
-      std::abort();
-    }
-    SysCommand::Bind(library);
+    SysCommand::Bind(ovfuzz::LoadLibraryOrAbort(OV_FUZZ_CMD_LIBRARY));
     SysCommand::WriteText("SYS:BASE:APPNAM", kOvAppName);
     try {
       EnsureResourceService();

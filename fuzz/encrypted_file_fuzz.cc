@@ -28,12 +28,7 @@ Host& TheHost() {
     // In memory where the system offers it: every save is flushed to its disk.
     const std::string& root = ovfuzz::ProcessFolder("crypt");
     OvSetPlatformRoot(root);
-    HMODULE library = LoadLibraryA(OV_FUZZ_CRYPT_LIBRARY);
-    if (library == nullptr) {
-      std::fprintf(stderr, "cannot load %s: %s\n", OV_FUZZ_CRYPT_LIBRARY,
-                   OvLastLibraryError().c_str());
-      std::abort();
-    }
+    HMODULE library = ovfuzz::LoadLibraryOrAbort(OV_FUZZ_CRYPT_LIBRARY);
     Host* made = new Host{root + "/file.dat", std::make_unique<TOvCrypt>(library, "OvFuzz")};
     g_OvCrypt = made->crypt.get();
     return made;

@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <ovwin.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -37,6 +38,15 @@ const std::string& ProcessFolder(const std::string& name) {
                         "/ovfuzz_" + name + "_XXXXXX";
   if (mkdtemp(&pattern[0]) == nullptr) std::abort();
   return g_folders->emplace(name, pattern).first->second;
+}
+
+HMODULE LoadLibraryOrAbort(const char* path) {
+  HMODULE library = LoadLibraryA(path);
+  if (library == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, OvLastLibraryError().c_str());
+    std::abort();
+  }
+  return library;
 }
 
 const std::vector<std::string> kTrickyPieces = {

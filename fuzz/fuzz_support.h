@@ -4,6 +4,7 @@
 #define OV_FUZZ_FUZZ_SUPPORT_H_
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,9 @@ std::map<std::string, std::string> TrickyRecord(FuzzedDataProvider& input, int m
 // where the system offers it, so that a target's files cost no disk; the folder and what is in it
 // go when the process ends normally. Made once per process for each name.
 const std::string& ProcessFolder(const std::string& name);
+
+// Loads the library at `path` (a stand-in of the host's), or reports why it cannot and aborts.
+HMODULE LoadLibraryOrAbort(const char* path);
 
 // Reports a broken property with the texts involved (printable, escaped) and aborts, which
 // libFuzzer reports as a crash with the input that caused it.
