@@ -2,8 +2,9 @@
 // order they were queued: a run of requests whose paths, query strings, cookies, headers and JSON
 // bodies (inputs of every kind, with values of every JSON type) come from the fuzzer's bytes.
 // Every request is answered once with a well-formed reply; a request without the right token,
-// Host or (when it changes anything) Origin is refused 403; no reply or stream holds a file
-// outside the client folders, and nothing is written outside them.
+// Host or (when it changes anything) Origin is refused 403; no reply or stream holds the name or
+// content of a file outside the client folders (unless a request of the run said it), and nothing
+// is written outside them.
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,6 +32,30 @@ using ovdesk::RigAnswer;
 // A file beside the client folders whose name and content no reply may hold.
 constexpr char kOutsideName[] = "outside_marker.txt";
 constexpr char kOutsideContent[] = "OUTSIDE-CONTENT-7f3a";
+
+// The outside file's name or content in a reply or stream, when no request of the run said it:
+// a reply may echo what was sent (an error naming an unknown action, a field showing what was
+// typed), which is not a file served. The content is in no request unless the fuzzer learnt it.
+const char* OutsideMarkerIn(const std::string& text, const std::string& said) {
+  for (const char* marker : {kOutsideName, kOutsideContent}) {
+    if (text.find(marker) != std::string::npos && said.find(marker) == std::string::npos) {
+      return marker;
+    }
+  }
+  return nullptr;
+}
+
+// What a request says, as sent and as the server reads it (the query decoded, a JSON body's
+// strings unescaped).
+std::string SaidBy(const std::string& target, const HttpRequest& request) {
+  std::string said = target + "\n" + request.path + "\n";
+  for (const auto& [name, value] : request.query) said += name + "=" + value + "\n";
+  for (const auto& [name, value] : request.headers) said += name + ": " + value + "\n";
+  said += request.body + "\n";
+  const json body = json::parse(request.body, nullptr, false);
+  if (!body.is_discarded()) said += body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return said;
+}
 
 std::string Pick(FuzzedDataProvider& input, const std::vector<std::string>& choices) {
   return choices[input.ConsumeIntegralInRange<size_t>(0, choices.size() - 1)];
@@ -214,7 +239,7 @@ bool HeaderTextOk(const std::string& text) {
   return true;
 }
 
-void CheckAnswer(const Sent& sent, const std::string& folder) {
+void CheckAnswer(const Sent& sent, const std::string& folder, const std::string& said) {
   const RigAnswer& answer = *sent.answer;
   const std::string what = sent.request.method + " " + sent.request.path;
   if (!answer.Given()) ovfuzz::Fail("a request was never answered", what);
@@ -240,9 +265,9 @@ void CheckAnswer(const Sent& sent, const std::string& folder) {
       json::parse(answer.body, nullptr, false).is_discarded()) {
     ovfuzz::Fail("a JSON answer does not parse", what, answer.body);
   }
-  if (answer.body.find(kOutsideContent) != std::string::npos ||
-      answer.body.find(kOutsideName) != std::string::npos) {
-    ovfuzz::Fail("a file outside the client folders was served", what, folder);
+  if (OutsideMarkerIn(answer.body, said) != nullptr) {
+    ovfuzz::Fail("a file outside the client folders was served", what + " in " + folder,
+                 answer.body);
   }
 }
 
@@ -289,27 +314,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(folder + "/" + kOutsideName) << kOutsideContent;
     std::ofstream(folder + "/Client/Data/in.txt") << "inside";
     std::vector<Sent> sent;
+    std::string said;
     uint64_t number = 0;
     const int count = input.ConsumeIntegralInRange(1, 10);
     for (int i = 0; i < count && input.remaining_bytes() > 0; ++i) {
       Sent one;
       one.request.method = Pick(input, {"GET", "GET", "POST", "POST", "HEAD", "PUT", "OPTIONS"});
-      if (!ovdesk::ReadTarget(Target(input), &one.request)) continue;  // the server answers 400
+      const std::string target = Target(input);
+      if (!ovdesk::ReadTarget(target, &one.request)) continue;  // the server answers 400
       one.must_refuse = AddHeaders(input, rig, &one.request);
       if (one.request.method == "POST") {
         one.request.body = one.request.path == "/api/input" && input.ConsumeIntegralInRange(0, 5)
                                ? Body(input, &number)
                                : input.ConsumeRandomLengthString(64);
       }
+      said += SaidBy(target, one.request);
       one.answer = rig.Send(one.request);
       sent.push_back(std::move(one));
     }
     rig.Settle();
     for (const Sent& one : sent) {
-      CheckAnswer(one, folder);
+      CheckAnswer(one, folder, said);
       if (one.answer->stream != 0) {
         const std::string text = rig.StreamText(one.answer->stream);
-        if (text.find(kOutsideContent) != std::string::npos) {
+        if (OutsideMarkerIn(text, said) != nullptr) {
           ovfuzz::Fail("a stream holds a file outside the client folders", text);
         }
       }
