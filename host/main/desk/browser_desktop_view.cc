@@ -3,6 +3,7 @@
 #include <ovwin.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "desk/browser_desktop.h"
 #include "desk/form_actions.h"
@@ -276,7 +277,7 @@ json BrowserDesktop::View() {
     } else {
       view["date"] = dialog->date;
     }
-    dialogs.push_back(view);
+    dialogs.push_back(std::move(view));
   }
   json documents = json::array();
   {
@@ -291,9 +292,11 @@ json BrowserDesktop::View() {
   // The language of what the host draws itself (box buttons, file dialogs, the calendar).
   const UINT code_page = GetACP();
   const char* lang = code_page == 437 ? "en" : code_page == 950 ? "zh-TW" : "zh-CN";
-  json view = {
-      {"menu", menu_},      {"status", Printable(status_)}, {"forms", forms}, {"active", active},
-      {"dialogs", dialogs}, {"documents", documents},       {"lang", lang},   {"c", controls}};
+  json view = {{"menu", menu_}, {"status", Printable(status_)}, {"active", active}, {"lang", lang}};
+  view["forms"] = std::move(forms);
+  view["dialogs"] = std::move(dialogs);
+  view["documents"] = std::move(documents);
+  view["c"] = std::move(controls);
   if (!busy_.empty()) view["busy"] = busy_;
   return view;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "toolkit/dialogs.h"
@@ -142,7 +143,7 @@ json TreeNodes(const TOvTreeView& tree, TTreeNode* node, const std::string& path
     for (int i = 0; i < node->Count(); ++i) {
       children.push_back(TreeNodes(tree, node->Child(i), path + "/" + std::to_string(i)));
     }
-    entry["c"] = children;
+    entry["c"] = std::move(children);
   }
   return entry;
 }
@@ -215,7 +216,7 @@ void List(TOvListView& list, json& v, ControlIds& ids) {
   for (const TListColumn& column : list.Columns()) {
     columns.push_back({{"caption", Printable(column.caption)}, {"width", column.width}});
   }
-  v["columns"] = columns;
+  v["columns"] = std::move(columns);
   v["count"] = list.ItemCount();
   const int id = ids.Id(&list);
   // The rows are hashed again only when the list says their texts may have changed.
@@ -237,9 +238,9 @@ void List(TOvListView& list, json& v, ControlIds& ids) {
     if (item->Selected()) selected.push_back(i);
     if (item->Checked()) checked.push_back(i);
   }
-  v["selected"] = selected;
+  v["selected"] = std::move(selected);
   if (list.MultiSelect()) v["multi"] = true;
-  if (list.Checkboxes()) v["checked"] = checked;
+  if (list.Checkboxes()) v["checked"] = std::move(checked);
 }
 
 void ListBox(TOvListBox& box, json& v, ControlIds&) {
@@ -254,7 +255,7 @@ void Tree(TOvTreeView& tree, json& v, ControlIds&) {
   for (int i = 0; i < tree.RootCount(); ++i) {
     roots.push_back(TreeNodes(tree, tree.Root(i), std::to_string(i)));
   }
-  v["nodes"] = roots;
+  v["nodes"] = std::move(roots);
 }
 
 void Pages(TOvPageControl& pages, json& v, ControlIds&) {
@@ -264,7 +265,7 @@ void Pages(TOvPageControl& pages, json& v, ControlIds&) {
     tabs.push_back({{"caption", Printable(pages.Page(i)->Caption())},
                     {"visible", pages.Page(i)->TabVisible()}});
   }
-  v["tabs"] = tabs;
+  v["tabs"] = std::move(tabs);
   v["index"] = pages.ActivePageIndex();
 }
 
@@ -348,7 +349,7 @@ json MenuView(const TOvPopupMenu& menu) {
     json entry = {{"index", i}, {"caption", Printable(items[i]->Caption())}};
     if (!items[i]->Enabled()) entry["disabled"] = true;
     if (items[i]->Checked()) entry["checked"] = true;
-    entries.push_back(entry);
+    entries.push_back(std::move(entry));
   }
   return entries;
 }
@@ -377,7 +378,7 @@ int Describe(TControl* control, ControlIds& ids, json* records) {
       if (pages && child != pages->ActivePage()) continue;
       kids.push_back(Describe(child, ids, records));
     }
-    if (!kids.empty()) v["kids"] = kids;
+    if (!kids.empty()) v["kids"] = std::move(kids);
   }
   (*records)[std::to_string(id)] = std::move(v);
   return id;

@@ -17,7 +17,9 @@ constexpr size_t kKept = 32;
 
 json MergeDiff(const json& from, const json& to) {
   if (!from.is_object() || !to.is_object()) return from == to ? json() : to;
-  json patch = json::object();
+  // Null until a member differs (the first one set makes it an object): most records of a view
+  // are the same from one round to the next, and an empty object would cost an allocation each.
+  json patch;
   for (auto it = from.begin(); it != from.end(); ++it) {
     if (!to.contains(it.key())) patch[it.key()] = nullptr;
   }
@@ -30,7 +32,7 @@ json MergeDiff(const json& from, const json& to) {
     json change = MergeDiff(*old, it.value());
     if (!change.is_null()) patch[it.key()] = std::move(change);
   }
-  return patch.empty() ? json() : patch;
+  return patch;
 }
 
 bool SnapshotFeed::Offer(json view, const std::map<std::string, uint64_t>& inputs, Texts rows,
